@@ -1,0 +1,123 @@
+#include "platform/files.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+char foldCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool equalNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return foldCase(x) == foldCase(y); });
+}
+
+std::string joinPath(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    if (folder.back() == '/') return folder + name;
+    return folder + "/" + name;
+}
+
+// The entry of the folder whose name equals name without regard to case, or
+// an empty text when there is none.
+std::string findNoCase(const std::string& folder, const std::string& name) {
+    std::error_code ec;
+    fs::directory_iterator it(folder.empty() ? fs::path(".") : fs::path(folder), ec);
+    if (ec) return {};
+    std::string best;
+    for (const fs::directory_entry& entry : it) {
+        std::string candidate = entry.path().filename().string();
+        if (equalNoCase(candidate, name) && (best.empty() || candidate < best)) best = candidate;
+    }
+    return best;
+}
+
+bool writeAll(int fd, std::span<const uint8_t> bytes) {
+    while (!bytes.empty()) {
+        ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (written == 0) return false;
+        bytes = bytes.subspan(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+// Opens a new temporary file beside the target; the name is unique within
+// this process and O_EXCL keeps it from taking over anything that exists.
+int createTemporary(const std::string& target, std::string& temporary) {
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = target + "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + ".tmp";
+        int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+}  // namespace
+
+std::string resolvePathNoCase(std::string_view path) {
+    std::string text(path);
+    std::replace(text.begin(), text.end(), '\\', '/');
+
+    std::vector<std::string> components;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('/', start);
+        if (end == std::string::npos) end = text.size();
+        if (end > start) components.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+
+    std::string result = (!text.empty() && text.front() == '/') ? "/" : "";
+    bool resolving = true;
+    for (const std::string& component : components) {
+        std::string exact = joinPath(result, component);
+        if (resolving && component != "." && component != "..") {
+            std::error_code ec;
+            if (!fs::exists(fs::symlink_status(exact, ec))) {
+                std::string match = findNoCase(result, component);
+                if (!match.empty()) {
+                    exact = joinPath(result, match);
+                } else {
+                    resolving = false;
+                }
+            }
+        }
+        result = exact;
+    }
+    return result;
+}
+
+bool writeFileAtomically(std::string_view path, std::span<const uint8_t> bytes) {
+    const std::string target = resolvePathNoCase(path);
+    if (target.empty()) return false;
+
+    std::string temporary;
+    int fd = createTemporary(target, temporary);
+    if (fd < 0) return false;
+
+    // A replaced file keeps its permissions, as it would when rewritten in place.
+    struct stat old {};
+    bool ok = true;
+    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+
+    ok = ok && writeAll(fd, bytes) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
+    if (!ok) ::unlink(temporary.c_str());
+    return ok;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// File access shared by every subsystem. The game names its files the way the
+// original Windows program did ("DATA\\UNITS.DAT", "maps\\x.sav"), with
+// backslashes and in any case; on a case-sensitive file system these helpers
+// find the file that is meant.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+// Turns backslashes into slashes and matches each component of the path
+// against the folder it lies in without regard to case (an exact match wins;
+// among several case-insensitive matches the first in byte order). From the
+// first component that does not exist on, the rest is kept as given, so the
+// result also names a file about to be created.
+std::string resolvePathNoCase(std::string_view path);
+
+// Writes the bytes to a temporary file in the target's folder and renames it
+// over the target only when every byte is on disk. On any failure the old
+// file stays untouched, the temporary file is removed and the result is
+// false. The path is resolved with resolvePathNoCase, so an existing file is
+// replaced whatever the case of its name.
+bool writeFileAtomically(std::string_view path, std::span<const uint8_t> bytes);

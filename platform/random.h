@@ -1,0 +1,13 @@
+#pragma once
+#include <cstdint>
+
+// The game's random generator. Saved games, replays and network peers all
+// depend on its exact sequence, so it is ours and never the C library's.
+// The state is per thread: the game thread starts as if seeded with 1; any
+// other thread starts at state 1 without the discarded first draw, and never
+// moves the game thread's dice.
+int gameRand();
+void gameSrand(uint32_t seed);
+
+// The largest value gameRand() returns.
+constexpr int kGameRandMax = 0x7FFF;

@@ -1,0 +1,138 @@
+#pragma once
+// The rules call services of subsystems that sit above them (render, sound,
+// game loop, network, computer player, launcher, data files). Each such
+// subsystem gets one table of functions here; the game fills the tables at
+// start-up and tests fill them with recording fakes. An empty entry is skipped.
+
+#include <cstdint>
+
+struct ObjectPart;
+struct UnitRecord;
+struct HexMesh;
+struct ScreenWindow;
+struct BuildingRecord;
+struct ReportBuffer;
+
+struct RenderCalls {
+    // Frees a 3D object's part tree (its display lists stay with the context).
+    void (*freeObject)(ObjectPart* part);
+
+    // Overlay painters over texture slots. The noise painters draw from the
+    // shared generator, so their draws belong to the dice sequence.
+    int (*fillTextureNoise)(int slot, int n);
+    void (*setTextureUsedSize)(int slot, int usedWidth, int usedHeight);
+    void (*drawTextureFrame)(int slot);
+    int (*drawTextureText)(const char* text, int x, int y, int font, int slot);
+    ScreenWindow* (*pushScreenWindow)(float x1, float y1, float x2, float y2, int slot);
+    void (*deleteAllButtons)();
+
+    // Recompiles the unit's model lighting for its facing.
+    void (*relightUnitInPlace)(UnitRecord* unit);
+    // Removes the first part of that name (without regard to case) below the
+    // root, with its subtree; true when one was removed.
+    bool (*deleteObjectPart)(ObjectPart* tree, const char* name);
+    // Frees the drawn hex meshes; visibility builds them again.
+    void (*freeAllHexes)();
+    // Height of the ground or the water surface of a hex (0 without an entry).
+    float (*surfaceHeight)(int32_t x, int32_t y);
+    // Marks a hex on the drawn hex meshes (a line of sight being shown).
+    void (*markHexMesh)(int32_t x, int32_t y);
+    // Screen buttons: a view rectangle (left, top, right, bottom), the normal
+    // and highlighted texture slots and the command id a click gives.
+    void (*addScreenButton)(float x1, float y1, float x2, float y2, int normalSlot, int highlightSlot,
+                            int commandId);
+    // Removes the first button with this id; nothing when there is none.
+    void (*removeScreenButton)(int commandId);
+};
+
+struct SoundCalls {
+};
+
+struct GameLoopCalls {
+    // Selects a hex and shows what stands on it; no mesh means it is looked up.
+    void (*selectHex)(int32_t column, int32_t row, HexMesh* mesh);
+};
+
+struct NetCalls {
+    // Reports this machine ready for the phase change; true when all peers
+    // are level (an empty entry counts as level).
+    bool (*syncPlayers)(int32_t messageId, int32_t answerId, int32_t flag);
+    // Host: sends the go-ahead with the recorded phase seeds and empties them.
+    void (*sendServerOk)(int32_t messageId);
+    // Writes the e-mail turn files after a player's part ended.
+    void (*EMailStuff)(int32_t previousMode);
+};
+
+struct AiCalls {
+};
+
+struct LauncherCalls {
+};
+
+struct DataFileCalls {
+    // Entries of the language text tables; an empty entry gives "".
+    const char* (*interfaceText)(int32_t number);
+    const char* (*colourName)(int32_t player);
+    // Entry of the item and location name table (300 entries).
+    const char* (*itemName)(int32_t number);
+    // Club parts of a unit's 3D object: a broken club turns back into its
+    // empty holder, a picked-up one takes club model 0 to 2. Empty: the model
+    // stays as it is.
+    bool (*renameClubPart)(ObjectPart* part);
+    bool (*attachClub)(ObjectPart* part, int32_t club);
+};
+
+// Rules topics that phase control drives at phase and turn ends, reached
+// through this table so each topic is wired and faked on its own. An empty
+// entry is skipped; an empty weapon or physical lister lists nothing.
+struct RulesTopicCalls {
+    void (*applyBuildingDamage)();
+    void (*doEndeStuff)();
+    void (*checkPendingPilotingRolls)();
+    void (*checkForGoals)();
+    void (*createMinefieldsFromMarkers)();
+    void (*calcVisibility)();
+    void (*deleteUnitById)(int32_t unitId);
+    void (*listWeaponOptions)(UnitRecord* unit);
+    void (*listPhysicalAttacks)(UnitRecord* unit);
+    bool (*canPickUpClub)(const UnitRecord* unit);
+
+    // Buildings: collapses the building when the units standing in it are too
+    // heavy. Empty: the building holds.
+    void (*checkBuildingLoad)(BuildingRecord* building);
+    // Minefields: their effect on a unit entering a hex; true when the unit
+    // was destroyed. Empty: no minefield acts (false).
+    bool (*mineAttack)(UnitRecord* unit, ReportBuffer* report);
+    // Map objects: adds a scenery object at a world position and heading.
+    // Flag 2 lets it share the 3D object of another object of the same model
+    // name. Model names of scenery are compared without regard to case
+    // wherever objects are looked up by name, so the severed limb "Arm" that
+    // a critical hit leaves is the "arm" a unit picks up. Empty: nothing added.
+    void (*addScenery)(float x, float y, float z, float rotation, int32_t flags, const char* modelName);
+
+    // Fire and woods, called by attack resolution. Empty: the hex stays as it
+    // is and no dice are drawn.
+    void (*setHexOnFire)(int32_t column, int32_t row, int32_t duration);
+    void (*clearWoods)(int32_t column, int32_t row);
+    void (*attackWoods)(int32_t column, int32_t row, int32_t item);
+    void (*tryIgniteByWeapon)(int32_t column, int32_t row, int32_t item);
+    void (*addExplosionSparks)(UnitRecord* unit);
+    // Buildings hit by attacks. Empty: the building and the infantry inside
+    // are untouched.
+    void (*damageBuilding)(BuildingRecord* building, int32_t points, int32_t check);
+    void (*damageInfantryInBuilding)(int32_t column, int32_t row, int32_t list, int32_t damage,
+                                     int32_t reporter, int32_t ownList);
+    // Mine laying. Empty: no minefield is laid.
+    void (*layMinefield)(int32_t column, int32_t row, int32_t owner, int32_t density);
+    // Removes one object of that model name on the hex. Empty: nothing removed.
+    void (*removeSceneryByName)(int32_t column, int32_t row, const char* name);
+};
+
+extern RenderCalls renderCalls;
+extern SoundCalls soundCalls;
+extern GameLoopCalls gameLoopCalls;
+extern NetCalls netCalls;
+extern AiCalls aiCalls;
+extern LauncherCalls launcherCalls;
+extern DataFileCalls dataFileCalls;
+extern RulesTopicCalls rulesTopicCalls;

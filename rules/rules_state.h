@@ -1,0 +1,310 @@
+#pragma once
+// The rules engine's shared game state: every global the rules keep, gathered
+// in named structs with one instance each.
+
+#include <cstdint>
+
+#include "rules/game_modes.h"
+#include "rules/handle_table.h"
+#include "rules/hexmap.h"
+#include "rules/unit_record.h"
+
+// The battlefield: the map loader fills it, the fire, building and critical
+// hit rules change cells during play, saved games store it.
+struct MapState {
+    HexCell hexGrid[kHexGridColumns][kHexGridRows];
+    int32_t mapWidth;
+    int32_t mapHeight;
+    // Multiplies the heat every unit sheds; the map may set another value.
+    float heatDissipationFactor = 1.0f;
+};
+extern MapState mapState;
+
+// One row of the attack option table: a weapon or attack a unit can make now.
+struct AttackOption {
+    int32_t item;
+    int32_t location;
+    int32_t toHit;
+    int32_t shots;       // 1000 for a weapon without ammunition
+    int32_t damage;
+    int32_t heat;
+    int32_t fireMode;    // 0 off, 1 normal, 2 double rate, 3 alternative ammunition, 4 inferno
+    int32_t slotRef;
+    int32_t altShots;
+    int32_t shownShots;
+    int32_t shownAltShots;
+};
+
+constexpr int32_t kAttackOptionRows = 40;
+
+struct AttackOptionTable {
+    AttackOption rows[kAttackOptionRows];
+    int32_t count;
+};
+extern AttackOptionTable attackOptions;
+
+// The units in play. List p is player p's copy of every unit; list 1 is the
+// one attacks damage. Every list is built by inserting at its head.
+constexpr int kUnitListCount = 4;
+
+struct UnitListState {
+    UnitRecord* unitLists[kUnitListCount];
+    UnitRecord* waitingUnits;   // held-back reinforcements, in no other list
+    UnitRecord* removedUnits;   // copies of units that left play, newest first
+};
+extern UnitListState unitState;
+
+// The piloting rolls a unit has queued for the end of the attack phase, kept
+// behind the record's pointer slot: a count, then (modifier, reason) pairs.
+// A modifier below 90 adds to the target number; 101, 102 and 103 only mark
+// an actuator, hip or gyro hit, which the target number counts by itself.
+// The reason is the interface text that names the cause in the report.
+struct PendingPilotingRoll {
+    int32_t modifier;
+    int32_t reason;
+};
+constexpr int32_t kPendingRollCapacity = 499;
+struct PendingPilotingRolls {
+    int32_t count;
+    PendingPilotingRoll entries[kPendingRollCapacity];
+    int32_t spare;
+};
+static_assert(sizeof(PendingPilotingRolls) == 4000);
+
+// The live objects behind the pointer slots of the unit records.
+struct UnitSlotTables {
+    HandleTable<UnitRecord> records;
+    HandleTable<ObjectPart> objects;
+    HandleTable<PendingPilotingRolls> pendingRolls;
+    HandleTable<ArrivalCondition> arrivals;
+};
+extern UnitSlotTables unitSlotTables;
+
+// The stored seeds: every machine seeds the generator with them before the
+// dice they stand for, so that peers and reloaded games roll alike.
+struct SeedState {
+    int32_t Zuffi;
+    int32_t initiativeSeed;
+    int32_t endOfTurnSeed;
+};
+extern SeedState seeds;
+
+// Precomputed percentages for particles and sounds, so that effects never
+// draw from the generator and never move the dice.
+constexpr int32_t kRandomTableSize = 100000;
+
+struct RandomTableState {
+    int32_t randomTable[kRandomTableSize];
+    int32_t cursor;
+};
+extern RandomTableState randomTableState;
+
+// This program's network role; it also picks the prefix of every log line.
+// The network layer sets both bytes.
+struct NetRoleState {
+    uint8_t isServer;
+    uint8_t isClient;
+};
+extern NetRoleState netRole;
+
+// Where the log goes: log.txt in the working folder.
+struct LogState {
+    char path[260] = "log.txt";
+};
+extern LogState logState;
+
+constexpr int32_t kMaxPlayers = 4;
+
+// One phase end recorded by the network host: the phase and the seed the
+// generator was given before it ended. The joiners replay the pairs in order.
+struct PhaseSeedPair {
+    int32_t phase;
+    int32_t seed;
+};
+
+// One call of nextPhaseWithPlayer can end every phase of a turn (1, 49, 2, 3,
+// 30, 40, 4, 32, 42) before the go-ahead sends and empties the list; the
+// joiners read the same list from the go-ahead.
+constexpr int32_t kPhaseSeedListSize = 16;
+
+// The turn and phase machine: which phase runs, who acts, in which order.
+struct PhaseState {
+    int32_t GameMode;
+    uint8_t gameModeChanged;          // a transition waits for the main loop
+    int32_t aktPlr;                   // the acting player; -1 when a phase has none left
+    int32_t viewPlr;                  // whose unit list is shown
+    int32_t playerOrder[kMaxPlayers]; // acting order, lowest initiative roll first
+    int32_t playerCount;
+    PhaseSeedPair phaseSeedList[kPhaseSeedListSize];
+    int32_t phaseSeedCount;
+    uint8_t initiativeRolled = 1;     // keeps the acting player and forces the phase window
+    int32_t turnNumber;
+    int32_t lastFocusedUnitId = -1;   // the unit the camera went to last
+};
+extern PhaseState phaseState;
+
+// Option switches of the launcher that the rules read (indexes of optionFlags).
+constexpr int kOptionFlagCount = 50;
+constexpr int kOptMovmentActsAtOnce = 8;
+constexpr int kOptPlayerChangeOnAttack = 17;
+constexpr int kOptDoReactionInEngage = 19;
+constexpr int kOptDoImpactsInEngage = 21;
+constexpr int kOptTrefferphasen = 34;     // the hit phases 40 and 42
+constexpr int kOptShowCompleteOwnMessages = 29;    // detail lines of the combat reports
+constexpr int kOptShowCompleteOtherMessages = 30;  // the target owner's lines also to the attacker's owner
+constexpr int kOptRerollCriticalLocation = 32;     // a location roll of 2 rolls the critical location anew
+constexpr int kOptSimpleVehicleDamage = 33;       // simplified vehicle hit locations
+constexpr int kOptWalkOnUnitField = 26;            // a move may pass through hexes of other units
+constexpr int kOptDoRamming = 27;                 // a move may end in a ram on an enemy unit
+
+// The options and seats of the game, set by the launcher and the network
+// layer; phase control reads them to decide who acts where.
+struct SeatState {
+    uint8_t optionFlags[kOptionFlagCount];
+    uint8_t localPlayers[kMaxPlayers];     // seated at this machine (local, computer or e-mail)
+    uint8_t computerPlayers[kMaxPlayers];
+    uint8_t emailGame;
+    int32_t netzMode = -1;                 // -1 no network, 0 waiting for the go-ahead, 1 go-ahead
+    uint8_t enemyMatrix[kMaxPlayers][kMaxPlayers];  // [p][q] non-zero: q is an enemy of p
+    int32_t playerToHitModifier[kMaxPlayers];       // -9 to 9, added to the owner's to-hit numbers
+};
+extern SeatState seatState;
+
+// The explanation of the attack being chosen: the line of sight starts the
+// text and every to-hit modifier appends its line; the shot-info window shows
+// and empties it. Appends stop at the end of the buffer.
+constexpr int32_t kShotInfoTextSize = 4096;
+
+struct ShotInfoState {
+    char shotInfoText[kShotInfoTextSize];
+    int32_t attackSectorResult;   // sector of the last attack: 0-3, +4 upper body, +8 legs
+};
+extern ShotInfoState shotInfoState;
+
+// The camera flight the rules start towards a unit; the frame update flies it.
+struct CameraFlight {
+    float eyeGoal[3];
+    float targetGoal[3];
+    float speed[2];
+    float travelled[2];
+    uint8_t active;
+};
+
+// What the rules read and write of the user interface and the game loop.
+struct InterfaceState {
+    int32_t selectedHexColumn = -1;   // -1: no hex selected
+    int32_t selectedHexRow;
+    UnitRecord* selectedUnit;
+    CameraFlight cameraFlight;
+    int32_t moveStepCount;            // recorded steps of the move being entered or played
+    uint8_t computerMayAct;           // the computer player may act for aktPlr now
+    uint8_t gameLoopActive;           // the game loop runs while set
+    UnitRecord* actingUnit;           // the unit of aktPlr's list 0 that declares or resolves attacks
+    int32_t attackHex[2];             // column, row of the hex a hex attack is resolved against
+    float cameraEye[kMaxPlayers][3];  // each player's camera eye in world coordinates
+    int32_t frameClock;               // ms system time of the current frame; animations start on it
+};
+extern InterfaceState interfaceState;
+
+// Line of sight: the hexes of the last traced line, from the first hex given
+// to the second. A line longer than the buffer keeps its first entries; its
+// length stays the true hex count, which also serves as the range.
+constexpr int32_t kHexLineSize = 85;
+
+struct HexLineEntry {
+    int32_t x;
+    int32_t y;
+};
+
+struct HexLineState {
+    HexLineEntry hexLine[kHexLineSize];
+    int32_t hexLineLength;   // hexes on the line; entries held: at most kHexLineSize
+};
+extern HexLineState hexLineState;
+
+// One step a unit can take next while its move is planned.
+struct MoveOption {
+    int32_t code;         // 0 forward, 1 and 2 turns, 3 backward, 4 and 5 level, 10-15 to a neighbour, 100 + level
+    int32_t cost;
+    int32_t x;
+    int32_t y;
+    int32_t facing;
+    int32_t level;
+    int32_t torsoFacing;
+};
+static_assert(sizeof(MoveOption) == 28);
+
+// A recorded step of a move: the option and the seed handed to the generator
+// before the step is played back. Peers receive the steps, so the layout holds.
+struct MoveStep {
+    MoveOption option;
+    int32_t seed;
+};
+static_assert(sizeof(MoveStep) == 32);
+
+constexpr int32_t kMoveStepsSize = 30;
+
+// The unit's place when its move began.
+struct MoveStart {
+    int32_t x;
+    int32_t y;
+    int32_t level;
+    int32_t facing;
+    int32_t torsoFacing;
+};
+
+// The move being planned or played back.
+struct MovementState {
+    MoveStep moveSteps[kMoveStepsSize];   // in order of execution; interfaceState.moveStepCount held
+    int32_t movePointsLeft;
+    MoveStart moveStart;
+};
+extern MovementState movementState;
+
+// The on-screen choice list of move options or attack targets: seven words
+// (a move option fills them in its field order) and a display line.
+constexpr int32_t kChoiceListSize = 30;
+constexpr int32_t kChoiceLineSize = 100;
+
+struct ChoiceListEntry {
+    int32_t words[7];
+    char line[kChoiceLineSize];
+};
+
+struct ChoiceListState {
+    ChoiceListEntry choiceList[kChoiceListSize];
+    int32_t choiceCount;
+    int32_t listCursor;   // the highlighted entry
+};
+extern ChoiceListState choiceListState;
+
+// Goals: 1 for each player who has met his goals.
+struct GoalState {
+    uint8_t winnerFlags[kMaxPlayers];
+};
+extern GoalState goalState;
+
+// Visibility: the hexes the viewing player sees, 300 rows per column.
+constexpr int32_t kSeenMapRows = 300;
+struct VisibilityState {
+    uint8_t seenHexMap[kHexGridColumns * kSeenMapRows];
+};
+extern VisibilityState visibilityState;
+
+// Combat reports: one buffer per player, a NUL-terminated run of records.
+// A record is the byte 1 (a line) or 2 (a header held back until the hit
+// phase releases it) followed by its text and a line break; text appended
+// without a type byte belongs to the last record.
+constexpr int32_t kReportBufferSize = 50000;
+constexpr char kReportLine = 1;
+constexpr char kReportHeldHeader = 2;
+
+struct ReportBuffer {
+    char text[kReportBufferSize];
+};
+
+struct ReportState {
+    ReportBuffer reportBuffers[kMaxPlayers];
+    uint8_t reportChanged;            // a line was added since the report window last looked
+};
+extern ReportState reportState;

@@ -1,0 +1,5 @@
+// What the viewing player sees.
+
+#include "rules/rules.h"
+
+VisibilityState visibilityState;

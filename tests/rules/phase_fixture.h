@@ -1,0 +1,220 @@
+#pragma once
+// A headless world for the phase machine: units in all four lists, the call
+// tables filled with recording fakes and with the real overlay painters
+// (their noise draws belong to the dice sequence), and a log of its own.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/random.h"
+#include "render/render_paint.h"
+#include "rules/intrusive_list.h"
+#include "rules/rules.h"
+#include "rules/rules_calls.h"
+
+namespace phase_test {
+
+// Every call a fake receives, in order, as "name" or "name(argument)".
+inline std::vector<std::string> calls;
+inline bool peersLevelAnswer = true;
+inline int32_t weaponRowsPerUnit = 0;
+inline int32_t physicalRowsPerUnit = 0;
+inline bool clubPickUp = false;
+
+inline void record(const std::string& call) { calls.push_back(call); }
+
+inline int countCalls(const std::string& name) {
+    int count = 0;
+    for (const std::string& call : calls) count += call == name;
+    return count;
+}
+
+inline std::vector<std::string> callsNamed(std::initializer_list<const char*> names) {
+    std::vector<std::string> result;
+    for (const std::string& call : calls) {
+        for (const char* name : names) {
+            if (call == name) result.push_back(call);
+        }
+    }
+    return result;
+}
+
+inline void setRows(int32_t count) {
+    attackOptions.count = count;
+}
+
+inline void fillCallTables() {
+    renderCalls = {};
+    renderCalls.fillTextureNoise = fillTextureNoise;
+    renderCalls.setTextureUsedSize = setTextureUsedSize;
+    renderCalls.drawTextureFrame = drawTextureFrame;
+    renderCalls.drawTextureText = [](const char* text, int x, int y, int font, int slot) {
+        record("text(" + std::string(text) + "@" + std::to_string(y) + "/" + std::to_string(font) + ")");
+        return drawTextureText(text, x, y, font, slot);
+    };
+    renderCalls.pushScreenWindow = [](float x1, float y1, float x2, float y2, int slot) -> ScreenWindow* {
+        char text[100];
+        std::snprintf(text, sizeof text, "window(%.3f,%.3f,%.3f,%.3f,%d)", x1, y1, x2, y2, slot);
+        record(text);
+        return nullptr;
+    };
+    renderCalls.deleteAllButtons = [] { record("deleteAllButtons"); };
+    renderCalls.relightUnitInPlace = [](UnitRecord* unit) { record("relight(" + std::to_string(unit->unitId) + ")"); };
+    renderCalls.freeAllHexes = [] { record("freeAllHexes"); };
+    renderCalls.surfaceHeight = [](int32_t x, int32_t y) { return static_cast<float>(x + y) * 0.25f; };
+
+    gameLoopCalls = {};
+    gameLoopCalls.selectHex = [](int32_t column, int32_t row, HexMesh*) {
+        record("selectHex(" + std::to_string(column) + "," + std::to_string(row) + ")");
+    };
+
+    netCalls = {};
+    netCalls.syncPlayers = [](int32_t id, int32_t answer, int32_t flag) {
+        record("syncPlayers(" + std::to_string(id) + "," + std::to_string(answer) + "," + std::to_string(flag) + ")");
+        return peersLevelAnswer;
+    };
+    netCalls.sendServerOk = [](int32_t id) { record("sendServerOk(" + std::to_string(id) + ")"); };
+    netCalls.EMailStuff = [](int32_t mode) { record("EMailStuff(" + std::to_string(mode) + ")"); };
+
+    dataFileCalls = {};
+    dataFileCalls.interfaceText = [](int32_t number) {
+        static std::string text;
+        text = "T" + std::to_string(number);
+        return text.c_str();
+    };
+    dataFileCalls.colourName = [](int32_t player) {
+        static const char* names[] = {"rot", "blau", "gruen", "gelb"};
+        return names[player];
+    };
+
+    rulesTopicCalls = {};
+    rulesTopicCalls.applyBuildingDamage = [] { record("applyBuildingDamage"); };
+    rulesTopicCalls.doEndeStuff = [] { record("doEndeStuff"); };
+    rulesTopicCalls.checkPendingPilotingRolls = [] { record("checkPendingPilotingRolls"); };
+    rulesTopicCalls.checkForGoals = [] { record("checkForGoals"); };
+    rulesTopicCalls.createMinefieldsFromMarkers = [] { record("createMinefieldsFromMarkers"); };
+    rulesTopicCalls.calcVisibility = [] { record("calcVisibility"); };
+    rulesTopicCalls.deleteUnitById = [](int32_t unitId) {
+        record("deleteUnitById(" + std::to_string(unitId) + ")");
+        for (UnitRecord*& head : unitState.unitLists) {
+            UnitRecord* unit = findFirst(head, [unitId](const UnitRecord& u) { return u.unitId == unitId; });
+            if (unit && unlinkNode(head, unit)) freeUnitRecord(unit);
+        }
+    };
+    rulesTopicCalls.listWeaponOptions = [](UnitRecord*) { setRows(weaponRowsPerUnit); };
+    rulesTopicCalls.listPhysicalAttacks = [](UnitRecord*) {
+        int32_t base = seatState.optionFlags[kOptDoImpactsInEngage] ? attackOptions.count : 0;
+        setRows(base + physicalRowsPerUnit);
+    };
+    rulesTopicCalls.canPickUpClub = [](const UnitRecord*) { return clubPickUp; };
+}
+
+class PhaseWorld : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clearWorld();
+        std::snprintf(logState.path, sizeof logState.path, "%s", logPath().c_str());
+        std::remove(logState.path);
+        fillCallTables();
+        newTextureBlock(2, 256, 256);
+        newTextureBlock(13, 256, 256);
+    }
+
+    void TearDown() override {
+        clearWorld();
+        std::remove(logState.path);
+        std::snprintf(logState.path, sizeof logState.path, "log.txt");
+        renderCalls = {};
+        gameLoopCalls = {};
+        netCalls = {};
+        dataFileCalls = {};
+        rulesTopicCalls = {};
+        emptyTextureSlot(2);
+        emptyTextureSlot(13);
+    }
+
+    static std::string logPath() {
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string("phase_log_") + info->test_suite_name() + "_" + info->name() + ".txt";
+        for (char& c : name) {
+            if (c == '/') c = '_';
+        }
+        return name;
+    }
+
+    static std::string logText() {
+        std::ifstream file(logState.path, std::ios::binary);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    static bool logHas(const std::string& line) { return logText().find(line) != std::string::npos; }
+
+    static void clearWorld() {
+        for (UnitRecord*& head : unitState.unitLists) clearList(head, freeUnitRecord);
+        clearList(unitState.removedUnits, freeUnitRecord);
+        clearList(unitState.waitingUnits, freeUnitRecord);
+        phaseState = PhaseState{};
+        seatState = SeatState{};
+        interfaceState = InterfaceState{};
+        goalState = GoalState{};
+        std::memset(visibilityState.seenHexMap, 0, sizeof visibilityState.seenHexMap);
+        seeds = SeedState{};
+        netRole = NetRoleState{};
+        attackOptions.count = 0;
+        calls.clear();
+        peersLevelAnswer = true;
+        weaponRowsPerUnit = 0;
+        physicalRowsPerUnit = 0;
+        clubPickUp = false;
+    }
+
+    static void setOrder(std::initializer_list<int32_t> players) {
+        int32_t i = 0;
+        for (int32_t player : players) phaseState.playerOrder[i++] = player;
+        phaseState.playerCount = i;
+    }
+
+    // A standing mech with movement points, one copy in each of the four lists.
+    // Returns the copy in the owner's list.
+    static UnitRecord* addUnit(int32_t unitId, int32_t owner, int32_t kind = kUnitMech) {
+        UnitRecord* own = nullptr;
+        for (int32_t list = 0; list < kUnitListCount; ++list) {
+            UnitRecord* unit = allocUnitRecord();
+            unit->unitId = unitId;
+            unit->owner = owner;
+            unit->kind = kind;
+            unit->walkPoints = 4;
+            unit->x = 3 + unitId % 7;
+            unit->y = 5;
+            unit->level = 6;
+            unit->tonnage = 50;
+            unit->startZone = kNoStartZone;
+            unit->target[0] = unit->target[1] = kTargetNone;
+            pushFront(unitState.unitLists[list], unit);
+            if (list == owner) own = unit;
+        }
+        return own;
+    }
+
+    // Applies a change to every copy of the unit.
+    template <class Change>
+    static void changeUnit(int32_t unitId, Change change) {
+        for (UnitRecord* head : unitState.unitLists) {
+            for (UnitRecord* unit : listNodes(head)) {
+                if (unit->unitId == unitId) change(*unit);
+            }
+        }
+    }
+
+    static UnitRecord* unitIn(int32_t list, int32_t unitId) { return findUnitById(unitId, list); }
+};
+
+}  // namespace phase_test

@@ -1,0 +1,73 @@
+#pragma once
+// The construction rules of unit designs: slot counts, item weights, engine
+// rating, battle value and the design checksum. The rules engine, the unit
+// database reader and the unit designer all use them. They keep no state and
+// read only the record they are given and the constant equipment tables.
+// Weights are quarter tons (4 = 1 t).
+
+#include <cstdint>
+
+#include "rules/unit_record.h"
+
+// The item ids these rules treat by name.
+namespace constructionItem {
+inline constexpr int32_t empty = 0;
+inline constexpr int32_t cockpit = 1;
+inline constexpr int32_t fusionEngine = 2;
+inline constexpr int32_t firstActuator = 6;  // hip, leg and arm actuators 6-13
+inline constexpr int32_t lastActuator = 13;
+inline constexpr int32_t heatSink = 14;
+inline constexpr int32_t isDoubleHeatSink = 15;
+inline constexpr int32_t guardianEcm = 47;
+inline constexpr int32_t slaveUnit = 48;
+inline constexpr int32_t isMasc = 50;
+inline constexpr int32_t tripleStrengthMyomer = 51;
+inline constexpr int32_t hatchet = 52;
+inline constexpr int32_t targetingComputer = 87;
+inline constexpr int32_t clMasc = 88;
+inline constexpr int32_t clDoubleHeatSink = 89;
+inline constexpr int32_t ferroFibrous = 98;
+inline constexpr int32_t endoSteel = 99;
+inline constexpr int32_t jumpJet = 100;
+}  // namespace constructionItem
+
+// Energy weapons 16-24 and 54-60: they need power amplifiers on an ICE
+// vehicle and are the only heat a vehicle or building must sink.
+bool isEnergyWeapon(int32_t item);
+// The weapons whose weight sizes a targeting computer.
+bool isDirectFireWeapon(int32_t item);
+
+// Slots holding the item: a mech's 96, a vehicle's or building's flat run,
+// 0 for the other kinds.
+int32_t countItems(const UnitRecord& unit, int32_t item);
+// Slots one such item takes in this unit (1 for an empty slot and ammunition).
+int32_t getItemSlots(const UnitRecord& unit, int32_t item);
+// Quarter tons of one such item mounted with the given slot state word.
+int32_t getItemWeight(const UnitRecord& unit, int32_t item, int32_t state);
+// Whole tons of direct-fire weapons, at least 1.
+int32_t getDirectFireTons(const UnitRecord& unit);
+// Quarter tons of the power amplifiers of an ICE vehicle's energy weapons.
+int32_t getPowerAmpWeight(const UnitRecord& unit);
+int32_t getSuspensionFactor(const UnitRecord& unit);
+// Tonnage x walking MP less the suspension factor, at least 10.
+int32_t getEngineRating(const UnitRecord& unit);
+// Quarter tons of cockpit and gyro, vehicle controls and lift, or a
+// building's structure.
+int32_t getSystemsWeight(const UnitRecord& unit);
+// Quarter tons of the whole design; a design may weigh tonnage x 4.
+int32_t getTotalWeight(const UnitRecord& unit);
+// Longest run of empty slots among slots 0 to slotCount - 1 of a location.
+int32_t getLargestFreeRun(const UnitRecord& unit, int32_t location, int32_t slotCount);
+// The longest free run over the eight mech locations with their usable slots.
+int32_t getLargestFreeRunOfUnit(const UnitRecord& unit);
+int32_t getWeaponHeat(const UnitRecord& unit);
+int32_t countFreeSlots(const UnitRecord& unit);
+// The first heat sink found location by location: 14, 15 or 89; -1 for none.
+int32_t getHeatSinkKind(const UnitRecord& unit);
+int32_t getTotalArmour(const UnitRecord& unit);
+
+// The battle value "KW".
+int32_t getKW(const UnitRecord& unit);
+// Hash of the slot items, armour and structure: host and joiners compare it
+// to know they hold the same designs.
+int32_t unitChecksum(const UnitRecord& unit);
