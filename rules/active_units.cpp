@@ -16,27 +16,6 @@ bool seatedElsewhere(const UnitRecord& unit) { return isNetworkGame() && !isLoca
 // Target codes below "none" name a hex: a building, woods, fire, a minefield.
 bool isHexTarget(int32_t target) { return target < kTargetNone; }
 
-void listWeapons(UnitRecord& unit) {
-    if (rulesTopicCalls.listWeaponOptions) {
-        rulesTopicCalls.listWeaponOptions(&unit);
-    } else {
-        attackOptions.count = 0;
-    }
-}
-
-// Physical attacks join the weapon rows when they are part of the weapon phase.
-void listPhysical(UnitRecord& unit) {
-    if (rulesTopicCalls.listPhysicalAttacks) {
-        rulesTopicCalls.listPhysicalAttacks(&unit);
-    } else if (!optionOn(kOptDoImpactsInEngage)) {
-        attackOptions.count = 0;
-    }
-}
-
-bool mayPickUpClub(const UnitRecord& unit) {
-    return rulesTopicCalls.canPickUpClub && rulesTopicCalls.canPickUpClub(&unit);
-}
-
 bool doneInMovement(UnitRecord& unit) {
     unit.standUpAttempts = 0;
     unit.moveMode = kMoveNone;
@@ -63,8 +42,9 @@ bool doneInWeaponDeclaration(UnitRecord& unit) {
         unit.kind == kUnitMineMarker) {
         return true;
     }
-    listWeapons(unit);
-    if (optionOn(kOptDoImpactsInEngage)) listPhysical(unit);
+    listWeaponOptions(&unit);
+    // Physical attacks join the weapon rows when they are part of the weapon phase.
+    if (optionOn(kOptDoImpactsInEngage)) listPhysicalAttacks(&unit);
     if (attackOptions.count <= 0) return true;
     return seatedElsewhere(unit) && !optionOn(kOptPlayerChangeOnAttack);
 }
@@ -74,8 +54,8 @@ bool doneInPhysicalDeclaration(UnitRecord& unit) {
         isComputerPlayer(unit.owner)) {
         return true;
     }
-    listPhysical(unit);
-    if (attackOptions.count <= 0 && !mayPickUpClub(unit)) return true;
+    listPhysicalAttacks(&unit);
+    if (attackOptions.count <= 0 && !canPickUpClub(&unit)) return true;
     return seatedElsewhere(unit) && !optionOn(kOptPlayerChangeOnAttack);
 }
 

@@ -7,8 +7,6 @@
 #include "rules/rules.h"
 #include "unitdesigner/construction.h"
 
-ShotInfoState shotInfoState;
-
 bool isListedWeapon(int32_t item) {
     return (item >= 16 && item <= 44 && item != 25) || (item >= 54 && item <= 84 && item != 61);
 }

@@ -81,20 +81,22 @@ struct WeaponSlot {
     int32_t heat;
 };
 
+// Location code of a mech weapon: 12 when rear-mounted in a leg, 8 when
+// rear-mounted elsewhere.
+int32_t mechRowLocation(int32_t location, int32_t state);
+// Vehicles: their slot's location word + 9; emplacements 13.
+int32_t flatRowLocation(const UnitRecord& unit, int32_t index);
+// Table heat; a vehicle sinks only the heat of its energy weapons.
+int32_t rowHeat(const UnitRecord& unit, int32_t item);
+// Slots a mech weapon takes, at least one.
+int32_t weaponSlotAdvance(int32_t item);
+// The vehicle's jammed weapon while its counter runs.
+bool isJammedSlot(const UnitRecord& unit, int32_t index);
+
 // Visits every slot holding a listed weapon (isListedWeapon): a mech
 // location by location, a weapon's further slots skipped; vehicles their flat
 // run (without the jammed slot when skipJammed is set); emplacements 15 flat
 // slots. The walk ends when visit returns false.
-template <class Visit>
-void weaponSlotWalk(const UnitRecord& unit, bool skipJammed, Visit&& visit);
-
-int32_t mechRowLocation(int32_t location, int32_t state);
-int32_t flatRowLocation(const UnitRecord& unit, int32_t index);
-// Table heat; a vehicle sinks only the heat of its energy weapons.
-int32_t rowHeat(const UnitRecord& unit, int32_t item);
-int32_t weaponSlotAdvance(int32_t item);
-bool isJammedSlot(const UnitRecord& unit, int32_t index);
-
 template <class Visit>
 void weaponSlotWalk(const UnitRecord& unit, bool skipJammed, Visit&& visit) {
     if (unit.kind == kUnitMech) {

@@ -27,22 +27,6 @@ constexpr int32_t kHarmlessItemB = 199;
 constexpr int32_t kSeveredLimbFlags = 2;   // the scenery object may share its model
 constexpr const char* kSeveredLimbModel = "Arm";
 
-// Criticals of a 2d6 roll: 12 three, 10-11 two, 8-9 one, else none.
-int32_t criticalCount(int32_t roll) {
-    if (roll >= 12) return 3;
-    if (roll >= 10) return 2;
-    if (roll >= 8) return 1;
-    return 0;
-}
-
-void appendHitCount(ReportBuffer* report, int32_t hits) {
-    if (hits == 1) {
-        appendReport(report, interfaceText(297));
-    } else {
-        appendReportf(report, "%d %s", hits, interfaceText(298));
-    }
-}
-
 void setStateEverywhere(UnitRecord& unit, int32_t item, int32_t state) {
     for (auto& location : unit.slots) {
         for (CriticalSlot& slot : location) {
@@ -144,7 +128,7 @@ bool rollCriticalHits(UnitRecord* unit, int32_t location, ReportBuffer* report) 
     if (!isMechLocation(location)) return false;
     const int32_t roll = roll2d6();
     appendReportf(report, "%s: %d -> ", interfaceText(258), roll);
-    const int32_t hits = criticalCount(roll);
+    const int32_t hits = criticalHitCount(roll);
     if (hits == 0) {
         appendReport(report, interfaceText(293));
         return false;

@@ -94,3 +94,19 @@ inline void addUnitHeaderLine(ReportBuffer* report, const UnitRecord& unit) {
     std::snprintf(name, sizeof name, "%.*s", static_cast<int>(sizeof unit.typeName - 1), unit.typeName);
     addReportLine(report, name);
 }
+
+// Critical hits of a 2d6 roll: 12 three, 10 and 11 two, 8 and 9 one.
+inline int32_t criticalHitCount(int32_t roll) {
+    if (roll >= 12) return 3;
+    if (roll >= 10) return 2;
+    if (roll >= 8) return 1;
+    return 0;
+}
+
+inline void appendHitCount(ReportBuffer* report, int32_t hits) {
+    if (hits == 1) {
+        appendReport(report, interfaceText(297));
+    } else {
+        appendReportf(report, "%d %s", hits, interfaceText(298));
+    }
+}

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <numbers>
 
 #include "rules/rules.h"
@@ -83,16 +82,10 @@ float bearingDegrees(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 
 // The explanation lines go only into a text the caller has started.
 void appendLineOfSightText(int32_t number) {
-    char* text = shotInfoState.shotInfoText;
-    if (text[0] == '\0') return;
+    if (shotInfoState.shotInfoText[0] == '\0') return;
     const char* line = dataFileCalls.interfaceText ? dataFileCalls.interfaceText(number) : "";
-    std::size_t used = strnlen(text, kShotInfoTextSize - 1);
-    for (const char* part : {line ? line : "", "\n"}) {
-        const std::size_t length = std::strlen(part);
-        if (used + length >= static_cast<std::size_t>(kShotInfoTextSize)) return;
-        std::memcpy(text + used, part, length + 1);
-        used += length;
-    }
+    appendShotInfo(line);
+    appendShotInfo("\n");
 }
 
 // Woods and smoke of a hex the line passes low over.
@@ -151,10 +144,10 @@ int32_t traceHexLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     line.add(x, y);
     const float slope = height / width;
     // A line that rises at most half a row per column crosses one hex per
-    // column. The slope test with its float tolerance of 0.01 says the same
-    // for every line shorter than 116 columns; longer lines just off a hex
-    // axis pass that tolerance while needing more hexes than columns, and a
-    // walk of one hex per column would then miss the end hex.
+    // column. Below 116 columns this is the same as a slope of at most
+    // tan 30 degrees plus a float tolerance of 0.01; on longer lines just off
+    // a hex axis that tolerance would take in lines that need more hexes than
+    // columns, and a walk of one hex per column would miss their end hex.
     const int32_t rowSteps = absInt(2 * (y2 - y1) + ((x2 & 1) - (x1 & 1)));
     if (rowSteps <= x2 - x1) {
         // One hex per column: the line's height at each new column decides
@@ -255,7 +248,9 @@ int32_t checkLineOfSight(int32_t x1, int32_t y1, int32_t h1, int32_t x2, int32_t
         const HexLineEntry& entry = hexLineState.hexLine[i];
         const HexCell& cell = cellAt(entry);
         if (crossesWaterSurface(previous, lineHeight)) return kBlocked;
-        if (markHexes && renderCalls.markHexMesh && isOnMap(entry.x, entry.y)) renderCalls.markHexMesh(entry.x, entry.y);
+        if (markHexes && renderCalls.markHexMesh && isOnMap(entry.x, entry.y)) {
+            renderCalls.markHexMesh(entry.x, entry.y);
+        }
         const int32_t kind = terrainKind(cell);
         if (kind == terrainObstacle) return kBlocked;
         // A target inside a building or under a deck is reached through the

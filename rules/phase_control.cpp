@@ -55,15 +55,18 @@ int32_t startPhase(int32_t next, bool reverse, bool lastActs) {
 
 // After the weapon attacks when the physical phase follows: the damage of
 // the phase takes effect and the shot counts are cleared for the new phase.
+// The acting player is named before the units are marked: the physical
+// attacks look for their targets in his list, and when the fire phase ends
+// nobody acts (aktPlr is -1).
 int32_t startPhysicalDeclaration() {
     runIfSet(rulesTopicCalls.applyBuildingDamage);
     writeLog("setupAllUnits2\n");
     setupAllUnits2();
     CloneTheUnits();
+    phaseState.aktPlr = firstOrLastWhenAlternating();
     writeLog("setAllActiveUnitsOn\n");
     setAllAktiveUnitsOn(kModePhysicalDeclaration);
     writeLog("set new Player\n");
-    phaseState.aktPlr = firstOrLastWhenAlternating();
     return kModePhysicalDeclaration;
 }
 
@@ -291,9 +294,7 @@ void syncUnitLists() {
                 if (unit->owner == list || !isPlayerIndex(unit->owner)) continue;
                 if (!findUnitById(unit->unitId, unit->owner)) lost.push_back(unit->unitId);
             }
-            for (int32_t unitId : lost) {
-                if (rulesTopicCalls.deleteUnitById) rulesTopicCalls.deleteUnitById(unitId);
-            }
+            for (int32_t unitId : lost) deleteUnitById(unitId);
         }
     }
     seeds.Zuffi = gameRand();

@@ -5,6 +5,7 @@
 
 #include "rules/attack_support.h"
 #include "rules/item_tables.h"
+#include "rules/phase_support.h"
 #include "rules/rules.h"
 #include "unitdesigner/construction.h"
 
@@ -142,9 +143,8 @@ bool canReachAdjacentHex(const UnitRecord* unit, int32_t direction, int32_t reac
     getNeighbourHex(unit->x, unit->y, direction, nx, ny);
     const UnitRecord* target = findUnitAtHex(nx, ny, phaseState.aktPlr, -1);
     if (!target) return false;
-    const bool validOwners = target->owner >= 0 && target->owner < kMaxPlayers && unit->owner >= 0 &&
-                             unit->owner < kMaxPlayers;
-    if (!validOwners || seatState.enemyMatrix[target->owner][unit->owner] == 0) return false;
+    if (!isPlayerIndex(target->owner) || !isPlayerIndex(unit->owner)) return false;
+    if (seatState.enemyMatrix[target->owner][unit->owner] == 0) return false;
     const int64_t low = target->level;
     int64_t high = target->level;
     if (target->kind == kUnitMech && target->statusMarks[statusFlagIndex::prone] == 0) high += 1;
@@ -159,7 +159,7 @@ bool canReachAdjacentHex(const UnitRecord* unit, int32_t direction, int32_t reac
 }
 
 void listPhysicalAttacks(UnitRecord* unit) {
-    if (!seatState.optionFlags[kOptDoImpactsInEngage]) clearAttackOptions();
+    if (!optionOn(kOptDoImpactsInEngage)) clearAttackOptions();
     if (!unit || unit->kind != kUnitMech) return;
     const UnitRecord& u = *unit;
     // Directions count modulo 6; a facing read from a file may be anything.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/random.h"
 #include "rules/phase_support.h"
 #include "rules/rules.h"
 #include "rules/rules_calls.h"

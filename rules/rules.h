@@ -100,6 +100,31 @@ bool findMoveOption(const UnitRecord* unit, int32_t mode, int32_t x, int32_t y, 
 bool isStepBlocked(const UnitRecord* unit, int32_t step);
 MoveOption moveOptionOf(const ChoiceListEntry& entry);
 
+// Moving a unit: planning a move step by step on selectedUnit with undo, and
+// playing the recorded steps back. A move holds at most kMoveStepsSize steps
+// and kPathPointsSize path points; a step that would not fit is not taken.
+void doMoveOption(int32_t code, uint8_t record, uint8_t limit);
+void goProne(uint8_t record);
+void undoMoveStep();
+void drawMoveArrows();
+void doMoveStep(int32_t previousSlot, const MoveStep* step);
+void tryStandUp();
+bool chargeUnit(UnitRecord* unit, int32_t previousX, int32_t previousY, int32_t direction, ReportBuffer* report);
+
+// Entering a hex: everything that happens to a unit arriving in a hex; true
+// when the move must stop because the unit was destroyed, removed or stopped.
+bool enterHex(int32_t previousX, int32_t previousY, int32_t previousLevel, int32_t stepCode, UnitRecord* unit,
+              ReportBuffer* report);
+
+// Displacement: pushing units one hex on, like a row of dominoes. The list
+// flag works on unit list 1 (attack resolution), otherwise on the active
+// player's list and the pushed unit's own list (movement).
+bool canDisplace(const UnitRecord* unit, int32_t x, int32_t y, int32_t direction, int32_t level, uint8_t list1);
+void displaceUnit(UnitRecord* unit, int32_t x, int32_t y, int32_t direction, int32_t level, uint8_t noRoll,
+                  uint8_t inPlace, uint8_t list1);
+void displaceAround(UnitRecord* unit);
+bool isAdjacentHex(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+
 // Attack options: the list builders fill attackOptions with what a unit can
 // fire now; the to-hit functions then turn the rows into attacks on a target.
 void listWeaponOptions(UnitRecord* unit);

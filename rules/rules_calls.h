@@ -20,6 +20,7 @@ struct RenderCalls {
     // Overlay painters over texture slots. The noise painters draw from the
     // shared generator, so their draws belong to the dice sequence.
     int (*fillTextureNoise)(int slot, int n);
+    void (*fillTextureNoiseRect)(int slot, int x1, int y1, int x2, int y2, int n);
     void (*setTextureUsedSize)(int slot, int usedWidth, int usedHeight);
     void (*drawTextureFrame)(int slot);
     int (*drawTextureText)(const char* text, int x, int y, int font, int slot);
@@ -43,9 +44,35 @@ struct RenderCalls {
                             int commandId);
     // Removes the first button with this id; nothing when there is none.
     void (*removeScreenButton)(int commandId);
+    // Terrain textures of hexes whose ground changes during play: the even
+    // terrain index of a named texture, and the transition texture of a base
+    // index and its six neighbours' indexes in direction order (-1 off the
+    // map); both -1 on failure. Empty: -1, the hex keeps the texture it had.
+    int32_t (*loadTerrainTexture)(const char* name);
+    int32_t (*makeTransitionTexture)(int32_t base, const int32_t neighbours[6]);
+    // Loads a 3D object of the object archive: the root part, or none with
+    // the failure message in errorText (a buffer of errorTextSize bytes).
+    // objectKind 0 unit, 1 building, 2 scenery; textureKind 0 unit textures,
+    // 1 object textures; durations (7 ms values) are only raised or set.
+    // Empty: no object, no message.
+    ObjectPart* (*loadObject)(const char* name, char* errorText, int32_t errorTextSize, int32_t playerColour,
+                              int32_t objectKind, int32_t textureKind, int32_t durations[7], float progressFrom,
+                              float progressTo);
+    // Lights a model for a heading in degrees, with new display lists when set.
+    void (*relightModel)(ObjectPart* model, float angle, uint8_t newLists);
+    // Refills the scenery draw lists from sceneryObjects; with sorted set the
+    // objects with flag 4 or a seen unit go to the distance-sorted list.
+    // Empty: the lists stay as the map objects left them.
+    void (*rebuildSceneryBuckets)(uint8_t sorted);
 };
 
 struct SoundCalls {
+    // Starts the engine sound or queues the footsteps of a unit that begins a
+    // move animation. Empty: the unit moves silently.
+    void (*unitMoveSound)(UnitRecord* unit);
+    // Plays the sample of a slot at a world position; nothing while sound is
+    // off. Empty: silence.
+    void (*playSample3D)(int32_t slot, float x, float y, float z);
 };
 
 struct GameLoopCalls {
@@ -82,20 +109,16 @@ struct DataFileCalls {
     bool (*attachClub)(ObjectPart* part, int32_t club);
 };
 
-// Rules topics that phase control drives at phase and turn ends, reached
-// through this table so each topic is wired and faked on its own. An empty
-// entry is skipped; an empty weapon or physical lister lists nothing.
+// Rules topics reached through this table so each topic is wired and faked
+// on its own. An empty entry is skipped.
 struct RulesTopicCalls {
+    // Phase and turn ends.
     void (*applyBuildingDamage)();
     void (*doEndeStuff)();
     void (*checkPendingPilotingRolls)();
     void (*checkForGoals)();
     void (*createMinefieldsFromMarkers)();
     void (*calcVisibility)();
-    void (*deleteUnitById)(int32_t unitId);
-    void (*listWeaponOptions)(UnitRecord* unit);
-    void (*listPhysicalAttacks)(UnitRecord* unit);
-    bool (*canPickUpClub)(const UnitRecord* unit);
 
     // Buildings: collapses the building when the units standing in it are too
     // heavy. Empty: the building holds.
@@ -124,8 +147,12 @@ struct RulesTopicCalls {
                                      int32_t reporter, int32_t ownList);
     // Mine laying. Empty: no minefield is laid.
     void (*layMinefield)(int32_t column, int32_t row, int32_t owner, int32_t density);
-    // Removes one object of that model name on the hex. Empty: nothing removed.
+    // Removes one object on the hex whose model name equals the name without
+    // regard to case (see addScenery). Empty: nothing removed.
     void (*removeSceneryByName)(int32_t column, int32_t row, const char* name);
+    // Fire: removes the fire particles attached to a unit that stopped
+    // burning. Empty: no particles to remove.
+    void (*removeUnitFireParticles)(UnitRecord* unit);
 };
 
 extern RenderCalls renderCalls;

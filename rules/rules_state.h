@@ -17,6 +17,8 @@ struct MapState {
     int32_t mapHeight;
     // Multiplies the heat every unit sheds; the map may set another value.
     float heatDissipationFactor = 1.0f;
+    // The direction 0-5 the wind blows towards: fire spreads and smoke drifts that way.
+    int32_t windDirection;
 };
 extern MapState mapState;
 
@@ -156,6 +158,8 @@ constexpr int kOptRerollCriticalLocation = 32;     // a location roll of 2 rolls
 constexpr int kOptSimpleVehicleDamage = 33;       // simplified vehicle hit locations
 constexpr int kOptWalkOnUnitField = 26;            // a move may pass through hexes of other units
 constexpr int kOptDoRamming = 27;                 // a move may end in a ram on an enemy unit
+constexpr int kOptUseFireRules = 10;              // hexes catch fire and burn
+constexpr int kOptUseSmokeRules = 25;             // fires put smoke on the hexes downwind
 
 // The options and seats of the game, set by the launcher and the network
 // layer; phase control reads them to decide who acts where.
@@ -261,6 +265,19 @@ struct MovementState {
 };
 extern MovementState movementState;
 
+// The path drawn while a move is entered: the start position, then one world
+// position for every step that changes hex or level.
+constexpr int32_t kPathPointsSize = 28;
+
+struct MovePathState {
+    HexWorldPos pathPoints[kPathPointsSize];
+    int32_t pathPointCount;
+    // Set when a move's playback starts: the next step or stand-up attempt is
+    // made even when it costs more than the points left.
+    uint8_t firstStepAllowed;
+};
+extern MovePathState movePathState;
+
 // The on-screen choice list of move options or attack targets: seven words
 // (a move option fills them in its field order) and a display line.
 constexpr int32_t kChoiceListSize = 30;
@@ -308,3 +325,71 @@ struct ReportState {
     uint8_t reportChanged;            // a line was added since the report window last looked
 };
 extern ReportState reportState;
+
+// Fire and smoke are drawn as particles: the fire and smoke rules add them,
+// the frame update moves them, the renderer draws them. The tables stay dense.
+constexpr int32_t kMaxParticles = 12000;
+constexpr int32_t kUnitParticleHex = 1000;   // hex column and row of particles attached to a unit
+
+struct Particle {
+    float x;
+    float y;
+    float z;
+    float size;
+    float originX;
+    float originY;
+    float originZ;
+    int32_t column;
+    int32_t row;
+    int32_t unitId;   // -1 for the particles of a hex
+};
+static_assert(sizeof(Particle) == 40);
+
+struct ParticleState {
+    Particle fireParticles[kMaxParticles];
+    int32_t fireParticleCount;
+    Particle smokeParticles[kMaxParticles];
+    int32_t smokeParticleCount;
+};
+extern ParticleState particleState;
+
+// Scenery objects: trees, rubble, severed limbs and other decoration with a
+// 3D model. Flags of SceneryObject::flags:
+constexpr int32_t kSceneryAlwaysDrawn = 1;   // kept in alwaysDrawnScenery instead of a hex bucket
+constexpr int32_t kScenerySharedModel = 2;   // may share the model of an object of the same name
+constexpr int32_t kScenerySorted = 4;        // always drawn from the distance-sorted list
+constexpr int32_t kSceneryTree = 8;          // the woods rules may remove it
+constexpr int32_t kSceneryNameSize = 80;
+constexpr int32_t kSceneryDefaultPeriod = 4000;   // ms of animation when the model gives none
+
+struct SceneryObject {
+    float x;
+    float y;
+    float z;
+    float rotation;              // degrees
+    int32_t spare;
+    int32_t flags;               // kScenery...
+    uint8_t seen;                // the viewing player sees the hex under it
+    uint8_t unitSeen;            // a seen unit stands on the hex under it
+    int32_t animationStart;      // frame clock (ms) at which the model's animation started
+    int32_t animationPeriod;     // ms
+    char modelName[kSceneryNameSize];
+    ObjectPart* model;           // possibly shared with objects of the same model name
+    float distance;              // camera distance, valid right after the draw list is sorted
+    SceneryObject* next;         // next of sceneryObjects
+    SceneryObject* nextInBucket; // next of the draw list that holds it
+};
+
+inline SceneryObject* listNext(const SceneryObject& object) { return object.next; }
+inline void setListNext(SceneryObject& object, SceneryObject* next) { object.next = next; }
+
+// Every scenery object (newest first) and the draw lists, each object in at
+// most one of them: a bucket per hex, the always-drawn bucket and the list
+// sorted by camera distance. The lists link through nextInBucket.
+struct SceneryState {
+    SceneryObject* sceneryObjects;
+    SceneryObject* sceneryByHex[kHexGridColumns][kHexGridRows];
+    SceneryObject* alwaysDrawnScenery;
+    SceneryObject* sceneryByDistance;
+};
+extern SceneryState sceneryState;

@@ -8,8 +8,8 @@
 
 #include "rules/attack_support.h"
 #include "rules/item_tables.h"
+#include "rules/phase_support.h"
 #include "rules/rules.h"
-#include "rules/rules_calls.h"
 #include "unitdesigner/construction.h"
 
 namespace {
@@ -54,11 +54,6 @@ enum ShotText : int32_t {
     textBuildingAdjacent = 538,
     textSkidding = 539,
 };
-
-const char* interfaceText(int32_t number) {
-    const char* text = dataFileCalls.interfaceText ? dataFileCalls.interfaceText(number) : nullptr;
-    return text ? text : "";
-}
 
 void appendTextLine(int32_t number) {
     appendShotInfo(interfaceText(number));
@@ -120,7 +115,7 @@ void addHexesMoved(int32_t& c, int32_t hexes) {
 }
 
 void addPlayerModifier(int32_t& c, const UnitRecord& attacker) {
-    if (attacker.owner < 0 || attacker.owner >= kMaxPlayers) return;
+    if (!isPlayerIndex(attacker.owner)) return;
     const int32_t modifier = seatState.playerToHitModifier[attacker.owner];
     if (modifier == 0) return;
     c += modifier;
@@ -366,6 +361,8 @@ bool cannotMove(const UnitRecord& target) {
 
 }  // namespace
 
+ShotInfoState shotInfoState;
+
 void appendShotInfo(const char* text) {
     if (!text) return;
     char* buffer = shotInfoState.shotInfoText;
@@ -384,20 +381,21 @@ int32_t computeToHit(UnitRecord* attacker, UnitRecord* target, int32_t primary) 
     const UnitRecord& a = *attacker;
     const UnitRecord& t = *target;
     const int32_t eye = unitTopLevel(a);
+    const int32_t legs = saturate(int64_t{t.level} + 1);
     const uint8_t mayBeInside = t.kind < kUnitInfantryFirst ? 1 : 0;
     int32_t bearing = 0;
     int32_t range = 0;
     int32_t m = checkLineOfSight(a.x, a.y, eye, t.x, t.y, unitTopLevel(t), 1, bearing, range, mayBeInside);
     int32_t coverOffset = 0;
     if (m >= kBlocked && t.kind == kUnitMech && !isMarked(t, statusFlagIndex::prone)) {
-        m = checkLineOfSight(a.x, a.y, eye, t.x, t.y, t.level + 1, 1, bearing, range, mayBeInside);
+        m = checkLineOfSight(a.x, a.y, eye, t.x, t.y, legs, 1, bearing, range, mayBeInside);
         if (m < kBlocked) coverOffset = 8;
     }
     if (m >= kBlocked) {
         clearAttackOptions();
         return 0;
     }
-    if (coverOffset == 0 && !hasLineOfSight(a.x, a.y, eye, t.x, t.y, t.level + 1, 0, 1)) coverOffset = 4;
+    if (coverOffset == 0 && !hasLineOfSight(a.x, a.y, eye, t.x, t.y, legs, 0, 1)) coverOffset = 4;
     sectorOf(t, bearing);
 
     int32_t c = m;

@@ -101,8 +101,10 @@ uint32_t mechValue(const UnitRecord& unit) {
         int32_t item;
         uint32_t tonnageFactor;
     };
-    constexpr SpecialItem specials[] = {{guardianEcm, 3}, {slaveUnit, 2},         {isMasc, 1},  {tripleStrengthMyomer, 3},
-                                        {hatchet, 1},     {targetingComputer, 1}, {clMasc, 1}};
+    constexpr SpecialItem specials[] = {
+        {guardianEcm, 3}, {slaveUnit, 2},         {isMasc, 1}, {tripleStrengthMyomer, 3},
+        {hatchet, 1},     {targetingComputer, 1}, {clMasc, 1},
+    };
     for (const SpecialItem& special : specials)
         if (countItems(unit, special.item) > 0) value += t * special.tonnageFactor;
     for (const auto& location : unit.slots) {

@@ -64,37 +64,41 @@ const MarkCase kMarkCases[] = {
     {"ReactionInfantry", 2, [](UnitRecord& u) { u.kind = kUnitInfantryFirst; }, noWorld, 1, 0},
     // Weapon declaration: a unit without anything to fire is done.
     {"WeaponsNone", 3, nothing, noWorld, 1, 0},
-    {"WeaponsListed", 3, nothing, [] { weaponRowsPerUnit = 2; }, 0, 0},
+    {"WeaponsListed", 3, armWithLaser, noWorld, 0, 0},
     {"WeaponsPhysicalInEngage", 3, nothing,
      [] {
          seatState.optionFlags[kOptDoImpactsInEngage] = 1;
-         physicalRowsPerUnit = 1;
+         placeEnemyAhead(1000, 1001);
      },
      0, 0},
-    {"WeaponsRamming", 3, [](UnitRecord& u) { u.statusMarks[kMarkRamming] = 1; },
-     [] { weaponRowsPerUnit = 2; }, 1, 0},
-    {"WeaponsAfterAccident", 3, [](UnitRecord& u) { u.statusMarks[kMarkMoveAccident] = 1; },
-     [] { weaponRowsPerUnit = 2; }, 1, 0},
-    {"WeaponsRemoteInNetwork", 3, nothing,
-     [] {
-         remoteOwnerInNetwork();
-         weaponRowsPerUnit = 2;
+    {"WeaponsRamming", 3,
+     [](UnitRecord& u) {
+         armWithLaser(u);
+         u.statusMarks[kMarkRamming] = 1;
      },
-     1, 0},
-    {"WeaponsRemoteTakingTurns", 3, nothing,
+     noWorld, 1, 0},
+    {"WeaponsAfterAccident", 3,
+     [](UnitRecord& u) {
+         armWithLaser(u);
+         u.statusMarks[kMarkMoveAccident] = 1;
+     },
+     noWorld, 1, 0},
+    {"WeaponsRemoteInNetwork", 3, armWithLaser, remoteOwnerInNetwork, 1, 0},
+    {"WeaponsRemoteTakingTurns", 3, armWithLaser,
      [] {
          remoteOwnerInNetwork();
-         weaponRowsPerUnit = 2;
          seatState.optionFlags[kOptPlayerChangeOnAttack] = 1;
      },
      0, 0},
     // Physical declaration: computer players never act here.
-    {"PhysicalPossible", 4, nothing, [] { physicalRowsPerUnit = 1; }, 0, 0},
+    {"PhysicalPossible", 4, nothing, [] { placeEnemyAhead(1000, 1001); }, 0, 0},
+    {"PhysicalEnemyNotAdjacent", 4, nothing, everyoneAtWar, 1, 0},
     {"PhysicalNone", 4, nothing, noWorld, 1, 0},
-    {"PhysicalClubToPickUp", 4, nothing, [] { clubPickUp = true; }, 0, 0},
+    {"PhysicalClubToPickUp", 4, wholeArms, [] { woodsUnder(1000); }, 0, 0},
+    {"PhysicalNoClubInTheOpen", 4, wholeArms, noWorld, 1, 0},
     {"PhysicalComputerPlayer", 4, nothing,
      [] {
-         physicalRowsPerUnit = 1;
+         placeEnemyAhead(1000, 1001);
          seatState.computerPlayers[0] = 1;
      },
      1, 0},

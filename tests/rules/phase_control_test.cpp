@@ -130,8 +130,9 @@ TEST_F(PhaseWorld, HostRecordsEveryPhaseOfAnEmptyTurnInOneCall) {
     setOrder({0, 1});
     phaseState.GameMode = kModeMovement;
     phaseState.initiativeRolled = 0;
-    addUnit(1000, 0, kUnitInfantryFirst);
-    addUnit(1001, 1, kUnitInfantryFirst);
+    addUnit(1000, 0);
+    addUnit(1001, 1);
+    for (int32_t id : {1000, 1001}) changeUnit(id, [](UnitRecord& u) { u.statusMarks[kMarkShutDown] = 1; });
 
     EXPECT_EQ(nextPhaseWithPlayer(), kModeEndOfTurn);
 
@@ -196,13 +197,15 @@ TEST_F(PhaseWorld, JoinerReplayingThePairsReachesTheHostsState) {
     EXPECT_EQ(phaseState.phaseSeedCount, 0);
 }
 
+// Nobody acts in the fire phase, so no player acts while it ends; the
+// physical attacks of the next phase still find their targets.
 TEST_F(PhaseWorld, PhaseWithoutShotsIsPassedToThePhysicalPhase) {
     setOrder({0, 1});
     phaseState.GameMode = kModeWeaponDeclaration;
     phaseState.initiativeRolled = 0;
     addUnit(1000, 0);
     addUnit(1001, 1);
-    physicalRowsPerUnit = 1;
+    placeEnemyAhead(1000, 1001);
 
     EXPECT_EQ(nextPhaseWithPlayer(), kModePhysicalDeclaration);
     EXPECT_EQ(phaseState.aktPlr, 0);
@@ -363,7 +366,7 @@ TEST_F(PhaseWorld, SyncCopiesOwnUnitsAndDropsLostOnes) {
         EXPECT_EQ(unitIn(list, 1000)->x, 17);
         EXPECT_EQ(unitIn(list, 1002), nullptr);
     }
-    EXPECT_EQ(countCalls("deleteUnitById(1002)"), 1);
+    EXPECT_NE(unitIn(1, 1001), nullptr);
 }
 
 struct WindowCase {

@@ -23,9 +23,6 @@ namespace phase_test {
 // Every call a fake receives, in order, as "name" or "name(argument)".
 inline std::vector<std::string> calls;
 inline bool peersLevelAnswer = true;
-inline int32_t weaponRowsPerUnit = 0;
-inline int32_t physicalRowsPerUnit = 0;
-inline bool clubPickUp = false;
 
 inline void record(const std::string& call) { calls.push_back(call); }
 
@@ -43,10 +40,6 @@ inline std::vector<std::string> callsNamed(std::initializer_list<const char*> na
         }
     }
     return result;
-}
-
-inline void setRows(int32_t count) {
-    attackOptions.count = count;
 }
 
 inline void fillCallTables() {
@@ -100,19 +93,101 @@ inline void fillCallTables() {
     rulesTopicCalls.checkForGoals = [] { record("checkForGoals"); };
     rulesTopicCalls.createMinefieldsFromMarkers = [] { record("createMinefieldsFromMarkers"); };
     rulesTopicCalls.calcVisibility = [] { record("calcVisibility"); };
-    rulesTopicCalls.deleteUnitById = [](int32_t unitId) {
-        record("deleteUnitById(" + std::to_string(unitId) + ")");
-        for (UnitRecord*& head : unitState.unitLists) {
-            UnitRecord* unit = findFirst(head, [unitId](const UnitRecord& u) { return u.unitId == unitId; });
-            if (unit && unlinkNode(head, unit)) freeUnitRecord(unit);
+}
+
+inline void clearWorld() {
+    for (UnitRecord*& head : unitState.unitLists) clearList(head, freeUnitRecord);
+    clearList(unitState.removedUnits, freeUnitRecord);
+    clearList(unitState.waitingUnits, freeUnitRecord);
+    phaseState = PhaseState{};
+    seatState = SeatState{};
+    interfaceState = InterfaceState{};
+    goalState = GoalState{};
+    std::memset(visibilityState.seenHexMap, 0, sizeof visibilityState.seenHexMap);
+    std::memset(mapState.hexGrid, 0, sizeof mapState.hexGrid);
+    mapState.mapWidth = mapState.mapHeight = 0;
+    seeds = SeedState{};
+    netRole = NetRoleState{};
+    attackOptions.count = 0;
+    calls.clear();
+    peersLevelAnswer = true;
+}
+
+inline void setOrder(std::initializer_list<int32_t> players) {
+    int32_t i = 0;
+    for (int32_t player : players) phaseState.playerOrder[i++] = player;
+    phaseState.playerCount = i;
+}
+
+// A standing mech with movement points, one copy in each of the four lists.
+// Returns the copy in the owner's list.
+inline UnitRecord* addUnit(int32_t unitId, int32_t owner, int32_t kind = kUnitMech) {
+    UnitRecord* own = nullptr;
+    for (int32_t list = 0; list < kUnitListCount; ++list) {
+        UnitRecord* unit = allocUnitRecord();
+        unit->unitId = unitId;
+        unit->owner = owner;
+        unit->kind = kind;
+        unit->walkPoints = 4;
+        unit->x = 3 + unitId % 7;
+        unit->y = 5;
+        unit->level = 6;
+        unit->tonnage = 50;
+        unit->startZone = kNoStartZone;
+        unit->target[0] = unit->target[1] = kTargetNone;
+        pushFront(unitState.unitLists[list], unit);
+        if (list == owner) own = unit;
+    }
+    return own;
+}
+
+// Applies a change to every copy of the unit.
+template <class Change>
+void changeUnit(int32_t unitId, Change change) {
+    for (UnitRecord* head : unitState.unitLists) {
+        for (UnitRecord* unit : listNodes(head)) {
+            if (unit->unitId == unitId) change(*unit);
         }
-    };
-    rulesTopicCalls.listWeaponOptions = [](UnitRecord*) { setRows(weaponRowsPerUnit); };
-    rulesTopicCalls.listPhysicalAttacks = [](UnitRecord*) {
-        int32_t base = seatState.optionFlags[kOptDoImpactsInEngage] ? attackOptions.count : 0;
-        setRows(base + physicalRowsPerUnit);
-    };
-    rulesTopicCalls.canPickUpClub = [](const UnitRecord*) { return clubPickUp; };
+    }
+}
+
+inline UnitRecord* unitIn(int32_t list, int32_t unitId) { return findUnitById(unitId, list); }
+
+// A medium laser in the right torso: one weapon row.
+inline void armWithLaser(UnitRecord& unit) { unit.slots[kLocRightTorso][0] = {18, kSlotIntact}; }
+
+// Both arms with their four actuators intact, as picking up a club needs.
+inline void wholeArms(UnitRecord& unit) {
+    for (int arm : {kLocRightArm, kLocLeftArm}) {
+        for (int32_t s = 0; s < 4; ++s) unit.slots[arm][s] = {10 + s, kSlotIntact};
+    }
+}
+
+// Every player counts every other as an enemy.
+inline void everyoneAtWar() {
+    for (int32_t p = 0; p < kMaxPlayers; ++p) {
+        for (int32_t q = 0; q < kMaxPlayers; ++q) seatState.enemyMatrix[p][q] = p != q;
+    }
+}
+
+// Puts the enemy on the hex the unit's torso faces, within a punch and a kick.
+inline void placeEnemyAhead(int32_t unitId, int32_t enemyId) {
+    const UnitRecord* unit = unitIn(0, unitId);
+    int32_t x = 0;
+    int32_t y = 0;
+    getNeighbourHex(unit->x, unit->y, unit->torsoFacing, x, y);
+    changeUnit(enemyId, [&](UnitRecord& u) {
+        u.x = x;
+        u.y = y;
+    });
+    everyoneAtWar();
+}
+
+// A light-woods hex under the unit: a club lies there.
+inline void woodsUnder(int32_t unitId) {
+    const UnitRecord* unit = unitIn(0, unitId);
+    mapState.mapWidth = mapState.mapHeight = 20;
+    mapState.hexGrid[unit->x][unit->y].terrain = terrainLightWoods;
 }
 
 class PhaseWorld : public ::testing::Test {
@@ -156,65 +231,6 @@ protected:
     }
 
     static bool logHas(const std::string& line) { return logText().find(line) != std::string::npos; }
-
-    static void clearWorld() {
-        for (UnitRecord*& head : unitState.unitLists) clearList(head, freeUnitRecord);
-        clearList(unitState.removedUnits, freeUnitRecord);
-        clearList(unitState.waitingUnits, freeUnitRecord);
-        phaseState = PhaseState{};
-        seatState = SeatState{};
-        interfaceState = InterfaceState{};
-        goalState = GoalState{};
-        std::memset(visibilityState.seenHexMap, 0, sizeof visibilityState.seenHexMap);
-        seeds = SeedState{};
-        netRole = NetRoleState{};
-        attackOptions.count = 0;
-        calls.clear();
-        peersLevelAnswer = true;
-        weaponRowsPerUnit = 0;
-        physicalRowsPerUnit = 0;
-        clubPickUp = false;
-    }
-
-    static void setOrder(std::initializer_list<int32_t> players) {
-        int32_t i = 0;
-        for (int32_t player : players) phaseState.playerOrder[i++] = player;
-        phaseState.playerCount = i;
-    }
-
-    // A standing mech with movement points, one copy in each of the four lists.
-    // Returns the copy in the owner's list.
-    static UnitRecord* addUnit(int32_t unitId, int32_t owner, int32_t kind = kUnitMech) {
-        UnitRecord* own = nullptr;
-        for (int32_t list = 0; list < kUnitListCount; ++list) {
-            UnitRecord* unit = allocUnitRecord();
-            unit->unitId = unitId;
-            unit->owner = owner;
-            unit->kind = kind;
-            unit->walkPoints = 4;
-            unit->x = 3 + unitId % 7;
-            unit->y = 5;
-            unit->level = 6;
-            unit->tonnage = 50;
-            unit->startZone = kNoStartZone;
-            unit->target[0] = unit->target[1] = kTargetNone;
-            pushFront(unitState.unitLists[list], unit);
-            if (list == owner) own = unit;
-        }
-        return own;
-    }
-
-    // Applies a change to every copy of the unit.
-    template <class Change>
-    static void changeUnit(int32_t unitId, Change change) {
-        for (UnitRecord* head : unitState.unitLists) {
-            for (UnitRecord* unit : listNodes(head)) {
-                if (unit->unitId == unitId) change(*unit);
-            }
-        }
-    }
-
-    static UnitRecord* unitIn(int32_t list, int32_t unitId) { return findUnitById(unitId, list); }
 };
 
 }  // namespace phase_test

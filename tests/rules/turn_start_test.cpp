@@ -244,8 +244,7 @@ TEST_F(TurnStartTest, ComputerMayActInMovementWeaponsAndDeployment) {
         clearWorld();
         fillCallTables();
         setOrder({0});
-        addUnit(1000, 0);
-        weaponRowsPerUnit = 1;
+        armWithLaser(*addUnit(1000, 0));
         setAllAktiveUnitsOn(c.mode);
         seatState.computerPlayers[0] = 1;
         phaseState.GameMode = c.mode;
@@ -458,13 +457,13 @@ protected:
         }
     }
 
-    static Run playTurns(int turns) {
+    static Run playTurns(int turns, bool closeCombat = false) {
         clearWorld();
         fillCallTables();
-        weaponRowsPerUnit = 1;
         setOrder({0, 1});
-        addUnit(1000, 0);
-        addUnit(1001, 1);
+        armWithLaser(*addUnit(1000, 0));
+        armWithLaser(*addUnit(1001, 1));
+        if (closeCombat) placeEnemyAhead(1000, 1001);
         seeds.initiativeSeed = 31337;
         seeds.Zuffi = 4242;
         phaseState.GameMode = kModeEndOfTurn;
@@ -527,6 +526,12 @@ TEST_F(WholeTurnTest, TurnsRunThroughThePhasesInOrder) {
     }
     EXPECT_EQ(std::count(run.calls.begin(), run.calls.end(), "doEndeStuff"), 2);
     EXPECT_EQ(std::count(run.calls.begin(), run.calls.end(), "checkPendingPilotingRolls"), 2);
+}
+
+TEST_F(WholeTurnTest, UnitsInReachGetAPhysicalPhase) {
+    Run run = playTurns(1, true);
+    EXPECT_EQ(phases(run), (std::vector<int32_t>{80, 50, 1, 2, 3, 30, 4, 80, 50}));
+    EXPECT_EQ(actors(run, kModePhysicalDeclaration, 0), (std::vector<int32_t>{0}));
 }
 
 TEST_F(WholeTurnTest, SameSeedsGiveTheSameGame) {

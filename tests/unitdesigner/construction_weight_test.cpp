@@ -81,6 +81,14 @@ TEST(TotalWeight, MechSumsEngineSystemsStructureArmourAndItems) {
     putItem(sinks, kLocLeftTorso, 4, 15, 3);
     EXPECT_EQ(getTotalWeight(sinks), getTotalWeight(scout) + 8);
 
+    // Ratings above 400 weigh as 400; the table ends there.
+    UnitRecord fast = blankDesign(kUnitMech, 100);
+    fast.walkPoints = 5;
+    fast.heatSinks = 10;
+    EXPECT_EQ(getTotalWeight(fast), 210 + (12 + 5 * 4) + 40);
+    fast.walkPoints = 4;
+    EXPECT_EQ(getTotalWeight(fast), 210 + (12 + 4 * 4) + 40);
+
     UnitRecord fewSinks = scout;
     fewSinks.heatSinks = 6;
     EXPECT_EQ(getTotalWeight(fewSinks), getTotalWeight(scout));

@@ -1,0 +1,155 @@
+// Hex attack resolution: minefields laid on the hex or scattered, buildings
+// and the infantry inside, fire, clubs picked up and broken.
+
+#include "resolution_fixture.h"
+
+namespace resolution_test {
+namespace {
+
+constexpr int32_t kAttacker = 1;
+
+class HexAttack : public ResolutionWorld {
+protected:
+    void SetUp() override {
+        ResolutionWorld::SetUp();
+        attacker = addMech(kAttacker, 0, 3, 3);
+        interfaceState.actingUnit = attacker;
+    }
+
+    // Resolves one shot against hex (x, y) with hex attack kind k.
+    void attackHex(int32_t kind, int32_t x, int32_t y, DeclaredShot shot) {
+        declare(kAttacker, 0, -1 - kind, shot);
+        changeUnit(kAttacker, [&](UnitRecord& u) {
+            u.hexTarget[0][0] = static_cast<int16_t>(x);
+            u.hexTarget[0][1] = static_cast<int16_t>(y);
+        });
+        interfaceState.attackHex[0] = x;
+        interfaceState.attackHex[1] = y;
+        resolveHexAttack(kind);
+    }
+
+    UnitRecord* attacker = nullptr;
+};
+
+TEST_F(HexAttack, MinefieldMissilesLayOnTheHexOrScatterToANeighbour) {
+    changeUnit(kAttacker, [](UnitRecord& u) {
+        u.slots[kLocRightTorso][0] = u.slots[kLocRightTorso][1] = {35, 0};
+        u.slots[kLocLeftTorso][0] = {192, 4};
+    });
+    attackHex(6, 6, 6, weaponShot(35, kLocRightTorso, 0, 5, 10, 4, 3, seedFor(8, 7)));
+    EXPECT_EQ(countCalls("layMinefield(6,6,0,10)"), 1);
+    EXPECT_EQ(copyOf(kAttacker)->slots[kLocLeftTorso][0].state, 3);
+
+    // A miss draws one more value for the direction of the scatter.
+    clearWorld();
+    SetUp();
+    changeUnit(kAttacker, [](UnitRecord& u) { u.slots[kLocRightTorso][0] = u.slots[kLocRightTorso][1] = {35, 0}; });
+    const int32_t seed = seedFor(4, 7);
+    gameSrand(static_cast<uint32_t>(seed));
+    for (int i = 0; i < 4; ++i) gameRand();
+    int32_t x = 0, y = 0;
+    getNeighbourHex(6, 6, gameRand() % 6, x, y);
+    attackHex(6, 6, 6, weaponShot(35, kLocRightTorso, 0, 5, 10, 4, 3, seed));
+    EXPECT_EQ(countCalls("layMinefield(" + joined(x, y) + ",0,10)"), 1);
+    EXPECT_EQ(attacker->shots[0][0].damage, -1);
+}
+
+TEST_F(HexAttack, AdjacentAttackerGetsTheFullClusterAgainstABuilding) {
+    addBuilding("Lager", 3, 4, 60);
+    mapState.hexGrid[3][4].terrain = terrainMediumBuilding;
+    changeUnit(kAttacker, [](UnitRecord& u) { u.slots[kLocRightTorso][0] = u.slots[kLocRightTorso][1] = {42, 0}; });
+    attackHex(1, 3, 4, weaponShot(42, kLocRightTorso, 0, 2, 2, 4, 1, seedFor(9, 3)));
+    EXPECT_EQ(countCalls("damageBuilding(Lager,12,0)"), 1);
+    EXPECT_EQ(countCalls("damageInfantryInBuilding(3,4,1,6,0,1)"), 1);
+}
+
+TEST_F(HexAttack, InfantryInsideShareTheDamageByBuildingKind) {
+    struct Case {
+        int32_t terrain;
+        int32_t share;
+    };
+    const Case cases[] = {{terrainLightBuilding, 12}, {terrainMediumBuilding, 8}, {terrainHeavyBuilding, 4},
+                          {terrainHardenedBuilding, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.terrain);
+        clearWorld();
+        SetUp();
+        addBuilding("Turm", 6, 6, 80);
+        mapState.hexGrid[6][6].terrain = c.terrain;
+        changeUnit(kAttacker, [](UnitRecord& u) { u.slots[kLocRightArm][4] = {20, 0}; });
+        attackHex(1, 6, 6, weaponShot(20, kLocRightArm, 4, 2, 15, 8, 1, seedFor(10, 10)));
+        EXPECT_EQ(countCalls("damageInfantryInBuilding(6,6,1," + std::to_string(c.share) + ",0,1)"), 1);
+        EXPECT_EQ(countCalls("damageBuilding(Turm,15,0)"), 1);
+    }
+}
+
+TEST_F(HexAttack, BuildingThatIsGoneTakesNoDamage) {
+    mapState.hexGrid[6][6].terrain = terrainMediumBuilding;
+    changeUnit(kAttacker, [](UnitRecord& u) { u.slots[kLocRightArm][4] = {20, 0}; });
+    attackHex(2, 6, 6, weaponShot(20, kLocRightArm, 4, 2, 8, 8, 1, seedFor(10, 10)));
+    EXPECT_EQ(countCallsStarting("damageBuilding"), 0);
+    EXPECT_EQ(countCalls("tryIgniteByWeapon(6,6,20)"), 1);
+}
+
+TEST_F(HexAttack, PickedUpTreeIsAClubThatBreaksAfterItsFirstHit) {
+    mapState.hexGrid[3][3].terrain = terrainLightWoods;
+    attackHex(10, 3, 3, DeclaredShot{165, kLocCentreTorso, 2, 1, 0, 0, 1, 0, seedFor(8, 8), 0});
+    EXPECT_EQ(copyOf(kAttacker)->slots[kLocRightArm][0].state, 1);
+    EXPECT_EQ(countCalls("attachClub(1)"), 1);
+
+    // Next turn the club swings once and breaks.
+    changeUnit(kAttacker, [](UnitRecord& u) {
+        u.slots[kLocRightArm][0].state = 1;
+        u.shotCount[0] = 0;
+    });
+    addMech(2, 1, 3, 4);
+    declare(kAttacker, 0, 2, DeclaredShot{161, kLocCentreTorso, 2, 1, 10, 0, 1, 0, seedFor(9, 9), 0});
+    resolveWeaponFire();
+    EXPECT_EQ(copyOf(kAttacker)->slots[kLocRightArm][0].state, 0);
+    EXPECT_EQ(countCalls("renameClubPart"), 1);
+}
+
+TEST_F(HexAttack, PickedUpLimbRemovesTheSceneryObject) {
+    mapState.hexGrid[3][3].terrain |= kTerrainSeveredLimb;
+    attackHex(9, 3, 3, DeclaredShot{165, kLocCentreTorso, 2, 1, 0, 0, 1, 0, seedFor(8, 8), 0});
+    EXPECT_EQ(countCalls("removeSceneryByName(3,3,arm)"), 1);
+    EXPECT_EQ(copyOf(kAttacker)->slots[kLocRightArm][0].state, 2);
+    EXPECT_EQ(countCalls("attachClub(0)"), 1);
+}
+
+TEST_F(HexAttack, InfernoAtABurningHexRenewsItsDuration) {
+    mapState.hexGrid[6][6].terrain = terrainLightWoods | kTerrainBurning;
+    mapState.hexGrid[6][6].fireDuration = 1;
+    changeUnit(kAttacker, [](UnitRecord& u) {
+        u.slots[kLocRightArm][4] = {39, 0};
+        u.slots[kLocLeftTorso][0] = {190, 4};
+    });
+    attackHex(7, 6, 6, weaponShot(39, kLocRightArm, 4, 2, 2, 2, 4, seedFor(10, 10)));
+    EXPECT_EQ(mapState.hexGrid[6][6].fireDuration, 4);
+    EXPECT_EQ(countCallsStarting("setHexOnFire"), 0);
+    EXPECT_EQ(copyOf(kAttacker)->slots[kLocLeftTorso][0].state, 3);
+
+    // A hex that does not burn yet is set on fire for four turns.
+    mapState.hexGrid[6][6] = {6, terrainOpen, 6, 0, 0, 0};
+    changeUnit(kAttacker, [](UnitRecord& u) { u.shotCount[0] = 0; });
+    attackHex(7, 6, 6, weaponShot(39, kLocRightArm, 4, 2, 2, 2, 4, seedFor(10, 10)));
+    EXPECT_EQ(countCalls("setHexOnFire(6,6,4)"), 1);
+}
+
+TEST_F(HexAttack, ClearWoodsDoubleRateHitAttacksTheWoodsTwice) {
+    mapState.hexGrid[6][6].terrain = terrainHeavyWoods;
+    changeUnit(kAttacker, [](UnitRecord& u) {
+        for (int32_t s = 0; s < 5; ++s) u.slots[kLocRightTorso][s] = {29, 0};
+        u.slots[kLocLeftTorso][0] = {175, 10};
+    });
+    attackHex(3, 6, 6, weaponShot(29, kLocRightTorso, 0, 2, 5, 1, 2, seedFor(10, 10)));
+    EXPECT_EQ(countCalls("attackWoods(6,6,29)"), 2);
+    EXPECT_EQ(copyOf(kAttacker)->slots[kLocLeftTorso][0].state, 8);
+    EXPECT_EQ(copyOf(kAttacker)->heat, 2);
+    EXPECT_EQ(attacker->savedShotCount[0], 1);
+    EXPECT_TRUE(attacker->done);
+    EXPECT_EQ(phaseState.GameMode, 34);
+}
+
+}  // namespace
+}  // namespace resolution_test
