@@ -87,7 +87,6 @@ void setUpWorld() {
     }
     renderCalls = {};
     dataFileCalls = {};
-    rulesTopicCalls = {};
     seatState = SeatState{};
     seatState.optionFlags[kOptShowCompleteOwnMessages] = 1;
 }

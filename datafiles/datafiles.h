@@ -344,3 +344,58 @@ bool copyFileBlock(std::FILE* from, std::FILE* to, int64_t count);
 // How well two names fit: 1000 when equal without regard to case, else 2 x m
 // for every occurrence in b of every substring of a of length m >= 2.
 int32_t nameSimilarity(const char* a, const char* b);
+
+// ---- Unit database DATA\UNITS.DAT and the unit factory ----
+// A run of entries without a header: the unit kind and the tech base as one
+// scrambled byte each, the scrambled design name with its NUL, u32 unpacked
+// size (always 5092), u32 packed size, and the level-9 zlib stream of one
+// UnitRecord.
+
+struct UnitDirectory;
+struct UnitRecord;
+
+constexpr uint32_t kUnitDatabaseRecordSize = 5092;
+// A stored name must end within this many bytes, its terminator included.
+constexpr std::size_t kUnitDatabaseNameLimit = 299;
+
+// Rebuild unitDirectory from DATA\UNITS.DAT; false when the file is missing
+// (directory empty) or damaged (the designs before the damage stay, unsorted).
+bool dirUnitDatabase(std::string* error = nullptr);
+void sortUnitDirectory();
+// The same scan over a database image in memory.
+bool scanUnitDatabaseBytes(std::span<const uint8_t> database, UnitDirectory& directory,
+                           std::string* error = nullptr);
+void sortUnitDirectory(UnitDirectory& directory);
+// The first design whose name matches without regard to case; -1 when none.
+int32_t findUnitDirectoryEntry(const UnitDirectory& directory, const char* name);
+
+// A new record (allocUnitRecord; the caller frees it with freeUnitRecord) of
+// the design of that name in unitDirectory, read from DATA\UNITS.DAT with its
+// play state reset; none when the name is absent or the entry is damaged.
+UnitRecord* newUnitFromDatabase(const char* name);
+// The same for entry index of a directory scanned from a database image.
+UnitRecord* newUnitFromDatabaseBytes(std::span<const uint8_t> database, const UnitDirectory& directory,
+                                     int32_t index, std::string* error = nullptr);
+
+// Appends one entry for the record to out. Refused: a kind or tech base that
+// is no byte, a type name without its NUL or holding a line feed.
+bool writeUnitDatabaseEntry(const UnitRecord& unit, std::vector<uint8_t>& out, std::string* error = nullptr);
+
+// ---- Results report, survivor export and unit-list services ----
+
+// The report of the finished game for people, as a Latin-1 text file.
+bool writeResults(const char* path);
+// Appends one unit block of the report, its texts taken from texts.
+void writeUnitResult(std::string& report, const UnitRecord& unit, bool removed, const TextTables& texts);
+// The winners' units of unit list 0, emplacements excluded, as a unit list
+// file (*.unl); false, with no file written, when they do not fit.
+bool exportSurvivors(const char* path);
+// Takes a chosen-unit entry "[*][mod. ]design (pilot;P/G)" apart; false,
+// with the outputs untouched, when the entry does not have that shape.
+bool splitUnitListName(const char* entry, std::string& designName, std::string& pilotName, int32_t& piloting,
+                       int32_t& gunnery);
+// Where both records hold a variant of the same weapon's ammunition in the
+// same slot, the target takes the source's variant.
+void copyAmmoTypes(UnitRecord& target, const UnitRecord& source);
+// The per-unit random value of every player's copy of the unit.
+void setUnitSeed(int32_t unitId, int32_t value);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "datafiles/datafiles.h"
+#include "rules/rules_state.h"
 
 // ---- Archive directories ----
 
@@ -34,6 +35,47 @@ struct ArchiveDirectories {
     SoundDirectory soundDirectory;
 };
 extern ArchiveDirectories archiveDirectories;
+
+// ---- Unit database directory ----
+
+constexpr int32_t kUnitDirectoryMaxEntries = 5000;
+constexpr std::size_t kUnitDirectoryNameSize = 200;
+
+// The summary of one design, so that the unit choosers never open the file.
+struct UnitIndexRow {
+    int32_t kind;
+    int32_t techBase;
+    int32_t tonnage;
+    int32_t kw;  // battle value
+};
+static_assert(sizeof(UnitIndexRow) == 16);
+static_assert(offsetof(UnitIndexRow, techBase) == 4);
+static_assert(offsetof(UnitIndexRow, tonnage) == 8);
+static_assert(offsetof(UnitIndexRow, kw) == 12);
+
+// Three parallel arrays and a count; after a successful scan entries 0 to
+// count - 1 are sorted by name without regard to case.
+struct UnitDirectory {
+    int32_t count;
+    char names[kUnitDirectoryMaxEntries][kUnitDirectoryNameSize];
+    ArchiveDirectoryRecord records[kUnitDirectoryMaxEntries];
+    UnitIndexRow rows[kUnitDirectoryMaxEntries];
+};
+extern UnitDirectory unitDirectory;
+
+// ---- What the launcher chose for the game ----
+
+constexpr std::size_t kMapTitleSize = 35;
+constexpr std::size_t kPlayerNameSize = 200;
+
+// The launcher sets these (the map loader sets the names of a saved game);
+// the results report reads them.
+struct GameSetupNames {
+    int32_t language;  // languageGerman or languageEnglish
+    char mapTitle[kMapTitleSize];
+    char playerNames[kMaxPlayers][kPlayerNameSize];
+};
+extern GameSetupNames gameSetupNames;
 
 // ---- Language text tables ----
 

@@ -7,6 +7,7 @@
 
 #include "datafiles/datafiles.h"
 #include "platform/files.h"
+#include "rules/unit_record.h"
 
 namespace {
 
@@ -58,6 +59,20 @@ ObjectPayload unitModel() {
     return model;
 }
 
+UnitRecord seedDesign(const char* name, int32_t kind, int32_t tonnage, int32_t techBase) {
+    UnitRecord unit{};
+    std::snprintf(unit.typeName, sizeof unit.typeName, "%s", name);
+    unit.kind = kind;
+    unit.tonnage = tonnage;
+    unit.techBase = techBase;
+    for (int l = 0; l < kLocationCount; ++l) unit.structure[l] = 3 + l;
+    for (int a = 0; a < kArmourLocationCount; ++a) unit.armour[a] = 5 + a;
+    unit.slots[kLocRightTorso][0] = {35, 0};
+    unit.slots[kLocRightTorso][1] = {181, 3};
+    unit.slots[kLocLeftTorso][0] = {170, 4};
+    return unit;
+}
+
 ObjectPayload sceneryObject() {
     ObjectPayload object;
     object.textures = {{0, "holz"}};
@@ -102,6 +117,12 @@ int main(int argc, char** argv) {
         "Titel\n:5000\n  \"Laser\"  ; Kommentar\n; nur Kommentar\n\"Gau\xdf\"\n:\n:5001\n\"Rot\"\n\"Blau\"\n:\n"
         ":5002\n\"OK\"\n:\n:5003\r\n\"Zeile\\nzwei\\f\"\r\n\"back\\x\"\r\n";
     ok &= put(root / "text_table", "texts", std::vector<uint8_t>(text.begin(), text.end()));
+
+    std::vector<uint8_t> units;
+    ok &= writeUnitDatabaseEntry(seedDesign("Zeus", kUnitMech, 80, 0), units);
+    ok &= writeUnitDatabaseEntry(seedDesign("Manticore", kUnitTracked, 60, 1), units);
+    ok &= writeUnitDatabaseEntry(seedDesign("Minenfeld", kUnitMineMarker, 0, 2), units);
+    ok &= put(root / "units_dat", "designs", units);
 
     const int32_t handle = createPackedBuffer(4096, kSavedGameParams.fixedLeadIn, kSavedGameParams.randomLeadIn,
                                               kSavedGameParams.marker, kSavedGameParams.skipCount);

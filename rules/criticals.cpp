@@ -41,10 +41,8 @@ void dropSeveredLimb(UnitRecord& unit) {
     HexCell* hex = hexUnder(unit);
     if (!hex || (hex->terrain & kTerrainSeveredLimb)) return;
     hex->terrain |= kTerrainSeveredLimb;
-    if (rulesTopicCalls.addScenery) {
-        rulesTopicCalls.addScenery(unit.worldPos[0], unit.worldPos[1], unit.worldPos[2], unit.worldPos[3],
-                                   kSeveredLimbFlags, kSeveredLimbModel);
-    }
+    addScenery(unit.worldPos[0], unit.worldPos[1], unit.worldPos[2], unit.worldPos[3], kSeveredLimbFlags,
+               kSeveredLimbModel);
 }
 
 bool blowOffLocation(UnitRecord& unit, int32_t location, ReportBuffer* report) {

@@ -209,10 +209,10 @@ bool crossBuildingWall(UnitRecord* unit, int32_t previousX, int32_t previousY, i
         case terrainHeavyBuilding: infantryDamage = (weight + 3) / 4; break;
         default: break;
     }
-    if (infantryDamage > 0 && rulesTopicCalls.damageInfantryInBuilding) {
-        rulesTopicCalls.damageInfantryInBuilding(building->column, building->row, owner, infantryDamage, owner, 0);
+    if (infantryDamage > 0) {
+        damageInfantryInBuilding(building->column, building->row, owner, infantryDamage, owner, 0);
     }
-    if (rulesTopicCalls.damageBuilding) rulesTopicCalls.damageBuilding(building, weight, 1);
+    damageBuilding(building, weight, 1);
     // A collapse may have taken the unit with it; its record is then freed.
     if ((selected && !interfaceState.selectedUnit) || !stillInPlay(unitId)) return destroyedEntering(unitId);
     return false;
@@ -302,13 +302,13 @@ bool enterHex(int32_t previousX, int32_t previousY, int32_t previousLevel, int32
         return removeEntering(unit, kReasonLeftMap);
     }
 
-    if (rulesTopicCalls.mineAttack && rulesTopicCalls.mineAttack(unit, report)) return destroyedEntering(unitId);
+    if (mineAttack(unit, report)) return destroyedEntering(unitId);
 
     if (unit->burnTurns > 0 && newKind == terrainDeepWater) {
         const bool lowOnly = unit->kind == kUnitMech && !unit->statusMarks[kMarkProne];
         if (unit->level < (lowOnly ? 5 : kWaterSurfaceLevel)) {
             unit->burnTurns = 0;
-            if (rulesTopicCalls.removeUnitFireParticles) rulesTopicCalls.removeUnitFireParticles(unit);
+            removeUnitFireParticles(unit);
         }
     }
 
@@ -353,7 +353,7 @@ bool enterHex(int32_t previousX, int32_t previousY, int32_t previousLevel, int32
     const bool inStructure = here.groundLevel < unit->level && unit->level <= here.topLevel;
     if (onDeck || inStructure) {
         if (BuildingRecord* building = findBuildingAtHex(unit->x, unit->y)) {
-            if (rulesTopicCalls.checkBuildingLoad) rulesTopicCalls.checkBuildingLoad(building);
+            checkBuildingLoad(building);
             if (!stillInPlay(unitId)) return destroyedEntering(unitId);
         }
     }

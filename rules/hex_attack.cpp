@@ -54,18 +54,16 @@ int32_t lrmColumn(int32_t item) {
     }
 }
 
-void layMinefield(int32_t column, int32_t row, int32_t owner, int32_t item) {
-    if (rulesTopicCalls.layMinefield) rulesTopicCalls.layMinefield(column, row, owner, minefieldDensity(item));
+void layMinefieldOf(int32_t column, int32_t row, int32_t owner, int32_t item) {
+    layMinefield(column, row, owner, minefieldDensity(item));
 }
 
 void igniteHex(int32_t item) {
-    if (rulesTopicCalls.tryIgniteByWeapon)
-        rulesTopicCalls.tryIgniteByWeapon(interfaceState.attackHex[0], interfaceState.attackHex[1], item);
+    tryIgniteByWeapon(interfaceState.attackHex[0], interfaceState.attackHex[1], item);
 }
 
-void attackWoods(int32_t item) {
-    if (rulesTopicCalls.attackWoods)
-        rulesTopicCalls.attackWoods(interfaceState.attackHex[0], interfaceState.attackHex[1], item);
+void attackWoodsOfHex(int32_t item) {
+    attackWoods(interfaceState.attackHex[0], interfaceState.attackHex[1], item);
 }
 
 // The club a unit picks up goes into its right shoulder's state word, and its
@@ -114,7 +112,7 @@ void applyHexHit(HexResolution& r, const DeclaredShot& shot, int32_t cluster, ch
         damage *= 2;
         std::snprintf(line + used, lineSize - used, "  2*%s  %2d", interfaceText(362), damage);
         if (r.kind == kKindBuildingFire || r.kind == kKindWoodsFire) igniteHex(item);
-        if (r.kind == kKindClearWoods) attackWoods(item);
+        if (r.kind == kKindClearWoods) attackWoodsOfHex(item);
     } else {
         std::snprintf(line + used, lineSize - used, "    %s  %2d", interfaceText(362), damage);
     }
@@ -122,15 +120,15 @@ void applyHexHit(HexResolution& r, const DeclaredShot& shot, int32_t cluster, ch
         switch (r.kind) {
         case kKindBuildingFire:
         case kKindWoodsFire: igniteHex(item); break;
-        case kKindClearWoods: attackWoods(item); break;
+        case kKindClearWoods: attackWoodsOfHex(item); break;
         case kKindPickUpLimb:
             if (!r.attackerCopy) break;
-            if (rulesTopicCalls.removeSceneryByName) rulesTopicCalls.removeSceneryByName(column, row, "arm");
+            removeSceneryByName(column, row, "arm");
             takeClub(r.attackerCopy, 2, 0);
             break;
         case kKindPickUpTree: takeClub(r.attackerCopy, 1, 1); break;
         case kKindPickUpGirder: takeClub(r.attackerCopy, 3, 2); break;
-        case kKindMinefield: layMinefield(column, row, acting.owner, item); break;
+        case kKindMinefield: layMinefieldOf(column, row, acting.owner, item); break;
         default: break;
         }
     }
@@ -167,7 +165,7 @@ void resolveHexShot(HexResolution& r, int32_t index) {
             const int32_t direction = gameRand() % 6;
             int32_t column = 0, row = 0;
             getNeighbourHex(interfaceState.attackHex[0], interfaceState.attackHex[1], direction, column, row);
-            layMinefield(column, row, acting.owner, shot.item);
+            layMinefieldOf(column, row, acting.owner, shot.item);
         }
         if (shot.item == kKick && r.attackerCopy) addPilotingCheck(r.attackerCopy, 0, 370);
     }
@@ -176,8 +174,8 @@ void resolveHexShot(HexResolution& r, int32_t index) {
         HexCell& cell = mapState.hexGrid[interfaceState.attackHex[0]][interfaceState.attackHex[1]];
         if (cell.fireDuration >= 1) {
             cell.fireDuration = 4;
-        } else if (!(cell.terrain & kTerrainBurning) && rulesTopicCalls.setHexOnFire) {
-            rulesTopicCalls.setHexOnFire(interfaceState.attackHex[0], interfaceState.attackHex[1], 4);
+        } else if (!(cell.terrain & kTerrainBurning)) {
+            setHexOnFire(interfaceState.attackHex[0], interfaceState.attackHex[1], 4);
         }
     }
     spendShot(acting, r.block, index, r.attackerCopy, hit);
@@ -200,11 +198,10 @@ void damageBuildingOnHex(const HexResolution& r) {
     const int32_t row = interfaceState.attackHex[1];
     if (!isOnMap(column, row)) return;
     const int32_t share = infantryShare(terrainKind(mapState.hexGrid[column][row]), r.totalDamage);
-    if (rulesTopicCalls.damageInfantryInBuilding)
-        rulesTopicCalls.damageInfantryInBuilding(column, row, 1, share, r.acting->owner, 1);
+    damageInfantryInBuilding(column, row, 1, share, r.acting->owner, 1);
     // A building already gone takes nothing.
     BuildingRecord* building = findBuildingAtHex(column, row);
-    if (building && rulesTopicCalls.damageBuilding) rulesTopicCalls.damageBuilding(building, r.totalDamage, 0);
+    if (building) damageBuilding(building, r.totalDamage, 0);
 }
 
 }  // namespace

@@ -40,10 +40,6 @@ bool alternating() { return optionOn(kOptMovmentActsAtOnce); }
 
 int32_t firstOrLastWhenAlternating() { return alternating() ? lastPlayer() : firstPlayer(); }
 
-void runIfSet(void (*call)()) {
-    if (call) call();
-}
-
 // A phase that starts: the order, possibly reversed, and the first or the
 // last player of it to act.
 int32_t startPhase(int32_t next, bool reverse, bool lastActs) {
@@ -59,7 +55,7 @@ int32_t startPhase(int32_t next, bool reverse, bool lastActs) {
 // attacks look for their targets in his list, and when the fire phase ends
 // nobody acts (aktPlr is -1).
 int32_t startPhysicalDeclaration() {
-    runIfSet(rulesTopicCalls.applyBuildingDamage);
+    applyBuildingDamage();
     writeLog("setupAllUnits2\n");
     setupAllUnits2();
     CloneTheUnits();
@@ -72,31 +68,31 @@ int32_t startPhysicalDeclaration() {
 
 // The end of the turn when physical attacks were part of the weapon phase.
 int32_t endTurnAfterWeaponsWithImpacts() {
-    runIfSet(rulesTopicCalls.applyBuildingDamage);
+    applyBuildingDamage();
     writeLog("setupAllUnits\n");
     setupAllUnits();
     writeLog("doEndeStuff\n");
     CloneTheUnits();
-    runIfSet(rulesTopicCalls.doEndeStuff);
+    doEndeStuff();
     writeLog("CloneTheUnits\n");
     CloneTheUnits();
-    runIfSet(rulesTopicCalls.checkForGoals);
+    checkForGoals();
     return kModeEndOfTurn;
 }
 
 int32_t endTurnAfterPhysical() {
-    runIfSet(rulesTopicCalls.applyBuildingDamage);
+    applyBuildingDamage();
     CloneTheUnits();
-    runIfSet(rulesTopicCalls.doEndeStuff);
+    doEndeStuff();
     CloneTheUnits();
-    runIfSet(rulesTopicCalls.checkForGoals);
+    checkForGoals();
     return kModeEndOfTurn;
 }
 
 int32_t endDeployment() {
-    runIfSet(rulesTopicCalls.applyBuildingDamage);
-    runIfSet(rulesTopicCalls.createMinefieldsFromMarkers);
-    runIfSet(rulesTopicCalls.checkForGoals);
+    applyBuildingDamage();
+    createMinefieldsFromMarkers();
+    checkForGoals();
     syncUnitLists();
     return kModeEndOfTurn;
 }

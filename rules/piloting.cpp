@@ -33,12 +33,11 @@ constexpr FallTurn kFallTurns[6] = {{0, 0}, {1, 3}, {2, 3}, {3, 2}, {4, 1}, {5, 
 // The building at the unit's hex checks whether it still carries the load.
 // A collapse can take the unit itself out of play; true then.
 bool buildingLoadRemovedUnit(const UnitRecord& unit) {
-    if (!rulesTopicCalls.checkBuildingLoad) return false;
     BuildingRecord* building = findBuildingAtHex(unit.x, unit.y);
     if (!building) return false;
     const int32_t unitId = unit.unitId;
     const bool wasInPlay = findUnitById(unitId, 1) != nullptr;
-    rulesTopicCalls.checkBuildingLoad(building);
+    checkBuildingLoad(building);
     return wasInPlay && !findUnitById(unitId, 1);
 }
 
@@ -163,7 +162,7 @@ bool einheitstuerzt(UnitRecord* unit, ReportBuffer* report) {
 bool checkFallAfterDamage(UnitRecord* unit) {
     if (!unit) return true;
     ReportBuffer* report = reportBufferOf(unit->owner);
-    if (rulesTopicCalls.mineAttack && rulesTopicCalls.mineAttack(unit, report)) return true;
+    if (mineAttack(unit, report)) return true;
 
     if (!isStandingMech(*unit)) return false;
     bool damaged = isDestroyed(unit->slots[kLocCentreTorso][4]) || unit->structure[kLocRightLeg] <= 0 ||

@@ -61,8 +61,98 @@ void startUpPlayerClient();
 void setupAllUnits();
 void setupAllUnits2();
 
-// Goals.
+// End of turn, on the damage list 1: ordered minefield detonations, heat,
+// shutdown, ammunition explosions, burning units and fire, under
+// endOfTurnSeed. The roll functions return true when the unit was destroyed.
+void doEndeStuff();
+bool checkForStillegung(UnitRecord* unit, int32_t avoid, ReportBuffer* report);
+bool checkForMunExplo(UnitRecord* unit, int32_t avoid, ReportBuffer* report);
+bool checkForMunExploInferno(UnitRecord* unit, int32_t avoid, ReportBuffer* report);
+// The piloting rolls queued in the attack phases, made when phases 30 and 32
+// end, on every machine from the shared seed Zuffi.
+void checkPendingPilotingRolls();
+
+// Visibility and sensors: what the viewing player sees, in visibilityState
+// and in the shown and seen marks of units, buildings, minefields and
+// scenery. Heights are stored levels.
+struct BuildingRecord;
+void calcVisibility();
+void markVisibleHexes(int32_t column, int32_t row, int32_t eyeHeight);
+void resetVisibility();
+void updateSceneryVisibility();
+void showEntryZone(int32_t player, int32_t zoneIndex);
+bool isUnitInsideBuilding(int32_t list, const BuildingRecord* building);
+bool findActiveProbe(const UnitRecord* unit);
+bool findEcm(const UnitRecord* unit);
+void markProbeArea(const UnitRecord* unit);
+bool isInProbeArea(const UnitRecord* viewer, const UnitRecord* unit);
+
+// Goals and reinforcements. Every count runs over unit list 1 and leaves the
+// mine markers out.
+bool hasEnemyUnits(int32_t player);
+bool unitExists(int32_t unitId);
+int32_t countUnitsInArea(int32_t player, int32_t firstColumn, int32_t firstRow, int32_t lastColumn,
+                         int32_t lastRow);
 int32_t countPlayerUnits(int32_t player);
+void removePlayerUnits(int32_t player);
+bool checkForGoals2(const ArrivalCondition* conditions, int32_t player);
+void checkForGoals();
+// Frees the unit's arrival conditions and clears its pointer slot.
+void freeUnitOrders(UnitRecord* unit);
+void holeNachschub(int32_t player);
+void checkForLaterUnits();
+
+// Fire, smoke and woods. Every change stays inside the map: a hex or
+// neighbour off the map is neither read nor written.
+struct BuildingRecord;
+struct MinefieldRecord;
+extern const uint8_t flammableTerrain[16];   // by terrain kind: a fire without duration may start
+void setHexOnFire(int32_t column, int32_t row, int32_t duration);
+void addSmoke(int32_t column, int32_t row);
+void extinguishFire(int32_t column, int32_t row);
+void updateSmokeDownwind(int32_t column, int32_t row);
+void clearWoods(int32_t column, int32_t row);
+void attackWoods(int32_t column, int32_t row, int32_t item);
+void tryIgniteByWeapon(int32_t column, int32_t row, int32_t item);
+void addExplosionSparks(const UnitRecord* unit);
+void removeUnitFireParticles(const UnitRecord* unit);
+// A hex changed its terrain texture: every hex of the 3 x 3 block around it
+// that has a neighbour with a lower texture and allows transitions gets its
+// transition texture made anew.
+void remakeTransitionsAround(int32_t column, int32_t row);
+
+// Map objects: scenery objects, buildings and minefields with their models.
+// Scenery model names are compared without regard to case, as the object
+// archive finds its models.
+void worldToHex(float x, float y, int32_t& column, int32_t& row);
+void addScenery(float x, float y, float z, float rotation, int32_t flags, const char* modelName);
+bool loadSceneryModel(SceneryObject* object, const char* modelName, float progressFrom, float progressTo);
+ObjectPart* findSceneryModel(const char* modelName, int32_t& animationPeriod);
+bool isSceneryModelShared(const SceneryObject* object);
+bool isBuildingModelShared(const BuildingRecord* building);
+void removeScenery(SceneryObject* object);
+void removeBuilding(BuildingRecord* building);
+void removeMine(MinefieldRecord* minefield);
+void removeSceneryAtHex(int32_t column, int32_t row);
+void removeSceneryByName(int32_t column, int32_t row, const char* name);
+
+// Buildings: damage to the construction factor, the load of the units
+// standing in them, and the collapse that damages and drops those units.
+void damageBuilding(BuildingRecord* building, int32_t points, int32_t check);
+void checkBuildingLoad(BuildingRecord* building);
+void collapseBuilding(BuildingRecord* building);
+void damageUnitsInCollapse(int32_t column, int32_t row, int32_t cf, int32_t top);
+void applyBuildingDamage();
+void damageInfantryInBuilding(int32_t column, int32_t row, int32_t list, int32_t damage, int32_t reporter,
+                              int32_t ownList);
+
+// Minefields (rules/minefields.h). A missing mine design or mine model is
+// logged and play goes on: the field is laid all the same, conventional when
+// the design is missing, without a model when the model is.
+MinefieldRecord* findMinefield(int32_t column, int32_t row);
+void layMinefield(int32_t column, int32_t row, int32_t owner, int32_t density);
+bool mineAttack(UnitRecord* unit, ReportBuffer* report);
+void createMinefieldsFromMarkers();
 
 // Line of sight. Heights are stored levels (level + 6).
 int32_t traceHexLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2);

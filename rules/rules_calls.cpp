@@ -7,4 +7,3 @@ NetCalls netCalls;
 AiCalls aiCalls;
 LauncherCalls launcherCalls;
 DataFileCalls dataFileCalls;
-RulesTopicCalls rulesTopicCalls;

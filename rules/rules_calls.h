@@ -10,8 +10,6 @@ struct ObjectPart;
 struct UnitRecord;
 struct HexMesh;
 struct ScreenWindow;
-struct BuildingRecord;
-struct ReportBuffer;
 
 struct RenderCalls {
     // Frees a 3D object's part tree (its display lists stay with the context).
@@ -29,6 +27,9 @@ struct RenderCalls {
 
     // Recompiles the unit's model lighting for its facing.
     void (*relightUnitInPlace)(UnitRecord* unit);
+    // Lights a freshly loaded unit model for its facing, making the display
+    // lists its parts do not have yet.
+    void (*relightUnit)(UnitRecord* unit);
     // Removes the first part of that name (without regard to case) below the
     // root, with its subtree; true when one was removed.
     bool (*deleteObjectPart)(ObjectPart* tree, const char* name);
@@ -64,6 +65,21 @@ struct RenderCalls {
     // objects with flag 4 or a seen unit go to the distance-sorted list.
     // Empty: the lists stay as the map objects left them.
     void (*rebuildSceneryBuckets)(uint8_t sorted);
+
+    // Drawn terrain after a visibility pass: the mesh of one hex (seen or
+    // not), then the shading smoothed over all new meshes. Both draw from the
+    // shared generator. Empty: no meshes are built.
+    void (*buildHexMesh)(int32_t x, int32_t y, uint8_t seen);
+    void (*smoothHexShading)();
+    // Orders the distance-sorted scenery from far to near for the viewing
+    // player's camera. Empty: the list stays in its order.
+    void (*sortSceneryByDistance)();
+    // Removes every screen window. Empty: the windows stay.
+    void (*clearScreenWindows)();
+    // Noise into a run of slots, keeping their alpha, and their used size.
+    void (*fillTextureNoiseRange)(int firstSlot, int lastSlot, int n, int usedWidth, int usedHeight);
+    // Turns the used rows of a slot upside down (a button face).
+    void (*flipTextureVertical)(int slot);
 };
 
 struct SoundCalls {
@@ -93,7 +109,21 @@ struct NetCalls {
 struct AiCalls {
 };
 
+// One start rectangle of a player, corners inclusive.
+struct StartZone {
+    int32_t x1;
+    int32_t y1;
+    int32_t x2;
+    int32_t y2;
+};
+
 struct LauncherCalls {
+    // The name of a player seat. Empty: the player's number, as the game
+    // names a seat without a name.
+    const char* (*playerName)(int32_t player);
+    // Start zone `index` of the player's setup; none when he has no such
+    // zone. Empty: none.
+    const StartZone* (*startZone)(int32_t player, int32_t index);
 };
 
 struct DataFileCalls {
@@ -102,57 +132,21 @@ struct DataFileCalls {
     const char* (*colourName)(int32_t player);
     // Entry of the item and location name table (300 entries).
     const char* (*itemName)(int32_t number);
+    // Entry of the button label table (50 entries); an empty entry gives "".
+    const char* (*buttonLabel)(int32_t number);
     // Club parts of a unit's 3D object: a broken club turns back into its
     // empty holder, a picked-up one takes club model 0 to 2. Empty: the model
     // stays as it is.
     bool (*renameClubPart)(ObjectPart* part);
     bool (*attachClub)(ObjectPart* part, int32_t club);
-};
-
-// Rules topics reached through this table so each topic is wired and faked
-// on its own. An empty entry is skipped.
-struct RulesTopicCalls {
-    // Phase and turn ends.
-    void (*applyBuildingDamage)();
-    void (*doEndeStuff)();
-    void (*checkPendingPilotingRolls)();
-    void (*checkForGoals)();
-    void (*createMinefieldsFromMarkers)();
-    void (*calcVisibility)();
-
-    // Buildings: collapses the building when the units standing in it are too
-    // heavy. Empty: the building holds.
-    void (*checkBuildingLoad)(BuildingRecord* building);
-    // Minefields: their effect on a unit entering a hex; true when the unit
-    // was destroyed. Empty: no minefield acts (false).
-    bool (*mineAttack)(UnitRecord* unit, ReportBuffer* report);
-    // Map objects: adds a scenery object at a world position and heading.
-    // Flag 2 lets it share the 3D object of another object of the same model
-    // name. Model names of scenery are compared without regard to case
-    // wherever objects are looked up by name, so the severed limb "Arm" that
-    // a critical hit leaves is the "arm" a unit picks up. Empty: nothing added.
-    void (*addScenery)(float x, float y, float z, float rotation, int32_t flags, const char* modelName);
-
-    // Fire and woods, called by attack resolution. Empty: the hex stays as it
-    // is and no dice are drawn.
-    void (*setHexOnFire)(int32_t column, int32_t row, int32_t duration);
-    void (*clearWoods)(int32_t column, int32_t row);
-    void (*attackWoods)(int32_t column, int32_t row, int32_t item);
-    void (*tryIgniteByWeapon)(int32_t column, int32_t row, int32_t item);
-    void (*addExplosionSparks)(UnitRecord* unit);
-    // Buildings hit by attacks. Empty: the building and the infantry inside
-    // are untouched.
-    void (*damageBuilding)(BuildingRecord* building, int32_t points, int32_t check);
-    void (*damageInfantryInBuilding)(int32_t column, int32_t row, int32_t list, int32_t damage,
-                                     int32_t reporter, int32_t ownList);
-    // Mine laying. Empty: no minefield is laid.
-    void (*layMinefield)(int32_t column, int32_t row, int32_t owner, int32_t density);
-    // Removes one object on the hex whose model name equals the name without
-    // regard to case (see addScenery). Empty: nothing removed.
-    void (*removeSceneryByName)(int32_t column, int32_t row, const char* name);
-    // Fire: removes the fire particles attached to a unit that stopped
-    // burning. Empty: no particles to remove.
-    void (*removeUnitFireParticles)(UnitRecord* unit);
+    // Unit factory: a new record of the design of that name (compared without
+    // regard to case) with its play state reset, made by allocUnitRecord and
+    // owned by the caller; none when the design is missing. Empty: none.
+    UnitRecord* (*newUnitFromDatabase)(const char* name);
+    // Gives the unit its 3D object by model name, the object of another copy
+    // of the unit when there is one; false when it cannot be loaded. Empty:
+    // false, the unit stays without a model.
+    bool (*loadUnitModel)(UnitRecord* unit, const char* modelName, float progressFrom, float progressTo);
 };
 
 extern RenderCalls renderCalls;
@@ -162,4 +156,3 @@ extern NetCalls netCalls;
 extern AiCalls aiCalls;
 extern LauncherCalls launcherCalls;
 extern DataFileCalls dataFileCalls;
-extern RulesTopicCalls rulesTopicCalls;

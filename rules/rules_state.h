@@ -2,6 +2,7 @@
 // The rules engine's shared game state: every global the rules keep, gathered
 // in named structs with one instance each.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "rules/game_modes.h"
@@ -295,16 +296,51 @@ struct ChoiceListState {
 };
 extern ChoiceListState choiceListState;
 
-// Goals: 1 for each player who has met his goals.
+// A victory goal of a player, or an arrival condition of a reinforcement.
+// The kind word holds the goal kind in its low 7 bits and kGoalNegative for a
+// goal that throws its player out when met; the link says how the next goal
+// joins the result. Game files carry the kind, parameters and link only.
+constexpr int32_t kGoalKindMask = 127;
+constexpr int32_t kGoalNegative = 128;
+constexpr int32_t kGoalOnCall = 100;   // arrival condition: the player calls the unit in
+constexpr int32_t kGoalLinkOr = 0;
+constexpr int32_t kGoalLinkAnd = 1;
+constexpr int32_t kGoalParameters = 6;
+
+struct GoalRecord {
+    int32_t kind;
+    int32_t parameters[kGoalParameters];
+    int32_t unused[74];
+    int32_t link;
+};
+static_assert(sizeof(GoalRecord) == 82 * 4);
+static_assert(offsetof(GoalRecord, link) == 81 * 4);
+
+// One node of a waiting unit's list of arrival conditions (heap, calloc).
+struct ArrivalCondition {
+    GoalRecord goal;
+    ArrivalCondition* next;
+};
+inline ArrivalCondition* listNext(const ArrivalCondition& node) { return node.next; }
+inline void setListNext(ArrivalCondition& node, ArrivalCondition* next) { node.next = next; }
+
+constexpr int32_t kMaxGoals = 20;
+
+// Goals of every player, the unit counts they are judged by, and who won.
 struct GoalState {
     uint8_t winnerFlags[kMaxPlayers];
+    GoalRecord goalTable[kMaxPlayers][kMaxGoals];
+    int32_t goalCount[kMaxPlayers];
+    int32_t startUnitCount[kMaxPlayers];   // set by the map loader
 };
 extern GoalState goalState;
 
-// Visibility: the hexes the viewing player sees, 300 rows per column.
+// Visibility: the hexes the viewing player sees, and the hexes holding a unit
+// he sees; 300 rows per column (index column x 300 + row).
 constexpr int32_t kSeenMapRows = 300;
 struct VisibilityState {
     uint8_t seenHexMap[kHexGridColumns * kSeenMapRows];
+    uint8_t seenUnitMap[kHexGridColumns * kSeenMapRows];
 };
 extern VisibilityState visibilityState;
 

@@ -52,10 +52,6 @@ void freeDrawnHexes() {
     if (renderCalls.freeAllHexes) renderCalls.freeAllHexes();
 }
 
-void calcVisibility() {
-    if (rulesTopicCalls.calcVisibility) rulesTopicCalls.calcVisibility();
-}
-
 bool peersLevel() {
     return !netCalls.syncPlayers || netCalls.syncPlayers(kSyncMessage, kGoAheadMessage, 1);
 }
@@ -165,7 +161,7 @@ void startUpPlayer() {
     if (phaseState.aktPlr == -1) {
         writeLog("alle Einheiten bewegt/geschossen -> Phasenwechsel\n");
         if (phaseState.GameMode == kModeWeaponFire || phaseState.GameMode == kModePhysicalFire) {
-            if (rulesTopicCalls.checkPendingPilotingRolls) rulesTopicCalls.checkPendingPilotingRolls();
+            checkPendingPilotingRolls();
         }
         syncUnitLists();
         if (isNetworkGame() && !peersLevel()) {

@@ -44,9 +44,7 @@ bool immobiliseVtol(UnitRecord& unit, ReportBuffer* report) {
     }
     appendReport(report, interfaceText(308));
     unit.level = hex->topLevel;
-    if (rulesTopicCalls.checkBuildingLoad) {
-        if (BuildingRecord* building = findBuildingAtHex(unit.x, unit.y)) rulesTopicCalls.checkBuildingLoad(building);
-    }
+    if (BuildingRecord* building = findBuildingAtHex(unit.x, unit.y)) checkBuildingLoad(building);
     return false;
 }
 

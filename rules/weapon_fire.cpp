@@ -112,8 +112,9 @@ void appendRam(Resolution& r) {
         if (!jump) toHit += acting.pilotingSkill - r.target->pilotingSkill;
     }
     const int32_t damage = jump ? acting.tonnage / 10 * 3 : (acting.tonnage + 9) / 10 * (acting.hexesMoved + 1);
-    // Zuffi 1 is the generator's unseeded state; the per-unit value is held
-    // alike by every peer, where a fresh draw would not be.
+    // A Zuffi of 1 is no shared seed; a fresh draw would differ between peers
+    // (the shot window draws only where it is shown), the per-unit value
+    // is the same on every machine.
     const int32_t seed = seeds.Zuffi == 1 ? acting.unitSeed : seeds.Zuffi;
     acting.shots[r.block][r.count] =
         DeclaredShot{jump ? kJumpAttack : kCharge, kLocCentreTorso, toHit, 1, damage, 0, 1, kRamSlotReference, seed, 0};
@@ -167,9 +168,9 @@ void resolveMiss(Resolution& r, DeclaredShot& shot) {
         if (!clearsWoods(shot.item)) return;
         const int32_t woodsRoll = rollTwoDice();
         if (woodsRoll > 8) {
-            if (rulesTopicCalls.clearWoods) rulesTopicCalls.clearWoods(r.target->x, r.target->y);
+            clearWoods(r.target->x, r.target->y);
         } else if (woodsRoll < 4) {
-            if (rulesTopicCalls.setHexOnFire) rulesTopicCalls.setHexOnFire(r.target->x, r.target->y, 0);
+            setHexOnFire(r.target->x, r.target->y, 0);
         }
         return;
     }
@@ -229,7 +230,7 @@ void applyHitDamage(Resolution& r, const DeclaredShot& shot, int32_t damage, int
     if (shot.fireMode == 4) {
         const bool wasBurning = copy->burnTurns > 0;
         copy->burnTurns = static_cast<int16_t>(std::min(copy->burnTurns + damage / 2 * 3, kMaxBurnTurns));
-        if (!wasBurning && rulesTopicCalls.addExplosionSparks) rulesTopicCalls.addExplosionSparks(copy);
+        if (!wasBurning) addExplosionSparks(copy);
         return;
     }
     if (group < 1) group = kAllAsOneGroup;
@@ -372,8 +373,7 @@ void resolveShot(Resolution& r, int32_t index) {
     }
     if (r.shown) drawShotLine(3, index, line);
     spendShot(acting, r.block, index, r.attackerCopy, hit);
-    if (shot.fireMode == 4 && r.target && rulesTopicCalls.setHexOnFire)
-        rulesTopicCalls.setHexOnFire(r.target->x, r.target->y, 4);
+    if (shot.fireMode == 4 && r.target) setHexOnFire(r.target->x, r.target->y, 4);
     breakClubAfterHit(item, hit, r.attackerCopy);
     if (hit) pilotingAfterRam(r, item);
 }

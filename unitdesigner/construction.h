@@ -6,6 +6,7 @@
 // Weights are quarter tons (4 = 1 t).
 
 #include <cstdint>
+#include <string>
 
 #include "rules/unit_record.h"
 
@@ -71,3 +72,38 @@ int32_t getKW(const UnitRecord& unit);
 // Hash of the slot items, armour and structure: host and joiners compare it
 // to know they hold the same designs.
 int32_t unitChecksum(const UnitRecord& unit);
+
+// ---- The unit database file DATA\UNITS.DAT and single-unit files ----
+// Every change rewrites the file through a temporary file beside it that
+// replaces it only when complete, then scans the database again.
+
+// Appends an entry for the design at the end of the file, creating it.
+bool appendUnitToDatabase(const UnitRecord& unit);
+// Writes the design in place of the entry at directory index i.
+bool replaceUnitInDatabase(int32_t index, const UnitRecord& unit);
+// Removes the entry of that name (without regard to case); false, with the
+// file unchanged, when the name is not in the directory.
+bool removeUnitFromDatabase(const char* name);
+// True when the database holds a design of that name that came with the
+// program (user-made mark clear).
+bool isBuiltInUnit(const char* name);
+
+// The editor's save ("Speichern"). The pilot-name field of the design holds
+// the name it was loaded under, or kNewDesignPilotName for a new design.
+inline constexpr const char* kNewDesignPilotName = "newUnit";
+enum class RenameAnswer { keepBoth, replaceOld, cancel };
+enum class DesignSaveResult {
+    saved,            // interface text 475
+    builtInChanged,   // refused: a changed design that came with the program (interface text 473)
+    cancelled,
+    oldNameMissing,   // the design to replace is no longer in the directory
+    writeFailed,
+};
+// askRename is asked (interface text 474) when a loaded user design was
+// renamed: keep both, replace the old one, or stop. Null stops.
+DesignSaveResult saveDesignToDatabase(UnitRecord& design, RenameAnswer (*askRename)());
+
+// A single-unit file (*.kue): one record in a packed file.
+bool writeUnitExportFile(const char* path, const UnitRecord& unit);
+// The record is unchanged when the file cannot be read or holds no whole record.
+bool readUnitExportFile(const char* path, UnitRecord& unit, std::string* error = nullptr);

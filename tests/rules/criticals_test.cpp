@@ -63,14 +63,23 @@ TEST_F(CriticalsTest, TwelveBlowsOffALimbThatStaysOnTheMapOncePerHex) {
     EXPECT_TRUE(inPlay(1));
     EXPECT_TRUE(isLocationGone(mech, kLocRightArm));
     EXPECT_NE(mapState.hexGrid[4][4].terrain & kTerrainSeveredLimb, 0);
-    EXPECT_EQ(countCalls("addScenery(3.50,4.00,3.00,120,2,Arm)"), 1);
+    const SceneryObject* limb = sceneryState.sceneryObjects;
+    ASSERT_NE(limb, nullptr);
+    EXPECT_EQ(limb->next, nullptr);
+    EXPECT_FLOAT_EQ(limb->x, 3.5f);
+    EXPECT_FLOAT_EQ(limb->y, 4.0f);
+    EXPECT_FLOAT_EQ(limb->z, 3.0f);
+    EXPECT_FLOAT_EQ(limb->rotation, 120.0f);
+    EXPECT_EQ(limb->flags, kScenerySharedModel);
+    EXPECT_STREQ(limb->modelName, "Arm");
     EXPECT_EQ(countCalls("deleteObjectPart(arm r)"), 1);
     EXPECT_EQ(reportText(), "T258: 12 -> T295\n");
 
     seedDice({roll(12)});
     EXPECT_FALSE(rollCriticalHits(mech, kLocLeftArm, report()));
     EXPECT_TRUE(isLocationGone(mech, kLocLeftArm));
-    EXPECT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls.size(), 2u);
+    EXPECT_EQ(sceneryState.sceneryObjects->next, nullptr);
 }
 
 TEST_F(CriticalsTest, TwelveOnALegFellsTheMech) {

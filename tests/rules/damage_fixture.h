@@ -126,7 +126,6 @@ protected:
         std::snprintf(logState.path, sizeof logState.path, "log.txt");
         renderCalls = {};
         dataFileCalls = {};
-        rulesTopicCalls = {};
     }
 
     static std::string testName() {
@@ -163,12 +162,6 @@ protected:
             return true;
         };
         renderCalls.freeObject = [](ObjectPart*) { record("freeObject"); };
-        rulesTopicCalls = {};
-        rulesTopicCalls.addScenery = [](float x, float y, float z, float rotation, int32_t flags, const char* name) {
-            char text[160];
-            std::snprintf(text, sizeof text, "addScenery(%.2f,%.2f,%.2f,%.0f,%d,%s)", x, y, z, rotation, flags, name);
-            record(text);
-        };
     }
 
     static void clearWorld() {
@@ -177,6 +170,7 @@ protected:
         }
         for (UnitRecord*& head : unitState.unitLists) clearList(head, freeUnitRecord);
         clearList(unitState.removedUnits, freeUnitRecord);
+        while (sceneryState.sceneryObjects) removeScenery(sceneryState.sceneryObjects);
         seatState = SeatState{};
         interfaceState = InterfaceState{};
         std::memset(&reportState, 0, sizeof reportState);

@@ -152,7 +152,7 @@ TEST_F(DisplacementTest, APushedMechRollsToStayUpAndFallsWhenItDrops) {
 TEST_F(DisplacementTest, WhenThePushedUnitDiesOnEnteringTheOneThereKeepsItsPlace) {
     UnitRecord* mech = mechAt(1, 4, 4);
     vehicleAt(2, kUnitTracked, 4, 5, 1);
-    minesDestroy = true;
+    minesKill(1);
     displaceUnit(mech, 4, 4, 0, 6, 1, 0, 0);
     EXPECT_FALSE(inPlay(1));
     position(0, 2, 4, 5, 6);

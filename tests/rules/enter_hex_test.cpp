@@ -45,9 +45,9 @@ TEST_F(EnterHexTest, APushedUnitLeavingTheMapKeepsTheMovingUnitSelected) {
 
 TEST_F(EnterHexTest, MinesActFirstAndCanEndTheMove) {
     UnitRecord* mech = movingMech();
-    minesDestroy = true;
+    minesKill(1);
     EXPECT_TRUE(enter(mech));
-    EXPECT_EQ(calls.front(), "mineAttack(1)");
+    EXPECT_FALSE(inPlay(1));
     EXPECT_EQ(interfaceState.selectedUnit, nullptr);
 }
 
@@ -69,13 +69,16 @@ TEST_F(EnterHexTest, DeepWaterPutsOutABurningUnitThatIsUnderwater) {
         UnitRecord* unit = c.kind == kUnitMech ? mechAt(id, 4, 5) : vehicleAt(id, c.kind, 4, 5);
         unit->level = c.level;
         unit->burnTurns = 3;
+        particleState.fireParticleCount = 0;
+        addExplosionSparks(unit);
         unit->statusMarks[kMarkProne] = c.prone;
         unit->pilotingSkill = -20;
         for (int32_t l = 0; l < kArmourLocationCount; ++l) unit->armour[l] = 10;
         calls.clear();
         enter(unit);
         EXPECT_EQ(unit->burnTurns, c.putOut ? 0 : 3) << id;
-        EXPECT_EQ(called("removeFire(" + std::to_string(id) + ")"), c.putOut) << id;
+        // The flames of a unit put out go with it.
+        EXPECT_EQ(particleState.fireParticleCount, c.putOut ? 0 : 80) << id;
     }
 }
 
@@ -278,6 +281,8 @@ TEST_F(EnterHexTest, BreakingIntoABuildingRollsAndDamagesTheBuildingAndItsInfant
         std::memset(&reportState, 0, sizeof reportState);
         setHex(4, 5, 6, c.terrain, 9);
         BuildingRecord* building = addBuilding(4, 5, 45);
+        const UnitRecord* infantry = infantryAt(7, 4, 5, 20);
+        seatState.localPlayers[0] = 1;   // the report stays with a player seated here
         UnitRecord* mech = movingMech(c.skill);
         mech->hexesMoved = c.moved;
         seedDice({anyDraw(), anyDraw(), roll(7)});
@@ -289,39 +294,40 @@ TEST_F(EnterHexTest, BreakingIntoABuildingRollsAndDamagesTheBuildingAndItsInfant
         } else {
             EXPECT_NE(reportText().find("T396"), std::string::npos);
         }
-        EXPECT_TRUE(called("damageBuilding(5,1)"));
         EXPECT_EQ(building->cf, 40);
-        EXPECT_EQ(called("damageInfantry(4,5,0," + std::to_string(c.infantry) + ",0,0)"), c.infantry > 0)
-            << c.terrain;
+        EXPECT_EQ(infantry->armour[0], 20 - c.infantry) << c.terrain;
         deleteUnitById(1);
-        clearList(buildingState.buildings, [](BuildingRecord* b) { delete b; });
+        deleteUnitById(7);
+        while (buildingState.buildings) removeBuilding(buildingState.buildings);
     }
 }
 
 TEST_F(EnterHexTest, LeavingABuildingDealsWithTheBuildingLeft) {
     setHex(4, 4, 6, terrainHeavyBuilding, 9);
     BuildingRecord* left = addBuilding(4, 4, 80);
+    const UnitRecord* infantry = infantryAt(7, 4, 4, 20);
+    seatState.localPlayers[0] = 1;
     UnitRecord* mech = movingMech(-20);
     EXPECT_FALSE(enter(mech));
     EXPECT_NE(reportText().find("T395 +2) T357"), std::string::npos);
     EXPECT_EQ(left->cf, 75);
-    EXPECT_TRUE(called("damageInfantry(4,4,0,2,0,0)"));
+    EXPECT_EQ(infantry->armour[0], 18);
 }
 
 TEST_F(EnterHexTest, ABuildingThatCollapsesOnAPushedUnitEndsItsEntry) {
     setHex(4, 5, 6, terrainMediumBuilding, 9);
-    addBuilding(4, 5, 45);
+    // Worn down to 6, the building falls under the 5 points of the entry,
+    // with the strength it had when the phase began.
+    addBuilding(4, 5, 6)->startCf = 1000;
     mechAt(1, 4, 5);
     changeAll(1, [](UnitRecord& u) { u.pilotingSkill = -20; });
-    rulesTopicCalls.damageBuilding = [](BuildingRecord*, int32_t, int32_t) {
-        removeUnitFromPlay(findUnitById(1, 1), 25);
-    };
     UnitRecord* mover = mechAt(2, 8, 8);
     interfaceState.selectedUnit = mover;
     // A push pushes the copy of list 1, which the collapse frees; the unit
     // being moved stays selected.
     EXPECT_TRUE(enter(copyIn(1, 1)));
-    EXPECT_EQ(reasonOf(1), 25);
+    EXPECT_FALSE(inPlay(1));
+    EXPECT_EQ(buildingState.buildings, nullptr);
     EXPECT_EQ(interfaceState.selectedUnit, mover);
 }
 
@@ -331,21 +337,25 @@ TEST_F(EnterHexTest, AWallWithoutABuildingRecordCountsFivePoints) {
     seedDice({anyDraw(), anyDraw(), roll(7)});
     EXPECT_FALSE(enter(mech));
     EXPECT_NE(reportText().find("T397 (5)\n"), std::string::npos);
-    EXPECT_FALSE(called("damageBuilding(5,1)"));
 }
 
 TEST_F(EnterHexTest, StandingOnADeckChecksTheLoadAndStopsWhenTheUnitFell) {
     setHex(4, 5, 4, terrainRoad | kTerrainDeck, 6);
-    addBuilding(4, 5, 60);
+    BuildingRecord* bridge = addBuilding(4, 5, 60);
     UnitRecord* mech = movingMech();
     place(1, 4, 5, 6);
     EXPECT_FALSE(enter(mech));
-    EXPECT_TRUE(called("checkBuildingLoad(60)"));
+    EXPECT_EQ(buildingState.buildings, bridge);   // 50 tons on a deck of 60 hold
 
-    rulesTopicCalls.checkBuildingLoad = [](BuildingRecord*) {
-        removeUnitFromPlay(findUnitById(1, 1), 25);
-    };
+    // Worn down below the mech's weight, the deck gives way; the mech on top
+    // of it falls two levels, which this one does not survive.
+    bridge->cf = 40;
+    changeAll(1, [](UnitRecord& u) {
+        for (int32_t l = 0; l < kLocationCount; ++l) u.structure[l] = 1;
+        for (int32_t l = 0; l < kArmourLocationCount; ++l) u.armour[l] = 0;
+    });
     EXPECT_TRUE(enter(mech));
+    EXPECT_EQ(buildingState.buildings, nullptr);
     EXPECT_EQ(interfaceState.selectedUnit, nullptr);
 }
 

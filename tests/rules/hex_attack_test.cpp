@@ -2,6 +2,7 @@
 // and the infantry inside, fire, clubs picked up and broken.
 
 #include "resolution_fixture.h"
+#include "rules/minefields.h"
 
 namespace resolution_test {
 namespace {
@@ -37,7 +38,12 @@ TEST_F(HexAttack, MinefieldMissilesLayOnTheHexOrScatterToANeighbour) {
         u.slots[kLocLeftTorso][0] = {192, 4};
     });
     attackHex(6, 6, 6, weaponShot(35, kLocRightTorso, 0, 5, 10, 4, 3, seedFor(8, 7)));
-    EXPECT_EQ(countCalls("layMinefield(6,6,0,10)"), 1);
+    const MinefieldRecord* laid = minefieldState.minefields;
+    ASSERT_NE(laid, nullptr);
+    EXPECT_EQ(laid->column, 6);
+    EXPECT_EQ(laid->row, 6);
+    EXPECT_EQ(laid->owner, 0);
+    EXPECT_EQ(laid->density, 10);
     EXPECT_EQ(copyOf(kAttacker)->slots[kLocLeftTorso][0].state, 3);
 
     // A miss draws one more value for the direction of the scatter.
@@ -50,17 +56,20 @@ TEST_F(HexAttack, MinefieldMissilesLayOnTheHexOrScatterToANeighbour) {
     int32_t x = 0, y = 0;
     getNeighbourHex(6, 6, gameRand() % 6, x, y);
     attackHex(6, 6, 6, weaponShot(35, kLocRightTorso, 0, 5, 10, 4, 3, seed));
-    EXPECT_EQ(countCalls("layMinefield(" + joined(x, y) + ",0,10)"), 1);
+    laid = minefieldState.minefields;
+    ASSERT_NE(laid, nullptr);
+    EXPECT_EQ(laid->column, x);
+    EXPECT_EQ(laid->row, y);
+    EXPECT_EQ(laid->density, 10);
     EXPECT_EQ(attacker->shots[0][0].damage, -1);
 }
 
 TEST_F(HexAttack, AdjacentAttackerGetsTheFullClusterAgainstABuilding) {
-    addBuilding("Lager", 3, 4, 60);
+    BuildingRecord* building = addBuilding("Lager", 3, 4, 60);
     mapState.hexGrid[3][4].terrain = terrainMediumBuilding;
     changeUnit(kAttacker, [](UnitRecord& u) { u.slots[kLocRightTorso][0] = u.slots[kLocRightTorso][1] = {42, 0}; });
     attackHex(1, 3, 4, weaponShot(42, kLocRightTorso, 0, 2, 2, 4, 1, seedFor(9, 3)));
-    EXPECT_EQ(countCalls("damageBuilding(Lager,12,0)"), 1);
-    EXPECT_EQ(countCalls("damageInfantryInBuilding(3,4,1,6,0,1)"), 1);
+    EXPECT_EQ(building->cf, 60 - 12);
 }
 
 TEST_F(HexAttack, InfantryInsideShareTheDamageByBuildingKind) {
@@ -74,21 +83,29 @@ TEST_F(HexAttack, InfantryInsideShareTheDamageByBuildingKind) {
         SCOPED_TRACE(c.terrain);
         clearWorld();
         SetUp();
-        addBuilding("Turm", 6, 6, 80);
+        BuildingRecord* building = addBuilding("Turm", 6, 6, 80);
         mapState.hexGrid[6][6].terrain = c.terrain;
+        mapState.hexGrid[6][6].topLevel = 8;
+        addMech(5, 1, 6, 6);
+        changeUnit(5, [](UnitRecord& u) {
+            u.kind = kUnitInfantryFirst;
+            u.armour[0] = 28;
+        });
         changeUnit(kAttacker, [](UnitRecord& u) { u.slots[kLocRightArm][4] = {20, 0}; });
         attackHex(1, 6, 6, weaponShot(20, kLocRightArm, 4, 2, 15, 8, 1, seedFor(10, 10)));
-        EXPECT_EQ(countCalls("damageInfantryInBuilding(6,6,1," + std::to_string(c.share) + ",0,1)"), 1);
-        EXPECT_EQ(countCalls("damageBuilding(Turm,15,0)"), 1);
+        EXPECT_EQ(copyOf(5)->armour[0], 28 - c.share);
+        EXPECT_EQ(building->cf, 80 - 15);
     }
 }
 
-TEST_F(HexAttack, BuildingThatIsGoneTakesNoDamage) {
+TEST_F(HexAttack, BuildingThatIsGoneTakesNoDamageButCanStillBurn) {
+    seatState.optionFlags[kOptUseFireRules] = 1;
     mapState.hexGrid[6][6].terrain = terrainMediumBuilding;
     changeUnit(kAttacker, [](UnitRecord& u) { u.slots[kLocRightArm][4] = {20, 0}; });
-    attackHex(2, 6, 6, weaponShot(20, kLocRightArm, 4, 2, 8, 8, 1, seedFor(10, 10)));
-    EXPECT_EQ(countCallsStarting("damageBuilding"), 0);
-    EXPECT_EQ(countCalls("tryIgniteByWeapon(6,6,20)"), 1);
+    // A laser ignites a medium building hex on 1 + 7.
+    attackHex(2, 6, 6, weaponShot(20, kLocRightArm, 4, 2, 8, 8, 1, seedFor(10, 10, {4, 4})));
+    EXPECT_EQ(buildingState.buildings, nullptr);
+    EXPECT_NE(mapState.hexGrid[6][6].terrain & kTerrainBurning, 0);
 }
 
 TEST_F(HexAttack, PickedUpTreeIsAClubThatBreaksAfterItsFirstHit) {
@@ -111,13 +128,18 @@ TEST_F(HexAttack, PickedUpTreeIsAClubThatBreaksAfterItsFirstHit) {
 
 TEST_F(HexAttack, PickedUpLimbRemovesTheSceneryObject) {
     mapState.hexGrid[3][3].terrain |= kTerrainSeveredLimb;
+    // A critical hit leaves the limb as "Arm"; picking it up looks for "arm".
+    const HexWorldPos limb = hexCenterWorld(3, 3, 6);
+    addScenery(limb.x, limb.y, limb.z, 0.0f, kScenerySharedModel, "Arm");
     attackHex(9, 3, 3, DeclaredShot{165, kLocCentreTorso, 2, 1, 0, 0, 1, 0, seedFor(8, 8), 0});
-    EXPECT_EQ(countCalls("removeSceneryByName(3,3,arm)"), 1);
+    EXPECT_EQ(sceneryState.sceneryObjects, nullptr);
+    EXPECT_EQ(sceneryState.sceneryByHex[3][3], nullptr);
     EXPECT_EQ(copyOf(kAttacker)->slots[kLocRightArm][0].state, 2);
     EXPECT_EQ(countCalls("attachClub(0)"), 1);
 }
 
 TEST_F(HexAttack, InfernoAtABurningHexRenewsItsDuration) {
+    seatState.optionFlags[kOptUseFireRules] = 1;
     mapState.hexGrid[6][6].terrain = terrainLightWoods | kTerrainBurning;
     mapState.hexGrid[6][6].fireDuration = 1;
     changeUnit(kAttacker, [](UnitRecord& u) {
@@ -126,14 +148,15 @@ TEST_F(HexAttack, InfernoAtABurningHexRenewsItsDuration) {
     });
     attackHex(7, 6, 6, weaponShot(39, kLocRightArm, 4, 2, 2, 2, 4, seedFor(10, 10)));
     EXPECT_EQ(mapState.hexGrid[6][6].fireDuration, 4);
-    EXPECT_EQ(countCallsStarting("setHexOnFire"), 0);
+    EXPECT_EQ(particleState.fireParticleCount, 0);
     EXPECT_EQ(copyOf(kAttacker)->slots[kLocLeftTorso][0].state, 3);
 
     // A hex that does not burn yet is set on fire for four turns.
     mapState.hexGrid[6][6] = {6, terrainOpen, 6, 0, 0, 0};
     changeUnit(kAttacker, [](UnitRecord& u) { u.shotCount[0] = 0; });
     attackHex(7, 6, 6, weaponShot(39, kLocRightArm, 4, 2, 2, 2, 4, seedFor(10, 10)));
-    EXPECT_EQ(countCalls("setHexOnFire(6,6,4)"), 1);
+    EXPECT_NE(mapState.hexGrid[6][6].terrain & kTerrainBurning, 0);
+    EXPECT_EQ(mapState.hexGrid[6][6].fireDuration, 4);
 }
 
 TEST_F(HexAttack, ClearWoodsDoubleRateHitAttacksTheWoodsTwice) {
@@ -143,7 +166,8 @@ TEST_F(HexAttack, ClearWoodsDoubleRateHitAttacksTheWoodsTwice) {
         u.slots[kLocLeftTorso][0] = {175, 10};
     });
     attackHex(3, 6, 6, weaponShot(29, kLocRightTorso, 0, 2, 5, 1, 2, seedFor(10, 10)));
-    EXPECT_EQ(countCalls("attackWoods(6,6,29)"), 2);
+    // Heavy woods attacked twice are cleared to rough.
+    EXPECT_EQ(terrainKind(mapState.hexGrid[6][6]), terrainRough);
     EXPECT_EQ(copyOf(kAttacker)->slots[kLocLeftTorso][0].state, 8);
     EXPECT_EQ(copyOf(kAttacker)->heat, 2);
     EXPECT_EQ(attacker->savedShotCount[0], 1);

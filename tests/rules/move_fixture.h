@@ -1,21 +1,19 @@
 #pragma once
 // A headless battlefield for moving units, entering hexes and displacement:
 // the damage world's open 12 x 12 map and texts, every unit in all four
-// lists, and recording fakes for the painters, buttons, sounds, mines and
-// buildings the movement rules call.
+// lists, and recording fakes for the painters, buttons and sounds the
+// movement rules call; buildings and minefields are real records.
 
 #include <cstdio>
 #include <string>
 
 #include "rules/buildings.h"
+#include "rules/minefields.h"
 #include "tests/rules/damage_fixture.h"
 
 namespace move_test {
 
 using namespace damage_test;
-
-// What the faked minefields do to a unit entering a hex.
-inline bool minesDestroy = false;
 
 class MoveWorld : public DamageWorld {
 protected:
@@ -36,8 +34,9 @@ protected:
         movePathState = MovePathState{};
         choiceListState = ChoiceListState{};
         phaseState = PhaseState{};
-        clearList(buildingState.buildings, [](BuildingRecord* building) { delete building; });
-        minesDestroy = false;
+        while (buildingState.buildings) removeBuilding(buildingState.buildings);
+        while (minefieldState.minefields) removeMine(minefieldState.minefields);
+        while (sceneryState.sceneryObjects) removeScenery(sceneryState.sceneryObjects);
     }
 
     static void fillMoveCalls() {
@@ -60,28 +59,6 @@ protected:
         renderCalls.removeScreenButton = [](int id) { record("remove(" + std::to_string(id) + ")"); };
         soundCalls = {};
         soundCalls.unitMoveSound = [](UnitRecord* unit) { record("moveSound(" + std::to_string(unit->unitId) + ")"); };
-        rulesTopicCalls.mineAttack = [](UnitRecord* unit, ReportBuffer*) {
-            record("mineAttack(" + std::to_string(unit->unitId) + ")");
-            if (minesDestroy) removeUnitFromPlay(unit, 0);
-            return minesDestroy;
-        };
-        rulesTopicCalls.checkBuildingLoad = [](BuildingRecord* building) {
-            record("checkBuildingLoad(" + std::to_string(building->cf) + ")");
-        };
-        rulesTopicCalls.damageBuilding = [](BuildingRecord* building, int32_t points, int32_t check) {
-            record("damageBuilding(" + std::to_string(points) + "," + std::to_string(check) + ")");
-            building->cf -= points;
-        };
-        rulesTopicCalls.damageInfantryInBuilding = [](int32_t x, int32_t y, int32_t list, int32_t damage,
-                                                      int32_t reporter, int32_t ownList) {
-            char text[120];
-            std::snprintf(text, sizeof text, "damageInfantry(%d,%d,%d,%d,%d,%d)", x, y, list, damage, reporter,
-                          ownList);
-            record(text);
-        };
-        rulesTopicCalls.removeUnitFireParticles = [](UnitRecord* unit) {
-            record("removeFire(" + std::to_string(unit->unitId) + ")");
-        };
     }
 
     // Makes the unit once per list with `make`, owned by the owner; returns
@@ -136,13 +113,49 @@ protected:
         mapState.hexGrid[x][y] = {ground, terrain, top, 0, 0, 0};
     }
 
+    // A building standing on its hex as the map loader leaves it: from the
+    // hex's ground up to its top.
     static BuildingRecord* addBuilding(int32_t x, int32_t y, int32_t cf) {
         auto* building = new BuildingRecord{};
         building->column = x;
         building->row = y;
+        building->ground = mapState.hexGrid[x][y].groundLevel;
+        building->height = mapState.hexGrid[x][y].topLevel - building->ground;
         building->cf = building->startCf = cf;
         pushFront(buildingState.buildings, building);
         return building;
+    }
+
+    // Infantry of player 0 in every list, standing at the hex's ground.
+    static UnitRecord* infantryAt(int32_t unitId, int32_t x, int32_t y, int32_t troopers) {
+        UnitRecord* own = everywhere(0, [&](int32_t list) {
+            UnitRecord* unit = addVehicle(unitId, kUnitInfantryFirst, false, list);
+            unit->armour[0] = troopers;
+            return unit;
+        });
+        place(unitId, x, y, mapState.hexGrid[x][y].groundLevel);
+        return own;
+    }
+
+    // Every hex of the map holds a vibrabomb that only a mech of the unit's
+    // weight sets off, and only on its own hex; the unit cannot survive it.
+    static void minesKill(int32_t unitId) {
+        int32_t tonnage = 0;
+        changeAll(unitId, [&](UnitRecord& unit) {
+            for (int32_t l = 0; l < kLocationCount; ++l) unit.structure[l] = 1;
+            for (int32_t l = 0; l < kArmourLocationCount; ++l) unit.armour[l] = 0;
+            tonnage = unit.tonnage;
+        });
+        for (int32_t x = 0; x < mapState.mapWidth; ++x) {
+            for (int32_t y = 0; y < mapState.mapHeight; ++y) {
+                auto* mine = new MinefieldRecord{};
+                mine->column = x;
+                mine->row = y;
+                mine->kind = kMineVibrabomb;
+                mine->setting = tonnage;
+                pushFront(minefieldState.minefields, mine);
+            }
+        }
     }
 
     static int32_t reasonOf(int32_t unitId) { return removalReason(unitId); }

@@ -322,7 +322,7 @@ TEST_F(MoveUnitTest, ASkiddingUnitCollidesWithTheUnitInItsWay) {
 TEST_F(MoveUnitTest, ASkidThatPushesItsUnitIntoAMinefieldEndsIt) {
     place(1, 4, 5, 6);
     mechAt(2, 4, 5, 1);
-    minesDestroy = true;
+    minesKill(1);
     gameSrand(17);
     EXPECT_TRUE(chargeUnit(unit, 4, 4, 0, report()));
     EXPECT_FALSE(inPlay(1));

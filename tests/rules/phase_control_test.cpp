@@ -20,7 +20,8 @@ struct EndPhaseCase {
     std::vector<std::string> work;
 };
 
-const std::vector<std::string> kEndOfTurnWork = {"applyBuildingDamage", "doEndeStuff", "checkForGoals"};
+// The end of the turn also runs doEndeStuff between the two, seen in the log.
+const std::vector<std::string> kEndOfTurnWork = {"applyBuildingDamage", "checkForGoals"};
 
 const EndPhaseCase kEndPhaseCases[] = {
     {"MovesThenReplay", 1, false, false, false, false, 49, {0, 1, 2}, 0, 49, {}},
@@ -59,14 +60,26 @@ TEST_P(EndPhaseTest, NextPhaseOrderActorAndWork) {
     seatState.optionFlags[kOptDoImpactsInEngage] = c.impacts;
     seatState.optionFlags[kOptTrefferphasen] = c.hitPhases;
     addUnit(1000, 0);
+    // The building damage of the phase takes effect: the start CF follows
+    // the CF. The mine markers of deployment start the minefield list afresh.
+    auto* building = new BuildingRecord{};
+    building->cf = 30;
+    building->startCf = 50;
+    buildingState.buildings = building;
+    minefieldState.minefields = new MinefieldRecord{};
 
     EXPECT_EQ(endPhase(c.phase), c.next);
 
     EXPECT_EQ(std::vector<int32_t>(phaseState.playerOrder, phaseState.playerOrder + 3), c.order);
     EXPECT_EQ(phaseState.aktPlr, c.aktPlr);
-    EXPECT_EQ(callsNamed({"applyBuildingDamage", "createMinefieldsFromMarkers", "doEndeStuff", "checkForGoals"}),
-              c.work);
     std::string log = logText();
+    // The goals are judged last, seen in the log.
+    std::vector<std::string> work;
+    if (building->startCf == building->cf) work.push_back("applyBuildingDamage");
+    if (!minefieldState.minefields) work.push_back("createMinefieldsFromMarkers");
+    if (log.find("checkForGoals in\n") != std::string::npos) work.push_back("checkForGoals");
+    EXPECT_EQ(work, c.work);
+    EXPECT_EQ(log.find("doEndeStuff in\n") != std::string::npos, c.work == kEndOfTurnWork);
     if (c.setAllMode >= 0) {
         EXPECT_NE(log.find("setAllAktiveUnitsOn in (GameMode = " + std::to_string(c.setAllMode) + ")"),
                   std::string::npos);

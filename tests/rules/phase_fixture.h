@@ -14,7 +14,9 @@
 
 #include "platform/random.h"
 #include "render/render_paint.h"
+#include "rules/buildings.h"
 #include "rules/intrusive_list.h"
+#include "rules/minefields.h"
 #include "rules/rules.h"
 #include "rules/rules_calls.h"
 
@@ -32,14 +34,16 @@ inline int countCalls(const std::string& name) {
     return count;
 }
 
-inline std::vector<std::string> callsNamed(std::initializer_list<const char*> names) {
-    std::vector<std::string> result;
-    for (const std::string& call : calls) {
-        for (const char* name : names) {
-            if (call == name) result.push_back(call);
-        }
-    }
-    return result;
+// The recorded calls that are among the given names, in the order they came.
+inline std::vector<std::string> callsNamed(const std::vector<std::string>& names) {
+    std::vector<std::string> found;
+    for (const std::string& call : calls)
+        for (const std::string& name : names)
+            if (call == name) {
+                found.push_back(call);
+                break;
+            }
+    return found;
 }
 
 inline void fillCallTables() {
@@ -85,20 +89,14 @@ inline void fillCallTables() {
         static const char* names[] = {"rot", "blau", "gruen", "gelb"};
         return names[player];
     };
-
-    rulesTopicCalls = {};
-    rulesTopicCalls.applyBuildingDamage = [] { record("applyBuildingDamage"); };
-    rulesTopicCalls.doEndeStuff = [] { record("doEndeStuff"); };
-    rulesTopicCalls.checkPendingPilotingRolls = [] { record("checkPendingPilotingRolls"); };
-    rulesTopicCalls.checkForGoals = [] { record("checkForGoals"); };
-    rulesTopicCalls.createMinefieldsFromMarkers = [] { record("createMinefieldsFromMarkers"); };
-    rulesTopicCalls.calcVisibility = [] { record("calcVisibility"); };
 }
 
 inline void clearWorld() {
     for (UnitRecord*& head : unitState.unitLists) clearList(head, freeUnitRecord);
     clearList(unitState.removedUnits, freeUnitRecord);
     clearList(unitState.waitingUnits, freeUnitRecord);
+    while (buildingState.buildings) removeBuilding(buildingState.buildings);
+    while (minefieldState.minefields) removeMine(minefieldState.minefields);
     phaseState = PhaseState{};
     seatState = SeatState{};
     interfaceState = InterfaceState{};
@@ -209,7 +207,6 @@ protected:
         gameLoopCalls = {};
         netCalls = {};
         dataFileCalls = {};
-        rulesTopicCalls = {};
         emptyTextureSlot(2);
         emptyTextureSlot(13);
     }
@@ -231,6 +228,18 @@ protected:
     }
 
     static bool logHas(const std::string& line) { return logText().find(line) != std::string::npos; }
+
+    static int logCount(const std::string& line) {
+        const std::string text = logText();
+        int count = 0;
+        for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + line.size())) {
+            ++count;
+        }
+        return count;
+    }
+
+    // Every visibility pass rebuilds the drawn hexes and says so.
+    static int visibilityPasses() { return logCount("do new hex-list\n"); }
 };
 
 }  // namespace phase_test

@@ -3,11 +3,29 @@
 #include <cstdlib>
 
 #include "rules/buildings.h"
+#include "rules/minefields.h"
 
 namespace damage_test {
 namespace {
 
-class PilotingTest : public DamageWorld {};
+class PilotingTest : public DamageWorld {
+protected:
+    // A fall can bring a building down onto the rubble it leaves, and a
+    // landing can set off mines.
+    void TearDown() override {
+        while (buildingState.buildings) removeBuilding(buildingState.buildings);
+        while (minefieldState.minefields) removeMine(minefieldState.minefields);
+        while (sceneryState.sceneryObjects) removeScenery(sceneryState.sceneryObjects);
+        phaseState = PhaseState{};
+        DamageWorld::TearDown();
+    }
+
+    // Whatever takes the blast, the mech is lost.
+    static void makeFragile(UnitRecord& mech) {
+        for (int32_t l = 0; l < kLocationCount; ++l) mech.structure[l] = 1;
+        for (int32_t l = 0; l < kArmourLocationCount; ++l) mech.armour[l] = 0;
+    }
+};
 
 TEST_F(PilotingTest, TablesHoldTheirTargetNumbers) {
     const int32_t consciousness[] = {0, 3, 5, 7, 10, 11};
@@ -251,33 +269,31 @@ TEST_F(PilotingTest, FallIntoDeepWaterBreachesBareLocations) {
 }
 
 TEST_F(PilotingTest, FallChecksTheBuildingLoadAndNoticesACollapseThatTookTheUnit) {
-    static BuildingRecord building{};
-    building.column = 4;
-    building.row = 4;
-    buildingState.buildings = &building;
+    // A building worn below nothing falls at its next load check, and its
+    // strength at the start of the phase crushes the mech inside.
+    auto* building = new BuildingRecord{};
+    building->column = 4;
+    building->row = 4;
+    building->ground = 6;
+    building->height = 2;
+    building->cf = -1;
+    building->startCf = 1000;
+    buildingState.buildings = building;
+    phaseState.GameMode = kModeWeaponFire;
     UnitRecord* mech = addMech(1);
     mech->tonnage = 10;
-    rulesTopicCalls.checkBuildingLoad = [](BuildingRecord* b) {
-        record("checkBuildingLoad(" + std::to_string(b->column) + "," + std::to_string(b->row) + ")");
-        removeUnitFromPlay(findUnitById(1, 1), 29);
-    };
     seedDice({die(1), roll(7), roll(12)});
     EXPECT_TRUE(einheitstuerzt(mech, report()));
-    EXPECT_EQ(countCalls("checkBuildingLoad(4,4)"), 1);
-    buildingState.buildings = nullptr;
+    EXPECT_EQ(buildingState.buildings, nullptr);
+    EXPECT_FALSE(inPlay(1));
 }
 
 TEST_F(PilotingTest, LandingCheckRollsOnlyForADamagedStandingMech) {
-    rulesTopicCalls.mineAttack = [](UnitRecord* unit, ReportBuffer*) {
-        record("mineAttack(" + std::to_string(unit->unitId) + ")");
-        return false;
-    };
     UnitRecord* mech = addMech(1);
     mech->owner = 2;
     uint32_t seed = seedFor({});
     EXPECT_FALSE(checkFallAfterDamage(mech));
     EXPECT_EQ(drawsTakenSince(seed), 0);
-    EXPECT_EQ(countCalls("mineAttack(1)"), 1);
 
     mech->slots[kLocLeftLeg][2].state = kSlotDestroyed;
     seedDice({roll(12)});
@@ -296,12 +312,18 @@ TEST_F(PilotingTest, LandingCheckRollsOnlyForADamagedStandingMech) {
 }
 
 TEST_F(PilotingTest, MinesThatDestroyTheLandingUnitEndTheCheck) {
-    rulesTopicCalls.mineAttack = [](UnitRecord*, ReportBuffer*) { return true; };
+    auto* vibrabomb = new MinefieldRecord{};
+    vibrabomb->column = 4;
+    vibrabomb->row = 4;
+    vibrabomb->kind = kMineVibrabomb;
+    vibrabomb->setting = 20;
+    minefieldState.minefields = vibrabomb;
     UnitRecord* mech = addMech(1);
     mech->slots[kLocLeftLeg][2].state = kSlotDestroyed;
-    const uint32_t seed = seedFor({});
+    makeFragile(*mech);
     EXPECT_TRUE(checkFallAfterDamage(mech));
-    EXPECT_EQ(drawsTakenSince(seed), 0);
+    EXPECT_FALSE(inPlay(1));
+    EXPECT_EQ(reportText().find("T383"), std::string::npos);   // no landing roll after the blast
 }
 
 }  // namespace

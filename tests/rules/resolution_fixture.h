@@ -2,8 +2,7 @@
 // A headless battlefield for attack resolution: a small open map, units with
 // a copy in each of the four lists, language texts that name their own
 // numbers ("T362", "N42"), recording fakes for the painters, windows, fire,
-// buildings, minefields, scenery and club calls, and seeds found for the dice
-// a shot needs.
+// scenery and club calls, and seeds found for the dice a shot needs.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +17,7 @@
 #include "platform/random.h"
 #include "rules/buildings.h"
 #include "rules/intrusive_list.h"
+#include "rules/minefields.h"
 #include "rules/rules.h"
 #include "rules/rules_calls.h"
 
@@ -95,7 +95,6 @@ protected:
         std::snprintf(logState.path, sizeof logState.path, "log.txt");
         renderCalls = {};
         dataFileCalls = {};
-        rulesTopicCalls = {};
     }
 
     static std::string testName() {
@@ -140,34 +139,6 @@ protected:
             record("attachClub(" + std::to_string(club) + ")");
             return true;
         };
-        rulesTopicCalls = {};
-        rulesTopicCalls.setHexOnFire = [](int32_t x, int32_t y, int32_t duration) {
-            record("setHexOnFire(" + joined(x, y) + "," + std::to_string(duration) + ")");
-        };
-        rulesTopicCalls.clearWoods = [](int32_t x, int32_t y) { record("clearWoods(" + joined(x, y) + ")"); };
-        rulesTopicCalls.attackWoods = [](int32_t x, int32_t y, int32_t item) {
-            record("attackWoods(" + joined(x, y) + "," + std::to_string(item) + ")");
-        };
-        rulesTopicCalls.tryIgniteByWeapon = [](int32_t x, int32_t y, int32_t item) {
-            record("tryIgniteByWeapon(" + joined(x, y) + "," + std::to_string(item) + ")");
-        };
-        rulesTopicCalls.addExplosionSparks = [](UnitRecord* unit) {
-            record("addExplosionSparks(" + std::to_string(unit->unitId) + ")");
-        };
-        rulesTopicCalls.damageBuilding = [](BuildingRecord* building, int32_t points, int32_t check) {
-            record("damageBuilding(" + std::string(building->name) + "," + joined(points, check) + ")");
-        };
-        rulesTopicCalls.damageInfantryInBuilding = [](int32_t x, int32_t y, int32_t list, int32_t damage,
-                                                      int32_t reporter, int32_t own) {
-            record("damageInfantryInBuilding(" + joined(x, y) + "," + joined(list, damage) + "," +
-                   joined(reporter, own) + ")");
-        };
-        rulesTopicCalls.layMinefield = [](int32_t x, int32_t y, int32_t owner, int32_t density) {
-            record("layMinefield(" + joined(x, y) + "," + joined(owner, density) + ")");
-        };
-        rulesTopicCalls.removeSceneryByName = [](int32_t x, int32_t y, const char* name) {
-            record("removeSceneryByName(" + joined(x, y) + "," + name + ")");
-        };
     }
 
     static void clearWorld() {
@@ -177,6 +148,10 @@ protected:
         for (UnitRecord*& head : unitState.unitLists) clearList(head, freeUnitRecord);
         clearList(unitState.removedUnits, freeUnitRecord);
         clearList(buildingState.buildings, [](BuildingRecord* building) { delete building; });
+        clearList(minefieldState.minefields, [](MinefieldRecord* minefield) { delete minefield; });
+        while (sceneryState.sceneryObjects) removeScenery(sceneryState.sceneryObjects);
+        particleState.fireParticleCount = 0;
+        particleState.smokeParticleCount = 0;
         std::memset(&reportState, 0, sizeof reportState);
         phaseState = PhaseState{};
         seatState = SeatState{};

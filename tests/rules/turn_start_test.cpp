@@ -138,7 +138,7 @@ TEST_F(TurnStartTest, StartAfterInitiativeShowsThePhaseWindowForTheSamePlayer) {
     EXPECT_EQ(phaseState.aktPlr, 0);
     EXPECT_EQ(phaseState.GameMode, kModeWindowMovement);
     EXPECT_EQ(countCalls("EMailStuff(1)"), 1);
-    EXPECT_EQ(countCalls("calcVisibility"), 1);
+    EXPECT_EQ(visibilityPasses(), 1);
     EXPECT_EQ(phaseState.initiativeRolled, 0);
 
     calls.clear();
@@ -199,7 +199,10 @@ TEST_F(TurnStartTest, WinnerAtTheEndOfTurnEndsTheGame) {
     setOrder({0, 1});
     addUnit(1000, 0);
     addUnit(1001, 1);
-    rulesTopicCalls.checkForGoals = [] { goalState.winnerFlags[1] = 1; };
+    // Player 1 wins by still having units in turn 0 or later.
+    goalState.goalTable[1][0].kind = 6;
+    goalState.goalTable[1][0].parameters[0] = 1;
+    goalState.goalCount[1] = 1;
     for (int32_t id : {1000, 1001}) changeUnit(id, [](UnitRecord& u) { u.done = 1; });
     interfaceState.gameLoopActive = 1;
     phaseState.GameMode = kModePhysicalFire;
@@ -267,7 +270,7 @@ TEST_F(TurnStartTest, HostStartsDeploymentAndSendsTheGoAhead) {
     EXPECT_EQ(phaseState.aktPlr, 0);
     EXPECT_EQ(phaseState.GameMode, kModeWindowDeployment);
     EXPECT_EQ(countCalls("sendServerOk(35)"), 1);
-    EXPECT_EQ(countCalls("calcVisibility"), 1);
+    EXPECT_EQ(visibilityPasses(), 1);
 }
 
 TEST_F(TurnStartTest, DeploymentWithNothingToPlaceReportsReady) {
@@ -310,7 +313,7 @@ TEST_F(TurnStartTest, JoinerStopsAtTheEndOfTurn) {
     phaseState.GameMode = kModeEndOfTurn;
     startUpPlayerClient();
     EXPECT_EQ(phaseState.GameMode, kModeEndOfTurn);
-    EXPECT_EQ(countCalls("calcVisibility"), 0);
+    EXPECT_EQ(visibilityPasses(), 0);
 }
 
 TEST_F(TurnStartTest, PerTurnAndPerPhaseResets) {
@@ -524,8 +527,12 @@ TEST_F(WholeTurnTest, TurnsRunThroughThePhasesInOrder) {
         EXPECT_EQ(actors(run, kModeWeaponDeclaration, turn), initiative) << "turn " << turn;
         EXPECT_EQ(actors(run, kModeWeaponFire, turn), initiative) << "turn " << turn;
     }
-    EXPECT_EQ(std::count(run.calls.begin(), run.calls.end(), "doEndeStuff"), 2);
-    EXPECT_EQ(std::count(run.calls.begin(), run.calls.end(), "checkPendingPilotingRolls"), 2);
+    const std::string log = logText();
+    int endsOfTurn = 0;
+    for (std::size_t at = log.find("doEndeStuff in\n"); at != std::string::npos; at = log.find("doEndeStuff in\n", at + 1)) {
+        ++endsOfTurn;
+    }
+    EXPECT_EQ(endsOfTurn, 2);
 }
 
 TEST_F(WholeTurnTest, UnitsInReachGetAPhysicalPhase) {

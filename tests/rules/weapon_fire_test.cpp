@@ -331,14 +331,20 @@ TEST_F(WeaponFire, ClanInfernoBinsFromAFileAreSpentWhenTheyFire) {
 }
 
 TEST_F(WeaponFire, InfernoHitSetsTheTargetBurningAndItsHexOnFire) {
+    seatState.optionFlags[kOptUseFireRules] = 1;
     changeUnit(kAttacker, [](UnitRecord& u) {
         u.slots[kLocRightArm][4] = {39, 0};
         u.slots[kLocLeftTorso][0] = {190, 10};
     });
     fire(weaponShot(39, kLocRightArm, 4, 2, 4, 2, 4, seedFor(12, 12)));
     EXPECT_EQ(copyOf(kTarget)->burnTurns, 2 * 3);
-    EXPECT_EQ(countCalls("addExplosionSparks(2)"), 1);
-    EXPECT_EQ(countCalls("setHexOnFire(3,5,4)"), 1);
+    int32_t targetFlames = 0;
+    for (int32_t i = 0; i < particleState.fireParticleCount; ++i) {
+        targetFlames += particleState.fireParticles[i].unitId == 2;
+    }
+    EXPECT_EQ(targetFlames, 80);
+    EXPECT_NE(mapState.hexGrid[3][5].terrain & kTerrainBurning, 0);
+    EXPECT_EQ(mapState.hexGrid[3][5].fireDuration, 4);
     EXPECT_EQ(targetLoss(), 0);
     EXPECT_EQ(copyOf(kAttacker)->slots[kLocLeftTorso][0].state, 9);
 }
@@ -346,13 +352,15 @@ TEST_F(WeaponFire, InfernoHitSetsTheTargetBurningAndItsHexOnFire) {
 TEST_F(WeaponFire, MissIntoWoodsClearsThemOrSetsThemOnFireByTwoDice) {
     struct Case {
         int32_t woodsRoll;
-        const char* call;
+        int32_t terrain;
     };
-    const Case cases[] = {{9, "clearWoods(3,5)"}, {3, "setHexOnFire(3,5,0)"}, {6, ""}};
+    const Case cases[] = {
+        {9, terrainLightWoods}, {3, terrainHeavyWoods | kTerrainBurning}, {6, terrainHeavyWoods}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.woodsRoll);
         clearWorld();
         SetUp();
+        seatState.optionFlags[kOptUseFireRules] = 1;
         mapState.hexGrid[3][5].terrain = terrainHeavyWoods;
         changeUnit(kAttacker, [](UnitRecord& u) { u.slots[kLocRightArm][4] = {18, 0}; });
         // The woods roll is the two dice after the cluster roll.
@@ -363,10 +371,7 @@ TEST_F(WeaponFire, MissIntoWoodsClearsThemOrSetsThemOnFireByTwoDice) {
             seed = seedFor(3, 7, {first, second});
         }
         fire(weaponShot(18, kLocRightArm, 4, 8, 5, 3, 1, seed));
-        EXPECT_EQ(countCallsStarting("clearWoods") + countCallsStarting("setHexOnFire"), c.call[0] ? 1 : 0);
-        if (c.call[0]) {
-            EXPECT_EQ(countCalls(c.call), 1);
-        }
+        EXPECT_EQ(mapState.hexGrid[3][5].terrain, c.terrain);
     }
 }
 

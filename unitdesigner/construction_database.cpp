@@ -1,0 +1,132 @@
+// The unit designer's side of DATA\UNITS.DAT: appending, replacing and
+// removing designs, and the save decision of the editor. The file is always
+// rebuilt whole in memory and put in place by one rename, so a failed or
+// interrupted write leaves the previous database as it was; the directory is
+// scanned again after every change so that it matches the file.
+
+#include "unitdesigner/construction.h"
+
+#include "datafiles/datafiles.h"
+#include "datafiles/datafiles_state.h"
+#include "platform/files.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kDatabasePath = "DATA\\UNITS.DAT";
+
+// A missing database reads as empty; one that exists but cannot be read is a
+// failure, so that it is never replaced by a file without its designs.
+bool readDatabase(std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    const std::string path = resolvePathNoCase(kDatabasePath);
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (status.type() == std::filesystem::file_type::not_found) return true;
+    if (ec || status.type() != std::filesystem::file_type::regular) return false;
+    const std::uintmax_t length = std::filesystem::file_size(path, ec);
+    if (ec) return false;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    bool ok = false;
+    try {
+        bytes.resize(static_cast<std::size_t>(length));
+        ok = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    } catch (const std::bad_alloc&) {
+    }
+    std::fclose(file);
+    return ok;
+}
+
+bool commitDatabase(const std::vector<uint8_t>& bytes) {
+    if (!writeFileAtomically(kDatabasePath, bytes)) return false;
+    dirUnitDatabase();
+    return true;
+}
+
+// Rewrites the file without the entry at index, or with the replacement in
+// its place. A directory that no longer matches the file changes nothing.
+bool rewriteEntry(int32_t index, const UnitRecord* replacement) {
+    if (index < 0 || index >= unitDirectory.count) return false;
+    const ArchiveDirectoryRecord record = unitDirectory.records[index];
+    std::vector<uint8_t> database;
+    if (!readDatabase(database)) return false;
+    const uint64_t entryEnd = uint64_t{record.dataOffset} + record.packedSize;
+    if (record.entryStart >= record.dataOffset || entryEnd > database.size()) return false;
+
+    std::vector<uint8_t> rewritten(database.begin(), database.begin() + record.entryStart);
+    if (replacement && !writeUnitDatabaseEntry(*replacement, rewritten)) return false;
+    rewritten.insert(rewritten.end(), database.begin() + static_cast<std::ptrdiff_t>(entryEnd), database.end());
+    return commitDatabase(rewritten);
+}
+
+template <std::size_t N>
+std::string fieldText(const char (&field)[N]) {
+    return std::string(field, strnlen(field, N));
+}
+
+}  // namespace
+
+bool appendUnitToDatabase(const UnitRecord& unit) {
+    std::vector<uint8_t> database;
+    if (!readDatabase(database)) return false;
+    if (!writeUnitDatabaseEntry(unit, database)) return false;
+    return commitDatabase(database);
+}
+
+bool replaceUnitInDatabase(int32_t index, const UnitRecord& unit) { return rewriteEntry(index, &unit); }
+
+bool removeUnitFromDatabase(const char* name) {
+    return rewriteEntry(findUnitDirectoryEntry(unitDirectory, name), nullptr);
+}
+
+bool isBuiltInUnit(const char* name) {
+    UnitRecord* stored = newUnitFromDatabase(name);
+    if (!stored) return false;
+    const bool builtIn = stored->statusMarks[kMarkEditorDesign] == 0;
+    freeUnitRecord(stored);
+    return builtIn;
+}
+
+DesignSaveResult saveDesignToDatabase(UnitRecord& design, RenameAnswer (*askRename)()) {
+    design.statusMarks[kMarkEditorDesign] = 1;
+    const std::string name = fieldText(design.typeName);
+    if (isBuiltInUnit(name.c_str())) {
+        if (design.statusMarks[kMarkDesignChanged]) return DesignSaveResult::builtInChanged;
+        // An unchanged design that came with the program is stored again as such.
+        design.statusMarks[kMarkEditorDesign] = 0;
+    }
+
+    bool replace = false;
+    if (findUnitDirectoryEntry(unitDirectory, name.c_str()) >= 0) {
+        std::memset(design.pilotName, 0, sizeof design.pilotName);
+        std::memcpy(design.pilotName, name.data(), std::min(name.size(), sizeof design.pilotName - 1));
+        replace = true;
+    } else {
+        const std::string loadedAs = fieldText(design.pilotName);
+        if (loadedAs != kNewDesignPilotName && !isBuiltInUnit(loadedAs.c_str())) {
+            switch (askRename ? askRename() : RenameAnswer::cancel) {
+                case RenameAnswer::keepBoth: break;
+                case RenameAnswer::replaceOld: replace = true; break;
+                case RenameAnswer::cancel: return DesignSaveResult::cancelled;
+            }
+        }
+    }
+
+    bool written = false;
+    if (replace) {
+        const int32_t index = findUnitDirectoryEntry(unitDirectory, fieldText(design.pilotName).c_str());
+        if (index < 0) return DesignSaveResult::oldNameMissing;
+        written = replaceUnitInDatabase(index, design);
+    } else {
+        written = appendUnitToDatabase(design);
+    }
+    return written ? DesignSaveResult::saved : DesignSaveResult::writeFailed;
+}

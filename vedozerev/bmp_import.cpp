@@ -1,0 +1,189 @@
+// Loading BMP pictures into the working texture, and the TexturePayload built
+// from it. The BMP headers are read field by field and only the few layouts
+// the texture kinds allow are taken: "BM", uncompressed, the bit depth the
+// rule asks for. 8-bit pixel bytes are grey or alpha values as they stand;
+// the palette is never applied.
+
+#include "vedozerev/vedozerev.h"
+#include "vedozerev/vedozerev_state.h"
+
+#include "platform/bytes.h"
+#include "platform/messagebox.h"
+
+#include <array>
+#include <cstdio>
+
+EditorTexture editorTexture;
+
+namespace {
+
+constexpr std::size_t kBmpHeaderSize = 34;
+// Far above any texture the game can upload, and small enough that a
+// picture's bytes fit 32 bits and its buffers stay within reason.
+constexpr int32_t kMaxBitmapSide = 8192;
+constexpr int32_t kUnitPictureWidth = 112;
+constexpr int32_t kUnitPictureHeight = 152;
+
+const char* const kImpossibleSize = "Unm\xf6gliche Gr\xf6\xdf" "e!";
+const char* const kAlphaSizeMismatch = "Mu\xdf genauso gro\xdf sein, wie Textur!";
+
+struct BmpHeader {
+    uint8_t signature[2];
+    uint32_t pixelDataOffset;
+    int32_t width;
+    int32_t height;
+    uint16_t bitsPerPixel;
+    uint32_t compression;
+};
+
+struct OpenFile {
+    std::FILE* file = nullptr;
+    ~OpenFile() {
+        if (file) std::fclose(file);
+    }
+};
+
+bool readHeader(std::FILE* file, BmpHeader& header) {
+    std::array<uint8_t, kBmpHeaderSize> bytes{};
+    if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) return false;
+    ByteReader reader(bytes);
+    header.signature[0] = reader.u8();
+    header.signature[1] = reader.u8();
+    reader.u32();  // file size
+    reader.u32();  // reserved
+    header.pixelDataOffset = reader.u32();
+    reader.u32();  // info header size
+    header.width = reader.i32();
+    header.height = reader.i32();
+    reader.u16();  // planes
+    header.bitsPerPixel = reader.u16();
+    header.compression = reader.u32();
+    return reader.ok();
+}
+
+bool isPowerOfTwo(int32_t side) { return side > 0 && (side & (side - 1)) == 0; }
+
+bool sideInRange(int32_t side) { return side >= 1 && side <= kMaxBitmapSide; }
+
+enum class LoadRule { font, unitPicture, general };
+
+LoadRule ruleOf(bool alphaMap, int32_t textureType) {
+    if (alphaMap) return LoadRule::general;
+    if (textureType == textureTypeFont) return LoadRule::font;
+    if (textureType == textureTypeUnitPicture) return LoadRule::unitPicture;
+    return LoadRule::general;
+}
+
+bool sizeFitsRule(LoadRule rule, int32_t width, int32_t height) {
+    if (!sideInRange(width) || !sideInRange(height)) return false;
+    switch (rule) {
+        case LoadRule::font: return (width - 1) % 32 == 0 && (height - 1) % 4 == 0;
+        case LoadRule::unitPicture: return width == kUnitPictureWidth && height == kUnitPictureHeight;
+        case LoadRule::general: return isPowerOfTwo(width) && isPowerOfTwo(height);
+    }
+    return false;
+}
+
+// Reads the rows as stored, bottom row first, each padded to 4 bytes in the
+// file, into tightly packed rows. False when the file ends early.
+bool readRows(std::FILE* file, const BmpHeader& header, int32_t bytesPerPixel, std::vector<uint8_t>& pixels) {
+    const uint64_t rowBytes = uint64_t(header.width) * bytesPerPixel;
+    const uint64_t stride = (rowBytes + 3) / 4 * 4;
+    if (std::fseek(file, 0, SEEK_END) != 0) return false;
+    const long fileLength = std::ftell(file);
+    // The last row needs no padding after it.
+    const uint64_t needed = stride * uint64_t(header.height - 1) + rowBytes;
+    if (fileLength < 0 || uint64_t{header.pixelDataOffset} + needed > uint64_t(fileLength)) return false;
+    if (std::fseek(file, static_cast<long>(header.pixelDataOffset), SEEK_SET) != 0) return false;
+    std::vector<uint8_t> rows(static_cast<std::size_t>(rowBytes * uint64_t(header.height)));
+    std::vector<uint8_t> padding(static_cast<std::size_t>(stride - rowBytes));
+    for (int32_t row = 0; row < header.height; ++row) {
+        uint8_t* target = rows.data() + static_cast<std::size_t>(rowBytes * uint64_t(row));
+        if (std::fread(target, 1, static_cast<std::size_t>(rowBytes), file) != rowBytes) return false;
+        if (row + 1 < header.height && std::fread(padding.data(), 1, padding.size(), file) != padding.size())
+            return false;
+    }
+    pixels = std::move(rows);
+    return true;
+}
+
+// The working colour picture as a payload, the alpha plane from alphaOf.
+template <class AlphaOf>
+bool buildPayload(AlphaOf&& alphaOf, std::vector<uint8_t>& payload) {
+    const EditorTexture& working = editorTexture;
+    const std::size_t width = static_cast<std::size_t>(working.textureWidth);
+    const std::size_t height = static_cast<std::size_t>(working.textureHeight);
+    if (width == 0 || height == 0 || working.textureColour.size() != width * height * 3) return false;
+    TexturePayload texture;
+    texture.width = static_cast<uint32_t>(width);
+    texture.height = static_cast<uint32_t>(height);
+    for (std::vector<uint8_t>* plane : {&texture.blue, &texture.green, &texture.red, &texture.alpha})
+        plane->resize(width * height);
+    // Plane row r is the picture's row r from the top: working row H - 1 - r.
+    for (std::size_t r = 0; r < height; ++r) {
+        const std::size_t source = (height - 1 - r) * width;
+        for (std::size_t x = 0; x < width; ++x) {
+            const std::size_t pixel = r * width + x;
+            const uint8_t* colour = &working.textureColour[(source + x) * 3];
+            texture.blue[pixel] = colour[0];
+            texture.green[pixel] = colour[1];
+            texture.red[pixel] = colour[2];
+            texture.alpha[pixel] = alphaOf(source + x);
+        }
+    }
+    payload.clear();
+    return writeTexturePayload(texture, payload);
+}
+
+}  // namespace
+
+bool loadBitmapFile(const char* path, bool alphaMap, int32_t textureType) {
+    OpenFile file{std::fopen(path, "rb")};
+    if (!file.file) return false;
+    BmpHeader header{};
+    if (!readHeader(file.file, header)) return false;
+    if (header.signature[0] != 'B' || header.signature[1] != 'M' || header.compression != 0) return false;
+
+    const LoadRule rule = ruleOf(alphaMap, textureType);
+    const uint16_t bitsWanted = (alphaMap || rule == LoadRule::unitPicture) ? 8 : 24;
+    if (header.bitsPerPixel != bitsWanted) return false;
+    if (!sizeFitsRule(rule, header.width, header.height)) {
+        showMessageBox(kEditorCaption, std::string(path) + "\n" + kImpossibleSize);
+        return false;
+    }
+    EditorTexture& working = editorTexture;
+    if (alphaMap && (header.width != working.textureWidth || header.height != working.textureHeight)) {
+        showMessageBox(kEditorCaption, kAlphaSizeMismatch);
+        return false;
+    }
+
+    std::vector<uint8_t> pixels;
+    if (!readRows(file.file, header, bitsWanted / 8, pixels)) return false;
+    if (alphaMap) {
+        working.textureAlpha = std::move(pixels);
+        working.alphaWidth = header.width;
+        working.alphaHeight = header.height;
+        return true;
+    }
+    if (rule == LoadRule::unitPicture) {
+        std::vector<uint8_t> grey(pixels.size() * 3);
+        for (std::size_t i = 0; i < pixels.size(); ++i) grey[i * 3] = grey[i * 3 + 1] = grey[i * 3 + 2] = pixels[i];
+        pixels = std::move(grey);
+    }
+    working.textureColour = std::move(pixels);
+    working.textureWidth = header.width;
+    working.textureHeight = header.height;
+    return true;
+}
+
+bool buildTexturePayload(uint8_t constantAlpha, std::vector<uint8_t>& payload) {
+    return buildPayload([&](std::size_t) { return constantAlpha; }, payload);
+}
+
+bool buildTexturePayloadWithAlphaMap(std::vector<uint8_t>& payload) {
+    const EditorTexture& working = editorTexture;
+    if (working.alphaWidth != working.textureWidth || working.alphaHeight != working.textureHeight ||
+        working.textureAlpha.size() != std::size_t(working.textureWidth) * std::size_t(working.textureHeight))
+        return false;
+    return buildPayload([&](std::size_t pixel) { return working.textureAlpha[pixel]; }, payload);
+}
