@@ -1,0 +1,3 @@
+#include "content/tool/content_build.h"
+
+bool buildTextures(const ContentBuild&) { return true; }

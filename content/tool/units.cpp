@@ -1,0 +1,3 @@
+#include "content/tool/content_build.h"
+
+bool buildUnits(const ContentBuild&) { return true; }
