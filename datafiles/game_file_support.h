@@ -21,3 +21,7 @@ bool isDeploymentMode(int32_t gameMode);
 
 // Bytes left to read in a buffer; 0 for a handle not in use.
 uint32_t packedRemaining(int32_t handle);
+
+// Records taken whole from a file may hold texts without their NUL: each
+// text field is cut at its last byte.
+void terminateUnitTexts(UnitRecord& unit);

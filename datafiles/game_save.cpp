@@ -86,11 +86,11 @@ bool writeGrid(int32_t handle, const std::vector<int32_t>& fileIndex) {
 
 bool writeLimits(int32_t handle) {
     for (const PlayerSetup& setup : gameFileState.playerSetup)
-        if (!writePackedU32(handle, static_cast<uint32_t>(setup.maxTonnage + 1))) return false;
+        if (!writePackedU32(handle, static_cast<uint32_t>(setup.maxTonnage) + 1u)) return false;
     for (const PlayerSetup& setup : gameFileState.playerSetup)
-        if (!writePackedU16(handle, static_cast<uint16_t>(setup.maxUnits + 1))) return false;
+        if (!writePackedU16(handle, static_cast<uint16_t>(static_cast<uint32_t>(setup.maxUnits) + 1u))) return false;
     for (const PlayerSetup& setup : gameFileState.playerSetup)
-        if (!writePackedU32(handle, static_cast<uint32_t>(setup.maxBattleValue + 1))) return false;
+        if (!writePackedU32(handle, static_cast<uint32_t>(setup.maxBattleValue) + 1u)) return false;
     return true;
 }
 

@@ -30,7 +30,7 @@ constexpr GoalParameterLayout kNoParameters{0, {}};
 
 // Scenery coordinates are stored in units of 0.002.
 uint32_t storedCoordinate(float value) {
-    return static_cast<uint32_t>(static_cast<int32_t>(std::trunc(static_cast<double>(value) * 500.0 + 0.1)));
+    return static_cast<uint32_t>(static_cast<int64_t>(std::trunc(static_cast<double>(value) * 500.0 + 0.1)));
 }
 
 bool writeLine(int32_t handle, const char* text) { return writePackedLine(handle, text); }
@@ -84,6 +84,13 @@ uint32_t packedRemaining(int32_t handle) {
     if (handle < 0 || handle >= packedBufferTable.count) return 0;
     const PackedBuffer& buffer = packedBufferTable.buffers[handle];
     return buffer.position < buffer.size ? buffer.size - buffer.position : 0;
+}
+
+void terminateUnitTexts(UnitRecord& unit) {
+    unit.typeName[sizeof unit.typeName - 1] = '\0';
+    unit.pilotName[sizeof unit.pilotName - 1] = '\0';
+    unit.modelName[sizeof unit.modelName - 1] = '\0';
+    unit.pictureName[sizeof unit.pictureName - 1] = '\0';
 }
 
 bool isDeploymentMode(int32_t gameMode) {

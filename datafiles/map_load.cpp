@@ -351,6 +351,7 @@ bool readRemovedUnits(int32_t handle) {
         if (!unit) return fail("out of memory for removed unit %d", i);
         ByteReader in(block);
         readUnitRecord(in, *unit);
+        terminateUnitTexts(*unit);
         pushFront(unitState.removedUnits, unit);
     }
     return true;
@@ -433,7 +434,9 @@ bool readGameStateTag(int32_t handle, uint8_t tag, bool& playerLists) {
                 seatState.localPlayers[player] = player == phaseState.aktPlr ? 1 : 0;
         }
         break;
-    case stateTagIgnored: skipPacked(handle, 4) || cutShort("game state"); break;
+    case stateTagIgnored:
+        if (!skipPacked(handle, 4)) return cutShort("game state");
+        break;
     case stateTagComputerTurn: {
         const uint8_t bits = readPackedU8(handle);
         phaseState.turnNumber = readPackedU16(handle);

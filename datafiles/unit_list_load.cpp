@@ -93,6 +93,7 @@ bool replaceWithStoredRecord(int32_t handle, UnitRecord& unit) {
     freeUnitOrders(&unit);
     ByteReader in(block);
     if (!readUnitRecord(in, unit)) return false;
+    terminateUnitTexts(unit);
     unit.pendingRollsSlot = pendingRolls;
     unit.objectSlot = object;
     unit.nextSlot = next;
@@ -398,6 +399,7 @@ bool readUnitList(int32_t list, bool showProgress) {
             std::snprintf(gameFileState.loadError, sizeof gameFileState.loadError, "no design '%s'", designName);
             return false;
         }
+        terminateUnitTexts(*unit);
         setFreshDefaults(*unit);
         unit->unitId = readPackedU16(handle);
         bool ok = !packedReadFailed(handle) || fail("unit entry cut short");
