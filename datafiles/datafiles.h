@@ -399,3 +399,160 @@ bool splitUnitListName(const char* entry, std::string& designName, std::string& 
 void copyAmmoTypes(UnitRecord& target, const UnitRecord& source);
 // The per-unit random value of every player's copy of the unit.
 void setUnitSeed(int32_t unitId, int32_t value);
+
+// ---- Game files: maps (maps\*.map), saved games (maps\*.sav), e-mail turn files (eMail\*.vzm) ----
+// One layout for all: title, three briefing blocks, player mask, enemy rows,
+// goal lists, size, the saved-game section (saved games and turn files
+// only), terrain, limits, start zones, the master unit list, buildings,
+// scenery, weather and tagged game-state entries to the end of the payload.
+// Every list is read by inserting at the head and written in list order,
+// so one load and save reverses it.
+
+struct GoalRecord;
+struct StartZone;
+struct BuildingRecord;
+struct SceneryObject;
+struct MinefieldRecord;
+struct AmbientSound;
+struct ObjectPart;
+
+// Ends a goal list, a unit entry and a building entry.
+constexpr uint8_t kGameFileEndByte = 255;
+// A line whose first byte is this ends a text block.
+constexpr uint8_t kTextBlockEnd = 1;
+// Maps have 1 to this many columns and rows.
+constexpr int32_t kMaxMapSize = 300;
+// A start-zone byte of this value asks the loader to pick the unit's zone.
+constexpr uint8_t kPickStartZone = 255;
+constexpr int32_t kUnlimited = 999999;
+
+// Tags of a unit entry; the data after each tag is fixed by the tag.
+enum UnitTag : uint8_t {
+    unitTagPilotName = 0,       // line
+    unitTagPosition = 1,        // u16 x, u16 y, u8 level (255: the hex's ground)
+    unitTagSkills = 2,          // u8 piloting + 10, u8 gunnery + 10
+    unitTagOwner = 3,           // u8
+    unitTagFacing = 4,          // u8 facing, u8 torso facing
+    unitTagDone = 5,
+    unitTagProne = 6,
+    unitTagArmour = 7,          // u8 location 0-10, u8 value
+    unitTagStructure = 8,       // u8 location 0-7, u8 value
+    unitTagModel = 9,           // line
+    unitTagUnconscious = 10,
+    unitTagShutDown = 11,
+    unitTagNarc = 12,
+    unitTagHeat = 13,           // u8
+    unitTagPilotHits = 14,      // u8
+    unitTagSlots = 15,          // 768 bytes
+    unitTagWalk = 16,           // u8
+    unitTagJump = 17,           // u8
+    unitTagHeatSinks = 18,      // u8
+    unitTagTargets = 19,        // 2 x u16 + 1000, 4 x u16, 6 x u8
+    unitTagDeclarations = 20,   // 3360 bytes
+    unitTagStartZone = 28,      // u8, kPickStartZone: the loader picks
+    unitTagRammingOld = 29,
+    unitTagStandUps = 30,       // u8
+    unitTagDamage = 31,         // u8
+    unitTagMoved = 32,          // u8 hexes moved, u8 movement mode
+    unitTagRamming = 33,        // u8
+    unitTagBooster = 34,        // u8
+    unitTagSeed = 35,           // u16
+    unitTagRecord = 36,         // a whole 5092-byte record
+    unitTagBurning = 37,        // u8
+    unitTagOrders = 38,         // order list
+    unitTagPilotingRolls = 39,  // u16 count, count x (u16 modifier, u16 reason)
+};
+
+// Tags of a building entry.
+enum BuildingTag : uint8_t {
+    buildingTagPosition = 0,    // u16 x, u16 y
+    buildingTagHeight = 1,      // u8
+    buildingTagCf = 2,          // u16
+    buildingTagRotation = 3,    // u16
+    buildingTagSpare = 4,       // u8
+    buildingTagModel = 5,       // line
+    buildingTagStartCf = 6,     // u16
+    buildingTagPlayer = 7,      // u8 player whose byte is 0
+};
+
+// Tags of the game-state entries after the weather byte.
+enum GameStateTag : uint8_t {
+    stateTagGameMode = 0,         // u8
+    stateTagZuffi = 1,            // u32
+    stateTagPlayerOrder = 3,      // 4 x u8
+    stateTagPlayerCount = 4,      // u8
+    stateTagWind = 6,             // u8 0-5
+    stateTagOptions = 7,          // 6 bytes of option bits
+    stateTagHeatFactor = 8,       // u8, factor x 10
+    stateTagPlayerLists = 9,      // unit lists 0, 2, 3 and 4 x u16 start unit counts
+    stateTagToHit = 10,           // 4 x u8 modifier + 100
+    stateTagActingPlayer = 11,    // u8
+    stateTagIgnored = 12,         // 4 bytes
+    stateTagComputerTurn = 14,    // u8 computer bits, u16 turn number
+    stateTagPendingRecipient = 15,// u8
+    stateTagSequence = 16,        // u16 count, count x 248 bytes
+    stateTagAmbientSounds = 17,   // u8 count, entries
+    stateTagMines = 18,           // mine list
+    stateTagRemovedUnits = 19,    // u16 count, count x 5092 bytes
+    stateTagFires = 20,           // u16 count, count x (u16 x, u16 y, u16 turns)
+    stateTagWaitingUnits = 21,    // unit list
+    stateTagSeeds = 22,           // u32 initiative, u32 end of turn
+    stateTagFilesSent = 23,
+    stateTagTurnFilePlayer = 24,  // u8
+};
+
+// True when the name ends in ".sav" or ".vzm" in any case: the file then
+// holds the saved-game section.
+bool isSavedGameFileName(const char* name);
+
+// The pieces a map or saved-game writer puts together; each false as soon
+// as a typed writer fails.
+bool writeEndLine(int32_t handle);
+// A goal: its kind byte and the parameters its kind carries.
+bool writeGoal(int32_t handle, const GoalRecord& goal);
+// Goals joined by their link bytes and closed by kGameFileEndByte.
+bool writeGoalList(int32_t handle, const GoalRecord* goals, int32_t count);
+bool writeStartZoneList(int32_t handle, const StartZone* zones, int32_t count);
+// One unit entry with every tag a saved game writes.
+bool writeUnitEntry(int32_t handle, const UnitRecord& unit);
+// A unit list: the count, then the entries in list order.
+bool writeUnitChain(int32_t handle, const UnitRecord* first);
+bool writeBuildingEntry(int32_t handle, const BuildingRecord& building);
+bool writeSceneryEntry(int32_t handle, const SceneryObject& object);
+bool writeMinefieldEntry(int32_t handle, const MinefieldRecord& minefield);
+bool writeAmbientSoundEntry(int32_t handle, const AmbientSound& sound);
+
+// Loading: turns the game file in gameFileBuffer, positioned after the
+// briefing, into the game state. False, with the reason in
+// gameFileState.loadError, when the file is damaged or names a design the
+// database lacks; the buffer is released on success.
+bool loadMap();
+bool readGoals();
+bool readStartZones(int32_t handle, int32_t player);
+bool readUnitList(int32_t list, bool showProgress);
+bool readOrderList(int32_t handle, UnitRecord* unit);
+bool loadUnitModel(UnitRecord* unit, const char* modelName, float progressFrom, float progressTo);
+ObjectPart* hasUnitCopy(UnitRecord* unit);
+bool loadBuildingModel(BuildingRecord* building, const char* modelName, float progressFrom, float progressTo);
+bool loadMineModel(MinefieldRecord* minefield, const char* modelName, float progressFrom, float progressTo);
+bool readMines();
+void moveReinforcements();
+void restoreHexFires();
+bool renameClubPart(ObjectPart* part);
+bool attachClub(ObjectPart* part, int32_t club);
+// Frees everything a load fills: unit lists, waiting and removed units,
+// buildings, scenery, minefields, start zones and scripted events.
+void releaseGameFileState();
+
+// Saving the running game with its saved-game section.
+bool saveGame(const char* path);
+uint8_t getPlayerMask();
+bool writeGoals(int32_t handle, int32_t player);
+bool writeOrderList(int32_t handle, const UnitRecord& unit);
+bool writeStartZones(int32_t handle, int32_t player);
+bool writeUnitList(int32_t handle, int32_t list);
+bool writeBuildings(int32_t handle);
+bool writeScenery(int32_t handle);
+bool writeAmbientSounds(int32_t handle);
+bool writeMines(int32_t handle);
+bool writeRemovedUnits(int32_t handle);

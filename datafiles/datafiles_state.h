@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "datafiles/datafiles.h"
+#include "rules/rules_calls.h"
 #include "rules/rules_state.h"
 
 // ---- Archive directories ----
@@ -123,3 +124,97 @@ struct PackedBufferTable {
     int32_t gameFileBuffer;
 };
 extern PackedBufferTable packedBufferTable;
+
+// ---- What a game file carries besides the rules' state ----
+
+// Start rectangles and limits of one player; 999999 means unlimited.
+struct PlayerSetup {
+    int32_t startZoneCount;   // 0: the player may start on any hex
+    StartZone* startZones;    // malloc'd, none when the count is 0
+    int32_t maxUnits;
+    int32_t maxTonnage;
+    int32_t maxBattleValue;
+};
+
+constexpr int32_t kBriefingBlocks = 3;      // intro, comment, mission goals
+constexpr int32_t kBriefingLines = 28;
+constexpr std::size_t kBriefingLineSize = 55;
+constexpr std::size_t kGameFileNameSize = 260;
+constexpr std::size_t kPasswordSize = 200;
+constexpr std::size_t kLoadErrorSize = 256;
+
+// The game file being played and the parts of it that only the files keep.
+struct GameFileState {
+    // Its name decides whether the saved-game section is present.
+    char currentFileName[kGameFileNameSize];
+    // The briefing as the launcher kept it; a block ends at its first empty line.
+    char briefing[kBriefingBlocks][kBriefingLines][kBriefingLineSize];
+    // In the scrambled form the password dialog compares; empty: no password.
+    char passwords[kMaxPlayers][kPasswordSize];
+    PlayerSetup playerSetup[kMaxPlayers];
+    int32_t pendingRecipient = -1;   // the player whose e-mail turn file is still to be written
+    int32_t turnFilePlayer = -1;     // whose turn resumes when a turn file is loaded
+    uint8_t turnFilesSent;
+    // A saved game fixed the player order: none is collected at game start.
+    uint8_t playerOrderFinal;
+    // Why the last loadMap failed, for the log and the tests.
+    char loadError[kLoadErrorSize];
+};
+extern GameFileState gameFileState;
+
+// The map's ambient sounds; the sound subsystem starts them.
+constexpr int32_t kMaxAmbientSounds = 200;
+constexpr std::size_t kSampleNameSize = 80;
+struct AmbientSound {
+    int32_t x;
+    int32_t y;
+    int32_t minInterval;   // ms; 0 or less: a continuous loop
+    int32_t maxInterval;   // ms
+    int32_t slot;          // sample slot, set when the sounds are started
+    char sampleName[kSampleNameSize];
+};
+struct AmbientSoundState {
+    AmbientSound sounds[kMaxAmbientSounds];
+    int32_t count;
+};
+extern AmbientSoundState ambientSoundState;
+
+// Scripted-sequence events of a demonstration map, kept as their 248 bytes.
+constexpr std::size_t kSequenceEventSize = 248;
+constexpr int32_t kSequenceSampleType = 18;
+constexpr std::size_t kSequenceSampleNameOffset = 168;
+struct SequenceEvent {
+    uint8_t bytes[kSequenceEventSize];
+};
+struct SequenceState {
+    SequenceEvent* events;   // malloc'd
+    int32_t count;
+};
+extern SequenceState sequenceState;
+
+// Rain or snow and its particles; the frame update moves them, the renderer draws them.
+constexpr int32_t kMaxWeatherParticles = 10000;
+constexpr int32_t weatherNone = 0;
+constexpr int32_t weatherRain = 1;
+constexpr int32_t weatherSnow = 2;
+struct WeatherParticle {
+    float x, y, z;
+    float brightness;
+    float velocity[3];
+    int32_t respawnTime;   // frame clock (ms), snow only
+};
+struct WeatherState {
+    int32_t kind;   // weatherNone, weatherRain or weatherSnow as the file says
+    uint8_t active;
+    uint8_t rain;   // else snow
+    int32_t textureSlot;
+    float particleSize;
+    float upperOffset;
+    float lowerOffset;
+    float drift[2];
+    float speedFactor;
+    uint8_t halveShadowTextures;
+    int32_t nrSnowFlakes;   // the settings' particle count, at most kMaxWeatherParticles
+    WeatherParticle particles[kMaxWeatherParticles];
+};
+extern WeatherState weatherState;

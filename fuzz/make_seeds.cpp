@@ -5,8 +5,17 @@
 #include <string>
 #include <vector>
 
+#include <cstdlib>
+#include <cstring>
+
 #include "datafiles/datafiles.h"
+#include "datafiles/datafiles_state.h"
 #include "platform/files.h"
+#include "rules/buildings.h"
+#include "rules/intrusive_list.h"
+#include "rules/minefields.h"
+#include "rules/rules.h"
+#include "rules/rules_calls.h"
 #include "rules/unit_record.h"
 
 namespace {
@@ -80,6 +89,139 @@ ObjectPayload sceneryObject() {
     return object;
 }
 
+const char* const kTerrainNames[] = {"gras", "fels"};
+
+UnitRecord* gameUnit(const char* name, int32_t kind, int32_t id, int32_t owner, int32_t x, int32_t y) {
+    UnitRecord* unit = allocUnitRecord();
+    std::snprintf(unit->typeName, sizeof unit->typeName, "%s", name);
+    std::snprintf(unit->pilotName, sizeof unit->pilotName, "Pilot %d", id);
+    std::snprintf(unit->modelName, sizeof unit->modelName, "modell");
+    unit->kind = kind;
+    unit->unitId = id;
+    unit->owner = owner;
+    unit->x = x;
+    unit->y = y;
+    unit->level = 6;
+    unit->target[0] = unit->target[1] = kTargetNone;
+    unit->startZone = kNoStartZone;
+    for (int a = 0; a < kArmourLocationCount; ++a) unit->maxArmour[a] = 9;
+    return unit;
+}
+
+// A small running game with something in every section of a saved game.
+void buildSeedGame() {
+    renderCalls.terrainTextureCount = [] { return 2; };
+    renderCalls.terrainTextureName = [](int32_t value) { return kTerrainNames[(value / 2) & 1]; };
+    mapState.mapWidth = 6;
+    mapState.mapHeight = 5;
+    for (int32_t x = 0; x < 6; ++x)
+        for (int32_t y = 0; y < 5; ++y) mapState.hexGrid[x][y] = HexCell{6 + x % 2, y % 3, 6, 2 * (x / 3), 0, 0};
+    mapState.hexGrid[2][2].fireDuration = 2;
+    mapState.windDirection = 1;
+    weatherState.kind = weatherSnow;
+    std::strcpy(gameSetupNames.mapTitle, "Saat");
+    std::strcpy(gameFileState.briefing[0][0], "Ein kleines Spiel");
+    std::strcpy(gameSetupNames.playerNames[0], "Anna");
+    seatState.enemyMatrix[0][1] = seatState.enemyMatrix[1][0] = 1;
+    goalState.goalTable[0][0] = GoalRecord{4, {1, 1, 4, 3, 1, 2}, {}, kGoalLinkOr};
+    goalState.goalTable[0][1] = GoalRecord{6, {1, 3}, {}, 0};
+    goalState.goalCount[0] = 2;
+    for (PlayerSetup& setup : gameFileState.playerSetup) setup = PlayerSetup{0, nullptr, 12, 400, kUnlimited};
+    gameFileState.playerSetup[1].startZones = static_cast<StartZone*>(std::malloc(sizeof(StartZone)));
+    gameFileState.playerSetup[1].startZones[0] = {3, 0, 5, 4};
+    gameFileState.playerSetup[1].startZoneCount = 1;
+
+    UnitRecord* hurt = gameUnit("Zeus", kUnitMech, 1, 0, 1, 1);
+    hurt->armour[2] = 3;
+    hurt->slots[kLocRightArm][0] = {7, kSlotDestroyed};
+    hurt->heat = 4;
+    hurt->statusMarks[kMarkProne] = 1;
+    addPilotingCheck(hurt, 2, 301);
+    pushFront(unitState.unitLists[1], gameUnit("Manticore", kUnitTracked, 2, 1, 4, 3));
+    pushFront(unitState.unitLists[1], hurt);
+    pushFront(unitState.unitLists[1], gameUnit("Minenfeld", kUnitMineMarker, 3, 1, 5, 0));
+    CloneTheUnits();
+    UnitRecord* waiting = gameUnit("Manticore", kUnitTracked, 4, 1, 5, 4);
+    auto* order = static_cast<ArrivalCondition*>(std::calloc(1, sizeof(ArrivalCondition)));
+    order->goal.kind = 3;
+    order->goal.parameters[0] = 2;
+    order->goal.parameters[1] = 1;
+    setUnitArrivals(*waiting, order);
+    pushFront(unitState.waitingUnits, waiting);
+    pushFront(unitState.removedUnits, gameUnit("Zeus", kUnitMech, 9, 1, 0, 0));
+
+    auto* building = new BuildingRecord{};
+    *building = BuildingRecord{3, 2, 6, "Bunker", {}, 90.0f, 1, 0, 0, 2, 40, 40, 0, 0, {1, 1, 0, 1}, "bunker",
+                               nullptr, nullptr};
+    pushFront(buildingState.buildings, building);
+    auto* tree = new SceneryObject{};
+    tree->x = 1.5f;
+    tree->y = 2.5f;
+    tree->flags = kScenerySharedModel | kSceneryTree;
+    std::strcpy(tree->modelName, "baum");
+    pushFront(sceneryState.sceneryObjects, tree);
+    auto* minefield = new MinefieldRecord{};
+    minefield->column = 4;
+    minefield->row = 1;
+    minefield->owner = 1;
+    minefield->density = 10;
+    minefield->known[1] = 1;
+    std::strcpy(minefield->modelName, "minen");
+    pushFront(minefieldState.minefields, minefield);
+    ambientSoundState.count = 1;
+    ambientSoundState.sounds[0] = AmbientSound{1, 1, 1000, 3000, -1, "wind"};
+    phaseState.GameMode = 19;
+    hurt->startZone = 0;
+    phaseState.playerCount = 2;
+    phaseState.playerOrder[1] = 1;
+    seeds.Zuffi = 77;
+    gameFileState.pendingRecipient = 0;
+    gameFileState.turnFilePlayer = 1;
+}
+
+// The unpacked payload of a packed game file, after its lead-in.
+std::vector<uint8_t> payloadOf(const std::string& file) {
+    const PackedFileParams& p = kSavedGameParams;
+    const int32_t handle = openPackedFile(file.c_str(), p.keyIndex, p.fixedLeadIn, p.marker, p.skipCount);
+    if (handle < 0) return {};
+    const PackedBuffer& buffer = packedBufferTable.buffers[handle];
+    std::vector<uint8_t> payload(buffer.data + buffer.position, buffer.data + buffer.size);
+    releasePackedBuffer(handle);
+    return payload;
+}
+
+// A map as a content build would write one: only some unit tags, no
+// saved-game section, a texture named twice.
+bool writeSeedMap(int32_t handle) {
+    const StartZone zone{0, 0, 2, 2};
+    bool ok = writePackedLine(handle, "Karte") && writePackedLine(handle, "nur eine Demo") && writeEndLine(handle) &&
+              writeEndLine(handle) && writeEndLine(handle);
+    ok = ok && writePackedU8(handle, 3) && writePackedU32(handle, 0x0102);
+    for (int p = 0; p < 4; ++p) ok = ok && writeGoalList(handle, &goalState.goalTable[0][0], p == 0 ? 2 : 0);
+    ok = ok && writePackedU16(handle, 3) && writePackedU16(handle, 2);
+    ok = ok && writePackedLine(handle, "gras") && writePackedLine(handle, "GRAS") && writeEndLine(handle) &&
+         writeEndLine(handle);
+    for (int i = 0; i < 6; ++i) ok = ok && writePackedU8(handle, 6);
+    for (int i = 0; i < 6; ++i) ok = ok && writePackedU16(handle, 1);
+    for (int i = 0; i < 6; ++i) ok = ok && writePackedU16(handle, static_cast<uint16_t>(i & 1));
+    for (int i = 0; i < 4; ++i) ok = ok && writePackedU32(handle, 301);
+    for (int i = 0; i < 4; ++i) ok = ok && writePackedU16(handle, 10);
+    for (int i = 0; i < 4; ++i) ok = ok && writePackedU32(handle, kUnlimited + 1);
+    ok = ok && writeStartZoneList(handle, &zone, 1);
+    for (int p = 1; p < 4; ++p) ok = ok && writeStartZoneList(handle, nullptr, 0);
+    ok = ok && writePackedU16(handle, 1) && writePackedLine(handle, "Zeus") && writePackedU16(handle, 1);
+    ok = ok && writePackedU8(handle, unitTagPosition) && writePackedU16(handle, 1) && writePackedU16(handle, 1) &&
+         writePackedU8(handle, 255) && writePackedU8(handle, unitTagStartZone) && writePackedU8(handle, 255) &&
+         writePackedU8(handle, kGameFileEndByte);
+    ok = ok && writePackedU16(handle, 0) && writePackedU32(handle, 0) && writePackedU8(handle, weatherRain);
+    uint8_t sequence[kSequenceEventSize] = {0, 0, 0, 0, 18};
+    std::strcpy(reinterpret_cast<char*>(sequence + kSequenceSampleNameOffset), "applaus");
+    ok = ok && writePackedU8(handle, stateTagSequence) && writePackedU16(handle, 1) &&
+         writePackedBlock(handle, sequence, sizeof sequence);
+    ok = ok && writePackedU8(handle, stateTagIgnored) && writePackedU32(handle, 0) && writePackedU8(handle, 99);
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -137,6 +279,29 @@ int main(int argc, char** argv) {
         ok &= savePackedBuffer((root / "packed_file" / "saved").string().c_str(), handle,
                                kSavedGameParams.keyIndex);
     }
+    // The game-file target's first byte picks the name: odd for a saved game.
+    buildSeedGame();
+    const std::string savedGame = (root / "saved.sav").string();
+    ok &= saveGame(savedGame.c_str());
+    std::vector<uint8_t> saved = {1};
+    const std::vector<uint8_t> savedPayload = payloadOf(savedGame);
+    ok &= !savedPayload.empty();
+    saved.insert(saved.end(), savedPayload.begin(), savedPayload.end());
+    ok &= put(root / "game_file", "saved", saved);
+    std::filesystem::remove(savedGame);
+    const int32_t mapHandle = createPackedBuffer(65536, 0, 1, 35, 0);
+    ok &= mapHandle >= 0;
+    if (mapHandle >= 0) {
+        const uint32_t start = packBufferPos(mapHandle);
+        ok &= writeSeedMap(mapHandle);
+        const PackedBuffer& buffer = packedBufferTable.buffers[mapHandle];
+        std::vector<uint8_t> map = {0};
+        map.insert(map.end(), buffer.data + start, buffer.data + buffer.position);
+        ok &= put(root / "game_file", "map", map);
+        releasePackedBuffer(mapHandle);
+    }
+    releaseGameFileState();
+
     if (!ok) std::fprintf(stderr, "fuzz_seeds: a writer failed\n");
     return ok ? 0 : 1;
 }

@@ -80,6 +80,20 @@ struct RenderCalls {
     void (*fillTextureNoiseRange)(int firstSlot, int lastSlot, int n, int usedWidth, int usedHeight);
     // Turns the used rows of a slot upside down (a button face).
     void (*flipTextureVertical)(int slot);
+
+    // The loading screen at a progress from 0 to 1 with a line of text.
+    // Empty: nothing is shown.
+    void (*showLoadingScreen)(float progress, const char* text);
+    // The loaded terrain textures: how many there are, and the name behind an
+    // even terrain index (empty for none). Empty: none are loaded.
+    int32_t (*terrainTextureCount)();
+    const char* (*terrainTextureName)(int32_t textureValue);
+    // Depth first, children in order: the first part named `from` (without
+    // regard to case) is renamed `to`; true when one was found. Empty: false.
+    bool (*renameObjectPart)(ObjectPart* tree, const char* from, const char* to);
+    // Depth first: the first part named "KeulePos" is renamed "Keule" and
+    // takes a copy of the mesh of club model 0 to 2; true when found. Empty: false.
+    bool (*attachClubModel)(ObjectPart* tree, int32_t club);
 };
 
 struct SoundCalls {
@@ -89,6 +103,9 @@ struct SoundCalls {
     // Plays the sample of a slot at a world position; nothing while sound is
     // off. Empty: silence.
     void (*playSample3D)(int32_t slot, float x, float y, float z);
+    // Loads the samples named by the scripted-sequence events of type 18 and
+    // stores their slots in the events; nothing while sound is off. Empty: none.
+    void (*loadDemoSounds)();
 };
 
 struct GameLoopCalls {

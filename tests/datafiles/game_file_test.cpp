@@ -1,0 +1,620 @@
+// Saved games and maps: the written layout, the round trip through the
+// loader, maps without the saved-game section, and damaged files.
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/messagebox.h"
+#include "tests/datafiles/game_file_fixture.h"
+
+using namespace gamefile;
+
+namespace {
+
+std::vector<int32_t> idsOf(const UnitRecord* head) {
+    std::vector<int32_t> ids;
+    for (const UnitRecord* unit = head; unit; unit = listNext(*unit)) ids.push_back(unit->unitId);
+    return ids;
+}
+
+template <class T>
+std::vector<std::string> namesOf(const T* head) {
+    std::vector<std::string> names;
+    for (const T* node = head; node; node = node->next) names.push_back(node->modelName);
+    return names;
+}
+
+UnitRecord* makeUnit(const char* designName, int32_t id, int32_t owner, int32_t x, int32_t y) {
+    UnitRecord* unit = newUnitFromDatabase(designName);
+    EXPECT_NE(unit, nullptr);
+    unit->unitId = id;
+    unit->owner = owner;
+    unit->x = x;
+    unit->y = y;
+    unit->level = 7;
+    unit->facing = 3;
+    unit->torsoFacing = 4;
+    unit->pilotingSkill = 4;
+    unit->gunnerySkill = 3;
+    unit->target[0] = kTargetNone;
+    unit->target[1] = kTargetNone;
+    unit->startZone = kNoStartZone;
+    std::snprintf(unit->pilotName, sizeof unit->pilotName, "Pilot %d", id);
+    unit->unitSeed = 1000 + id;
+    return unit;
+}
+
+ArrivalCondition* condition(int32_t kind, int32_t p0, int32_t p1, int32_t link) {
+    auto* node = static_cast<ArrivalCondition*>(std::calloc(1, sizeof(ArrivalCondition)));
+    node->goal.kind = kind;
+    node->goal.parameters[0] = p0;
+    node->goal.parameters[1] = p1;
+    node->goal.link = link;
+    return node;
+}
+
+class SavedGameTest : public GameFileTest {
+protected:
+    // A running game with something in every section and tag.
+    void buildGame() {
+        mapState.mapWidth = 12;
+        mapState.mapHeight = 10;
+        for (const char* name : {"gras", "wasser", "fels"}) fakeLoadTerrainTexture(name);
+        for (int32_t x = 0; x < 12; ++x) {
+            for (int32_t y = 0; y < 10; ++y) {
+                HexCell& cell = mapState.hexGrid[x][y];
+                cell = HexCell{};
+                cell.groundLevel = 6 + (x + y) % 3;
+                cell.topLevel = cell.groundLevel;
+                cell.terrain = (x * y) % 4;
+                cell.terrainTexture = (x > 6) ? 4 : 0;   // "fels" and "gras"; "wasser" unused
+                cell.transitionTexture = cell.terrainTexture;
+            }
+        }
+        mapState.hexGrid[5][5].fireDuration = 3;
+        mapState.heatDissipationFactor = 1.5f;
+        mapState.windDirection = 2;
+        weatherState.kind = weatherRain;
+
+        std::strcpy(gameSetupNames.mapTitle, "Insel");
+        std::strcpy(gameFileState.briefing[0][0], "Es war einmal");
+        std::strcpy(gameFileState.briefing[0][1], "eine Insel");
+        std::strcpy(gameFileState.briefing[2][0], "Alle besiegen");
+        std::strcpy(gameSetupNames.playerNames[0], "Anna");
+        std::strcpy(gameSetupNames.playerNames[1], "Carl");
+        std::strcpy(gameFileState.passwords[1], "geheim");
+        scrambleString(gameFileState.passwords[1], kPasswordKey.rotate, kPasswordKey.xorByte);
+        gameFileState.passwords[1][6] = '\0';
+        seatState.enemyMatrix[0][1] = seatState.enemyMatrix[1][0] = 1;
+
+        GoalRecord* goals = goalState.goalTable[0];
+        goals[0].kind = 2;
+        for (int i = 0; i < 5; ++i) goals[0].parameters[i] = 3 + i;
+        goals[0].link = kGoalLinkAnd;
+        goals[1].kind = kGoalNegative | 1;
+        goals[1].parameters[0] = 7;
+        goalState.goalCount[0] = 2;
+
+        for (PlayerSetup& setup : gameFileState.playerSetup) {
+            setup.maxUnits = kUnlimited;
+            setup.maxTonnage = 400;
+            setup.maxBattleValue = kUnlimited;
+        }
+        PlayerSetup& setup = gameFileState.playerSetup[0];
+        setup.startZones = static_cast<StartZone*>(std::malloc(2 * sizeof(StartZone)));
+        setup.startZones[0] = {0, 0, 3, 3};
+        setup.startZones[1] = {8, 6, 11, 9};
+        setup.startZoneCount = 2;
+
+        UnitRecord* hurt = makeUnit("Zeus", 1, 0, 2, 3);
+        hurt->armour[kLocHead] = 2;
+        hurt->structure[kLocLeftArm] = 0;
+        hurt->heat = 7;
+        hurt->statusMarks[kMarkProne] = 1;
+        hurt->statusMarks[kMarkRamming] = 1;
+        hurt->ramSpare = 12;
+        hurt->hexesMoved = 3;
+        hurt->moveMode = kMoveRun;
+        hurt->burnTurns = 2;
+        hurt->target[0] = 2;
+        hurt->hexTarget[1][0] = -1;
+        hurt->shotCount[0] = 1;
+        hurt->shots[0][0] = DeclaredShot{35, 1, 8, 1, 5, 3, 1, 13, 777, 0};
+        addPilotingCheck(hurt, 2, 301);
+        addPilotingCheck(hurt, 101, 302);
+        pushFront(unitState.unitLists[1], makeUnit("Manticore", 2, 1, 9, 8));
+        pushFront(unitState.unitLists[1], hurt);
+        pushFront(unitState.unitLists[1], makeUnit("Zeus", 3, 1, 10, 2));
+        ASSERT_TRUE(CloneTheUnits());
+        goalState.startUnitCount[0] = 1;
+        goalState.startUnitCount[1] = 2;
+
+        UnitRecord* waiting = makeUnit("Manticore", 4, 0, 1, 1);
+        ArrivalCondition* first = condition(1, 5, 0, kGoalLinkOr);
+        first->next = condition(kGoalOnCall, 0, 0, kGoalLinkAnd);
+        setUnitArrivals(*waiting, first);
+        pushFront(unitState.waitingUnits, waiting);
+
+        for (int32_t id : {8, 9}) {
+            UnitRecord* gone = makeUnit("Zeus", id, 1, 4, 4);
+            gone->hexesMoved = 20 + id;
+            pushFront(unitState.removedUnits, gone);
+        }
+
+        auto* building = new BuildingRecord{};
+        building->column = 6;
+        building->row = 4;
+        std::strcpy(building->name, "Bunker");
+        std::strcpy(building->modelName, "bunker");
+        building->height = 3;
+        building->cf = 40;
+        building->startCf = 45;
+        building->rotation = 90.0f;
+        building->spareValue = 9;
+        std::memset(building->playerBytes, 1, 4);
+        building->playerBytes[2] = 0;
+        pushFront(buildingState.buildings, building);
+        for (const char* model : {"baum", "fels"}) {
+            auto* object = new SceneryObject{};
+            object->x = 3.5f;
+            object->y = 2.25f;
+            object->z = 4.0f;
+            object->rotation = 45.0f;
+            object->flags = kSceneryTree;
+            std::strcpy(object->modelName, model);
+            pushFront(sceneryState.sceneryObjects, object);
+        }
+        auto* minefield = new MinefieldRecord{};
+        minefield->column = 7;
+        minefield->row = 7;
+        minefield->kind = kMineVibrabomb;
+        minefield->setting = 40;
+        minefield->owner = 1;
+        minefield->density = 10;
+        minefield->detonation = 1;
+        minefield->known[1] = 1;
+        std::strcpy(minefield->modelName, "minen");
+        pushFront(minefieldState.minefields, minefield);
+
+        ambientSoundState.count = 1;
+        ambientSoundState.sounds[0] = AmbientSound{3, 4, 2000, 5000, -1, "wind"};
+        seeds.Zuffi = 4242;
+        seeds.initiativeSeed = 17;
+        seeds.endOfTurnSeed = 99;
+        phaseState.GameMode = 1;
+        phaseState.playerOrder[0] = 1;
+        phaseState.playerOrder[1] = 0;
+        phaseState.playerOrder[2] = 2;
+        phaseState.playerOrder[3] = 3;
+        phaseState.playerCount = 2;
+        phaseState.aktPlr = 1;
+        phaseState.turnNumber = 4;
+        seatState.optionFlags[2] = 1;
+        seatState.optionFlags[kOptDoRamming] = 1;
+        seatState.computerPlayers[1] = 1;
+        seatState.playerToHitModifier[1] = -2;
+        gameFileState.pendingRecipient = 1;
+        gameFileState.turnFilesSent = 1;
+    }
+};
+
+TEST_F(SavedGameTest, LoadAndSaveTwiceGivesTheFirstPayloadBackButForTheSeed) {
+    buildGame();
+    ASSERT_TRUE(saveGame(path("a.sav").c_str()));
+    const std::vector<uint8_t> first = payloadOf(path("a.sav"));
+    ASSERT_FALSE(first.empty());
+
+    ASSERT_TRUE(loadFile(path("a.sav"))) << gameFileState.loadError;
+    EXPECT_EQ(seeds.Zuffi, 4242 + 13);
+    // Every list comes back in reverse.
+    EXPECT_EQ(idsOf(unitState.unitLists[1]), (std::vector<int32_t>{2, 1, 3}));
+    EXPECT_EQ(idsOf(unitState.unitLists[0]), (std::vector<int32_t>{3, 1, 2}));
+    EXPECT_EQ(idsOf(unitState.removedUnits), (std::vector<int32_t>{8, 9}));
+    EXPECT_EQ(namesOf(sceneryState.sceneryObjects), (std::vector<std::string>{"baum", "fels"}));
+    EXPECT_EQ(idsOf(unitState.waitingUnits), (std::vector<int32_t>{4}));
+    ASSERT_TRUE(saveGame(path("b.sav").c_str()));
+    ASSERT_TRUE(loadFile(path("b.sav"))) << gameFileState.loadError;
+    EXPECT_EQ(seeds.Zuffi, 4242 + 26);
+    EXPECT_EQ(idsOf(unitState.unitLists[1]), (std::vector<int32_t>{3, 1, 2}));
+
+    seeds.Zuffi -= 26;
+    ASSERT_TRUE(saveGame(path("c.sav").c_str()));
+    EXPECT_EQ(payloadOf(path("c.sav")), first);
+}
+
+TEST_F(SavedGameTest, LoadRestoresTheUnitsAndTheStateOfTheTurn) {
+    buildGame();
+    ASSERT_TRUE(saveGame(path("a.SAV").c_str()));
+    releaseGameFileState();
+    ASSERT_TRUE(loadFile(path("a.SAV"))) << gameFileState.loadError;
+
+    const UnitRecord* hurt = findUnitById(1, 1);
+    ASSERT_NE(hurt, nullptr);
+    EXPECT_EQ(hurt->armour[kLocHead], 2);
+    EXPECT_EQ(hurt->structure[kLocLeftArm], 0);
+    EXPECT_EQ(hurt->heat, 7);
+    EXPECT_EQ(hurt->statusMarks[kMarkProne], 1);
+    EXPECT_EQ(hurt->ramSpare, 12);
+    EXPECT_EQ(hurt->moveMode, kMoveRun);
+    EXPECT_EQ(hurt->target[0], 2);
+    EXPECT_EQ(hurt->target[1], kTargetNone);
+    EXPECT_EQ(hurt->hexTarget[1][0], -1);
+    EXPECT_EQ(hurt->shots[0][0].seed, 777);
+    EXPECT_STREQ(hurt->pilotName, "Pilot 1");
+    EXPECT_EQ(hurt->startZone, kNoStartZone);
+    ASSERT_NE(unitPendingRolls(*hurt), nullptr);
+    EXPECT_EQ(unitPendingRolls(*hurt)->count, 2);
+    EXPECT_EQ(unitPendingRolls(*hurt)->entries[1].reason, 302);
+    // Copies share the model loaded once for the unit.
+    EXPECT_EQ(unitObject(*findUnitById(1, 0)), unitObject(*hurt));
+
+    const ArrivalCondition* orders = unitArrivals(*unitState.waitingUnits);
+    ASSERT_NE(orders, nullptr);
+    EXPECT_EQ(orders->goal.parameters[0], 5);
+    ASSERT_NE(orders->next, nullptr);
+    EXPECT_EQ(orders->next->goal.kind, kGoalOnCall);
+    EXPECT_EQ(orders->next->goal.link, kGoalLinkAnd);
+
+    EXPECT_EQ(goalState.goalCount[0], 2);
+    EXPECT_EQ(goalState.goalTable[0][0].parameters[4], 7);
+    EXPECT_EQ(goalState.goalTable[0][0].link, kGoalLinkAnd);
+    EXPECT_EQ(goalState.goalTable[0][1].kind, kGoalNegative | 1);
+    EXPECT_EQ(goalState.goalCount[1], 0);
+    EXPECT_EQ(gameFileState.playerSetup[0].startZoneCount, 2);
+    EXPECT_EQ(gameFileState.playerSetup[0].startZones[1].x2, 11);
+    EXPECT_EQ(gameFileState.playerSetup[0].maxUnits, 16959);
+    EXPECT_STREQ(gameSetupNames.playerNames[1], "Carl");
+
+    const BuildingRecord* building = buildingState.buildings;
+    ASSERT_NE(building, nullptr);
+    EXPECT_EQ(building->startCf, 45);
+    EXPECT_EQ(building->playerBytes[2], 0);
+    EXPECT_EQ(mapState.hexGrid[6][4].topLevel, mapState.hexGrid[6][4].groundLevel + 3);
+    EXPECT_FLOAT_EQ(sceneryState.sceneryObjects->y, 2.25f);
+    ASSERT_NE(minefieldState.minefields, nullptr);
+    EXPECT_EQ(minefieldState.minefields->kind, kMineVibrabomb);
+    EXPECT_EQ(minefieldState.minefields->known[1], 1);
+    EXPECT_EQ(minefieldState.minefields->detonation, 1);
+    EXPECT_EQ(mapState.hexGrid[5][5].fireDuration, 3);
+    EXPECT_EQ(mapState.windDirection, 2);
+    EXPECT_FLOAT_EQ(mapState.heatDissipationFactor, 1.5f);
+    EXPECT_TRUE(weatherState.active && weatherState.rain);
+    EXPECT_EQ(phaseState.aktPlr, 1);
+    EXPECT_EQ(phaseState.turnNumber, 4);
+    EXPECT_EQ(phaseState.playerOrder[0], 1);
+    EXPECT_EQ(seatState.optionFlags[kOptDoRamming], 1);
+    EXPECT_EQ(seatState.computerPlayers[1], 1);
+    EXPECT_EQ(seatState.playerToHitModifier[1], -2);
+    EXPECT_EQ(gameFileState.pendingRecipient, 1);
+    EXPECT_EQ(gameFileState.turnFilesSent, 1);
+    EXPECT_EQ(ambientSoundState.count, 1);
+    EXPECT_EQ(goalState.startUnitCount[1], 2);
+    EXPECT_EQ(packedBufferTable.gameFileBuffer, -1);
+}
+
+TEST_F(SavedGameTest, WritesOnlyUsedTexturesRenumberedAndOmitsEmptyTags) {
+    buildGame();
+    clearList(unitState.removedUnits, freeUnitRecord);
+    releaseGameFileState();
+    mapState.hexGrid[5][5].fireDuration = 0;
+    ambientSoundState.count = 0;
+    ASSERT_TRUE(saveGame(path("a.sav").c_str()));
+    const std::vector<uint8_t> payload = payloadOf(path("a.sav"));
+    const std::string text(payload.begin(), payload.end());
+    EXPECT_NE(text.find("Carl\n"), std::string::npos);
+    EXPECT_NE(text.find("gras\nfels\n\x01\n\x01\n"), std::string::npos);
+    EXPECT_EQ(text.find("wasser"), std::string::npos);
+    // The password stays scrambled; the file never holds it in the clear.
+    EXPECT_EQ(text.find("geheim"), std::string::npos);
+    // No unit: lists of count 0; the waiting list (tag 21) and the seeds end the file.
+    const std::vector<uint8_t> tail(payload.end() - 12, payload.end());
+    EXPECT_EQ(tail, (std::vector<uint8_t>{stateTagWaitingUnits, 0, 0, stateTagSeeds, 17, 0, 0, 0, 99, 0, 0, 0}));
+    // A failed save leaves no file.
+    renderCalls.terrainTextureName = [](int32_t) -> const char* { return ""; };
+    EXPECT_FALSE(saveGame(path("b.sav").c_str()));
+    EXPECT_FALSE(std::filesystem::exists(path("b.sav")));
+    EXPECT_EQ(packedBufferTable.count, 0);
+}
+
+TEST_F(SavedGameTest, DeploymentSaveKeepsPlacedUnitsPlaced) {
+    buildGame();
+    phaseState.GameMode = kModeDeployment;
+    findUnitById(1, 1)->startZone = 1;   // deployable in zone 1
+    // Unit 2 was placed and has no zone: it must not come back deployable.
+    ASSERT_TRUE(saveGame(path("d.sav").c_str()));
+    ASSERT_TRUE(loadFile(path("d.sav"))) << gameFileState.loadError;
+    EXPECT_EQ(findUnitById(1, 1)->startZone, 1);
+    EXPECT_EQ(findUnitById(2, 1)->startZone, kNoStartZone);
+    EXPECT_EQ(findUnitById(3, 1)->startZone, kNoStartZone);
+}
+
+// ---- Maps: files without the saved-game section, some written by hand ----
+
+struct MapSpec {
+    int32_t width = 8;
+    int32_t height = 6;
+    std::vector<std::string> textures = {"gras"};
+    uint16_t hexTexture = 0;
+    uint16_t lastHexTexture = 0;
+    std::vector<std::vector<uint8_t>> units;   // the bytes of each entry after the design name and id
+    std::vector<uint8_t> afterUnits = {0, 0, 0, 0, 0, 0, 0};   // no buildings, no scenery, no weather
+    std::vector<uint8_t> tags;
+};
+
+std::vector<uint8_t> mapPayload(const MapSpec& spec) {
+    Bytes b;
+    b.line("Titel").line("Intro").endLine().endLine().line("Ziele").endLine();
+    b.u8(3).u8(2).u8(1).u8(0).u8(0);
+    b.u8(255).u8(255).u8(255).u8(255);
+    b.u16(static_cast<uint32_t>(spec.width)).u16(static_cast<uint32_t>(spec.height));
+    for (const std::string& name : spec.textures) b.line(name);
+    b.endLine().line("unbenutzt").endLine();
+    const int32_t hexes = spec.width * spec.height;
+    for (int32_t i = 0; i < hexes; ++i) b.u8(6);
+    for (int32_t i = 0; i < hexes; ++i) b.u16(0);
+    for (int32_t i = 0; i < hexes; ++i) b.u16(i == hexes - 1 ? spec.lastHexTexture : spec.hexTexture);
+    for (int i = 0; i < 4; ++i) b.u32(1000000);
+    for (int i = 0; i < 4; ++i) b.u16(11);
+    for (int i = 0; i < 4; ++i) b.u32(1000000);
+    b.u8(1).u16(1).u16(1).u16(3).u16(3).u8(0).u8(0).u8(0);
+    b.u16(static_cast<uint32_t>(spec.units.size()));
+    int32_t id = 1;
+    for (const std::vector<uint8_t>& unit : spec.units) {
+        b.line("Zeus").u16(static_cast<uint32_t>(id++));
+        b.data.insert(b.data.end(), unit.begin(), unit.end());
+    }
+    b.data.insert(b.data.end(), spec.afterUnits.begin(), spec.afterUnits.end());
+    b.data.insert(b.data.end(), spec.tags.begin(), spec.tags.end());
+    return b.data;
+}
+
+// A unit at (x, y) of the owner, then further tags and the end byte.
+std::vector<uint8_t> unitAt(int32_t x, int32_t y, int32_t owner, std::vector<uint8_t> more = {}) {
+    std::vector<uint8_t> bytes = {unitTagPosition, static_cast<uint8_t>(x), static_cast<uint8_t>(x >> 8),
+                                  static_cast<uint8_t>(y), static_cast<uint8_t>(y >> 8), 255,
+                                  unitTagOwner, static_cast<uint8_t>(owner)};
+    bytes.insert(bytes.end(), more.begin(), more.end());
+    bytes.push_back(kGameFileEndByte);
+    return bytes;
+}
+
+using MapTest = GameFileTest;
+
+TEST_F(MapTest, MapWithoutSavedGameSectionBuildsThePlayersLists) {
+    MapSpec spec;
+    spec.units = {unitAt(1, 2, 0), unitAt(5, 4, 1, {unitTagOrders, 1, 100, 0}), unitAt(3, 3, 1)};
+    ASSERT_TRUE(loadPayload(mapPayload(spec), "maps\\insel.map")) << gameFileState.loadError;
+    EXPECT_EQ(idsOf(unitState.unitLists[1]), (std::vector<int32_t>{3, 1}));
+    EXPECT_EQ(idsOf(unitState.waitingUnits), (std::vector<int32_t>{2}));
+    // The copies are made by inserting at the head too.
+    for (int32_t list : {0, 2, 3}) EXPECT_EQ(idsOf(unitState.unitLists[list]), (std::vector<int32_t>{1, 3}));
+    EXPECT_EQ(goalState.startUnitCount[0], 1);
+    EXPECT_EQ(goalState.startUnitCount[1], 1);
+    EXPECT_EQ(gameFileState.playerSetup[0].maxUnits, 10);
+    EXPECT_EQ(gameFileState.playerSetup[0].maxTonnage, 999999);
+    // The level byte 255 puts the unit on the hex's ground.
+    EXPECT_EQ(findUnitById(1, 1)->level, 6);
+    EXPECT_STREQ(findUnitById(1, 1)->pilotName, "Pilot");
+    EXPECT_EQ(findUnitById(1, 1)->pilotingSkill, 3);
+}
+
+TEST_F(MapTest, MapWrittenWithTheLayoutHelpersLoads) {
+    const int32_t handle = createPackedBuffer(100000, 0, 1, 35, 0);
+    ASSERT_GE(handle, 0);
+    const uint32_t start = packBufferPos(handle);
+    GoalRecord goal{};
+    goal.kind = 5;
+    goal.parameters[0] = 2;
+    goal.parameters[1] = 3;
+    const StartZone zone{0, 0, 2, 2};
+    UnitRecord unit = design("Zeus", kUnitMech);
+    unit.x = 1;
+    unit.y = 1;
+    unit.owner = 2;
+    unit.unitId = 5;
+    BuildingRecord building{};
+    building.column = 2;
+    building.row = 1;
+    building.height = 1;
+    building.cf = 30;
+    building.startCf = 30;
+    std::strcpy(building.name, "Haus");
+    std::strcpy(building.modelName, "haus");
+    std::memset(building.playerBytes, 1, 4);
+    bool ok = writePackedLine(handle, "Titel") && writeEndLine(handle) && writeEndLine(handle) && writeEndLine(handle);
+    ok = ok && writePackedU8(handle, 4) && writePackedU32(handle, 0);
+    ok = ok && writeGoalList(handle, &goal, 1);
+    for (int p = 1; p < 4; ++p) ok = ok && writeGoalList(handle, nullptr, 0);
+    ok = ok && writePackedU16(handle, 4) && writePackedU16(handle, 3);
+    ok = ok && writePackedLine(handle, "gras") && writeEndLine(handle) && writeEndLine(handle);
+    for (int i = 0; i < 12; ++i) ok = ok && writePackedU8(handle, 6);
+    for (int i = 0; i < 24; ++i) ok = ok && writePackedU16(handle, 0);
+    for (int i = 0; i < 4; ++i) ok = ok && writePackedU32(handle, 1000000);
+    for (int i = 0; i < 4; ++i) ok = ok && writePackedU16(handle, 10);
+    for (int i = 0; i < 4; ++i) ok = ok && writePackedU32(handle, 1000000);
+    ok = ok && writeStartZoneList(handle, &zone, 1);
+    for (int p = 1; p < 4; ++p) ok = ok && writeStartZoneList(handle, nullptr, 0);
+    ok = ok && writePackedU16(handle, 1) && writeUnitEntry(handle, unit);
+    ok = ok && writePackedU16(handle, 1) && writeBuildingEntry(handle, building);
+    ok = ok && writePackedU32(handle, 0) && writePackedU8(handle, weatherSnow);
+    ok = ok && writePackedU8(handle, stateTagWind) && writePackedU8(handle, 4);
+    ASSERT_TRUE(ok);
+    PackedBuffer& buffer = packedBufferTable.buffers[handle];
+    buffer.size = buffer.position;
+    buffer.position = start;
+    packedBufferTable.gameFileBuffer = handle;
+    std::strcpy(gameFileState.currentFileName, "maps\\klein.map");
+    skipBriefing(handle);
+    ASSERT_TRUE(loadMap()) << gameFileState.loadError;
+    EXPECT_EQ(goalState.goalTable[0][0].parameters[1], 3);
+    EXPECT_EQ(findUnitById(5, 3)->owner, 2);
+    EXPECT_EQ(buildingState.buildings->startCf, 30);
+    EXPECT_EQ(mapState.hexGrid[2][1].topLevel, 7);
+    EXPECT_EQ(gameFileState.playerSetup[0].startZoneCount, 1);
+    EXPECT_TRUE(weatherState.active && !weatherState.rain);
+    EXPECT_EQ(mapState.windDirection, 4);
+}
+
+TEST_F(MapTest, TextureNamedTwiceUsesTheLoadedIndex) {
+    MapSpec spec;
+    spec.textures = {"gras", "fels", "GRAS"};
+    spec.lastHexTexture = 2;
+    ASSERT_TRUE(loadPayload(mapPayload(spec), "insel.map")) << gameFileState.loadError;
+    EXPECT_EQ(terrainNames.size(), 2u);
+    EXPECT_EQ(mapState.hexGrid[7][5].terrainTexture, 0);
+    EXPECT_EQ(mapState.hexGrid[7][5].transitionTexture, 0);
+}
+
+TEST_F(MapTest, ZoneRequestForPlayerWithoutZonesCoversTheMapButItsEdge) {
+    MapSpec spec;
+    spec.units = {unitAt(4, 4, 2, {unitTagStartZone, 255}), unitAt(1, 1, 0, {unitTagStartZone, 0})};
+    ASSERT_TRUE(loadPayload(mapPayload(spec), "insel.map")) << gameFileState.loadError;
+    EXPECT_EQ(phaseState.GameMode, kModeDeploymentPending);
+    const PlayerSetup& setup = gameFileState.playerSetup[2];
+    ASSERT_EQ(setup.startZoneCount, 1);
+    EXPECT_EQ(setup.startZones[0].x1, 2);
+    EXPECT_EQ(setup.startZones[0].x2, 5);
+    EXPECT_EQ(setup.startZones[0].y2, 3);
+    EXPECT_EQ(findUnitById(1, 1)->startZone, 0);
+}
+
+TEST_F(MapTest, LastUnitWithFireItemSwitchesFireRulesOnAndDamagedArmLosesItsPart) {
+    MapSpec spec;
+    Bytes slots;
+    slots.u8(unitTagSlots);
+    for (int i = 0; i < 96; ++i) slots.u32(0).u32(i == 0 ? kSlotDestroyed : 0);
+    spec.units = {unitAt(1, 1, 0, slots.data)};
+    std::vector<uint8_t> payload = mapPayload(spec);
+    ASSERT_TRUE(loadPayload(payload, "insel.map")) << gameFileState.loadError;
+    EXPECT_EQ(deletedParts, (std::vector<std::string>{"arm r"}));
+    EXPECT_EQ(seatState.optionFlags[kOptUseFireRules], 0);
+
+    // The fire devil, with its slots from the database, as the last unit.
+    spec.units = {unitAt(1, 1, 0), unitAt(2, 2, 0)};
+    payload = mapPayload(spec);
+    const std::string zeus = "Zeus\n";
+    auto at = std::find_end(payload.begin(), payload.end(), zeus.begin(), zeus.end());
+    ASSERT_NE(at, payload.end());
+    const std::string fire = "Feuerteufel\n";
+    payload.erase(at, at + static_cast<std::ptrdiff_t>(zeus.size()));
+    payload.insert(at, fire.begin(), fire.end());
+    ASSERT_TRUE(loadPayload(payload, "insel.map")) << gameFileState.loadError;
+    EXPECT_EQ(seatState.optionFlags[kOptUseFireRules], 1);
+}
+
+TEST_F(MapTest, MissingDesignShowsItsNameAndFailsTheLoad) {
+    std::vector<std::string> shown;
+    auto previous = setMessageBoxHandler([&](const std::string& caption, const std::string& text) {
+        shown.push_back(caption + "|" + text);
+    });
+    MapSpec spec;
+    spec.units = {unitAt(1, 1, 0)};
+    std::vector<uint8_t> payload = mapPayload(spec);
+    const std::string zeus = "Zeus\n";
+    auto at = std::search(payload.begin(), payload.end(), zeus.begin(), zeus.end());
+    *at = 'X';
+    EXPECT_FALSE(loadPayload(payload, "insel.map"));
+    setMessageBoxHandler(previous);
+    EXPECT_EQ(shown, (std::vector<std::string>{"ERROR !!!|Einheit fehlt: 'Xeus'"}));
+}
+
+// Every value a file gives that indexes a table or places something on the map.
+struct DamagedCase {
+    const char* name;
+    MapSpec spec;
+};
+
+std::vector<DamagedCase> damagedCases() {
+    std::vector<DamagedCase> cases;
+    auto add = [&](const char* name, auto change) {
+        MapSpec spec;
+        change(spec);
+        cases.push_back({name, spec});
+    };
+    add("width 0", [](MapSpec& s) { s.width = 0; });
+    add("width 301", [](MapSpec& s) { s.width = 301; });
+    add("height 301", [](MapSpec& s) { s.height = 301; });
+    add("texture index past the names", [](MapSpec& s) { s.lastHexTexture = 1; });
+    add("unit column off the map", [](MapSpec& s) { s.units = {unitAt(8, 1, 0)}; });
+    add("unit row off the map", [](MapSpec& s) { s.units = {unitAt(1, 6, 0)}; });
+    add("owner 4", [](MapSpec& s) { s.units = {unitAt(1, 1, 4)}; });
+    add("armour location 11", [](MapSpec& s) { s.units = {unitAt(1, 1, 0, {unitTagArmour, 11, 3})}; });
+    add("structure location 8", [](MapSpec& s) { s.units = {unitAt(1, 1, 0, {unitTagStructure, 8, 3})}; });
+    add("start zone the owner lacks", [](MapSpec& s) { s.units = {unitAt(1, 1, 0, {unitTagStartZone, 1})}; });
+    add("500 piloting rolls", [](MapSpec& s) {
+        Bytes rolls;
+        rolls.u8(unitTagPilotingRolls).u16(500);
+        for (int i = 0; i < 500; ++i) rolls.u16(1).u16(2);
+        s.units = {unitAt(1, 1, 0, rolls.data)};
+    });
+    add("unit entry cut short", [](MapSpec& s) {
+        s.units = {{unitTagPosition, 1, 0}};
+        s.afterUnits.clear();
+    });
+    add("building off the map", [](MapSpec& s) {
+        Bytes b;
+        b.u16(1).line("Haus").u8(buildingTagPosition).u16(9).u16(1).u8(buildingTagModel).line("haus").u8(255);
+        b.u32(0).u8(0);
+        s.afterUnits = b.data;
+    });
+    add("scenery count past the file", [](MapSpec& s) { s.afterUnits = {0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0}; });
+    add("player order 4", [](MapSpec& s) { s.tags = {stateTagPlayerOrder, 0, 1, 4, 2}; });
+    add("acting player 7", [](MapSpec& s) { s.tags = {stateTagActingPlayer, 7}; });
+    add("wind 6", [](MapSpec& s) { s.tags = {stateTagWind, 6}; });
+    add("201 ambient sounds", [](MapSpec& s) { s.tags = {stateTagAmbientSounds, 201}; });
+    add("ambient sound off the map", [](MapSpec& s) {
+        Bytes b;
+        b.u8(stateTagAmbientSounds).u8(1).u16(50).u16(1).line("wind").u16(1).u16(2);
+        s.tags = b.data;
+    });
+    add("scripted events past the file", [](MapSpec& s) { s.tags = {stateTagSequence, 0x10, 0}; });
+    add("removed units past the file", [](MapSpec& s) { s.tags = {stateTagRemovedUnits, 2, 0}; });
+    add("mine off the map", [](MapSpec& s) {
+        Bytes b;
+        b.u8(stateTagMines).u16(1).u16(1).u16(6).u8(0).u8(0).u8(0).u8(5).u8(0).line("minen").u8(1);
+        s.tags = b.data;
+    });
+    add("mine owner 5", [](MapSpec& s) {
+        Bytes b;
+        b.u8(stateTagMines).u16(1).u16(1).u16(1).u8(0).u8(0).u8(5).u8(5).u8(0).line("minen").u8(1);
+        s.tags = b.data;
+    });
+    add("burning hex off the map", [](MapSpec& s) { s.tags = {stateTagFires, 1, 0, 2, 0, 9, 0, 3, 0}; });
+    add("tag cut short at the end", [](MapSpec& s) { s.tags = {stateTagSeeds, 1, 2, 3, 4, 5}; });
+    add("seed cut short", [](MapSpec& s) { s.tags = {stateTagZuffi, 1, 2}; });
+    return cases;
+}
+
+TEST_F(MapTest, DamagedMapsFailWithAReason) {
+    auto previous = setMessageBoxHandler([](const std::string&, const std::string&) {});
+    for (const DamagedCase& c : damagedCases()) {
+        SCOPED_TRACE(c.name);
+        gameFileState.loadError[0] = '\0';
+        EXPECT_FALSE(loadPayload(mapPayload(c.spec), "insel.map"));
+        EXPECT_NE(gameFileState.loadError[0], '\0');
+        EXPECT_LE(mapState.mapWidth, kMaxMapSize);
+    }
+    setMessageBoxHandler(previous);
+}
+
+TEST_F(SavedGameTest, EveryCutOfASavedGameLoadsOrFailsCleanly) {
+    buildGame();
+    ASSERT_TRUE(saveGame(path("a.sav").c_str()));
+    const std::vector<uint8_t> payload = payloadOf(path("a.sav"));
+    int32_t failures = 0;
+    for (std::size_t cut = 0; cut < payload.size(); cut += (cut + 200 < payload.size() ? 61 : 1)) {
+        const std::vector<uint8_t> part(payload.begin(), payload.begin() + static_cast<std::ptrdiff_t>(cut));
+        if (!loadPayload(part, "a.sav")) {
+            ++failures;
+            EXPECT_NE(gameFileState.loadError[0], '\0') << cut;
+        }
+    }
+    EXPECT_GT(failures, 0);
+    // The last tag of this game is the burning hex; losing its last byte fails the load.
+    const std::vector<uint8_t> lastByteGone(payload.begin(), payload.end() - 1);
+    EXPECT_FALSE(loadPayload(lastByteGone, "a.sav"));
+}
+
+}  // namespace
