@@ -84,7 +84,7 @@ void replaceMoveBySkid(UnitRecord& unit, int32_t previousX, int32_t previousY, i
     interfaceState.moveStepCount = count;
 }
 
-// Step 8: a mech or ground vehicle that turned on a road rolls not to skid.
+// A mech or ground vehicle that turned on a road rolls not to skid.
 // True when the unit was destroyed.
 bool skidRoll(UnitRecord* unit, int32_t previousX, int32_t previousY, int32_t previousLevel, ReportBuffer* report) {
     addHeaderLineIfNew(report, *unit);
@@ -108,7 +108,7 @@ bool skidRoll(UnitRecord* unit, int32_t previousX, int32_t previousY, int32_t pr
     return false;
 }
 
-// Step 9: a VTOL or naval unit that turned rolls for control; failing, it
+// A VTOL or naval unit that turned rolls for control; failing, it
 // drifts on in its old direction or crashes. True when the move ends because
 // the unit is gone.
 bool controlRoll(UnitRecord* unit, int32_t previousX, int32_t previousY, ReportBuffer* report) {
@@ -163,7 +163,7 @@ bool isInsideBuilding(int32_t kind, int32_t level, const HexCell& hex) {
     return isBuildingTerrain(kind) && level < hex.topLevel;
 }
 
-// Step 10: a unit breaking into or out of a building rolls not to take damage
+// A unit breaking into or out of a building rolls not to take damage
 // from the walls; the building and the infantry inside take damage from it.
 // True when the move ends because the unit is gone.
 bool crossBuildingWall(UnitRecord* unit, int32_t previousX, int32_t previousY, int32_t oldKind, int32_t newKind,
@@ -218,7 +218,7 @@ bool crossBuildingWall(UnitRecord* unit, int32_t previousX, int32_t previousY, i
     return false;
 }
 
-// Steps 13.1 and 14.2: a unit travelling along a road or over decks may skid
+// A unit travelling along a road or over decks may skid
 // when it turns there.
 void updateRoadState(UnitRecord& unit, int32_t previousX, int32_t previousY, int32_t previousLevel,
                      int16_t underWay) {
@@ -236,7 +236,7 @@ void updateRoadState(UnitRecord& unit, int32_t previousX, int32_t previousY, int
     }
 }
 
-// Step 13.3: rubble and water underfoot ask a standing mech to keep its feet.
+// Rubble and water underfoot ask a standing mech to keep its feet.
 // True when the mech was destroyed.
 bool footingRoll(UnitRecord* unit, ReportBuffer* report) {
     const HexCell& hex = hexOrEmpty(unit->x, unit->y);
@@ -267,7 +267,17 @@ bool footingRoll(UnitRecord* unit, ReportBuffer* report) {
     return false;
 }
 
-// Step 14.1: a vehicle or infantry in a burning hex may burn. True when it
+// The list whose record entered the hex: the moving unit's list during a
+// move, list 1 for a copy pushed during attack resolution, which still holds
+// the other lists' records of the attacker and its target.
+int32_t listHolding(const UnitRecord* unit) {
+    for (int32_t list = 0; list < kUnitListCount; ++list) {
+        if (findUnitById(unit->unitId, list) == unit) return list;
+    }
+    return phaseState.aktPlr;
+}
+
+// A vehicle or infantry in a burning hex may burn. True when it
 // did and was removed.
 bool fireRoll(UnitRecord* unit, ReportBuffer* report) {
     const HexCell& hex = hexOrEmpty(unit->x, unit->y);
@@ -282,7 +292,7 @@ bool fireRoll(UnitRecord* unit, ReportBuffer* report) {
     }
     appendReport(report, interfaceText(403));
     addRemovedUnit(unit, kReasonBurnt);
-    removeUnit(phaseState.aktPlr, unit);
+    removeUnit(listHolding(unit), unit);
     return true;
 }
 

@@ -224,7 +224,11 @@ void resolveHexAttack(int32_t kind) {
     for (int32_t i = 0; i < count; ++i) resolveHexShot(r, i);
     if (r.shown) paintShotTotals(r.totalDamage, true);
     removeReportHeaderIfLast(attackerReport, headerStart, headerEnd);
-    if (kind == kKindBuilding || kind == kKindBuildingFire) damageBuildingOnHex(r);
+    if (kind == kKindBuilding || kind == kKindBuildingFire) {
+        damageBuildingOnHex(r);
+        // Infantry firing at the building it stands in shares the damage.
+        r.attackerCopy = findUnitById(acting->unitId, 1);
+    }
 
     if (r.shown) pushShotWindows(count, true);
     setModeAfterResolution(r.shown);

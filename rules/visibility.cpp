@@ -11,6 +11,7 @@
 #include "rules/intrusive_list.h"
 #include "rules/minefields.h"
 #include "rules/phase_support.h"
+#include "rules/slot_queries.h"
 
 VisibilityState visibilityState;
 
@@ -92,11 +93,10 @@ UnitRecord* listHead(int32_t list) { return isPlayerIndex(list) ? unitState.unit
 bool itemInSlots(const UnitRecord& unit, int32_t first, int32_t second) {
     int32_t slots = kLocationCount * kSlotsPerLocation;
     if (isVehicleKind(unit.kind)) {
-        slots = unit.tonnage / 5 + 5;
+        slots = flatSlotCountForTonnage(unit.tonnage);
     } else if (unit.kind >= kUnitBuilding) {
-        slots = 15;
+        slots = kBuildingFlatSlots;
     }
-    slots = std::clamp(slots, 0, kLocationCount * kSlotsPerLocation);
     for (int32_t i = 0; i < slots; ++i) {
         const int32_t item = flatSlot(unit, i).item;
         if (item == first || item == second) return true;

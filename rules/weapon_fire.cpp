@@ -4,9 +4,10 @@
 // the phase takes effect together when the phase ends.
 //
 // A copy in list 1 can be freed while the block is resolved (a destroyed
-// target, an attacker that falls to pieces); every pointer to one is dropped
-// or looked up again at once, and what needs a copy that is gone is skipped,
-// while the dice of every shot are still drawn.
+// target, an attacker that falls to pieces); both pointers are looked up
+// again at once, since a declaration read from a file may make the attacker
+// its own target, and what needs a copy that is gone is skipped, while the
+// dice of every shot are still drawn.
 
 #include <algorithm>
 #include <cstdio>
@@ -132,7 +133,7 @@ void jamWeapon(Resolution& r, const DeclaredShot& shot) {
     if (copy->kind == kUnitMech) {
         const int32_t location = shot.slotRef / 256;
         if (shot.slotRef >= 0 && location < kLocationCount && killBauteil(copy, location, shot.item, r.attackerReport))
-            r.attackerCopy = nullptr;
+            lookUpCopiesAgain(r);
         return;
     }
     if (shot.slotRef < 0 || shot.slotRef >= flatSlotCount(*copy)) return;
@@ -177,7 +178,7 @@ void resolveMiss(Resolution& r, DeclaredShot& shot) {
     if (shot.item != kJumpAttack) return;
     if (r.attackerCopy) {
         r.attackerCopy->statusMarks[kMarkProne] = 1;
-        if (einheitstuerzt(r.attackerCopy, r.attackerReport)) r.attackerCopy = nullptr;
+        if (einheitstuerzt(r.attackerCopy, r.attackerReport)) lookUpCopiesAgain(r);
     }
     if (r.targetCopy) displaceAround(r.targetCopy);
     lookUpCopiesAgain(r);
@@ -235,7 +236,7 @@ void applyHitDamage(Resolution& r, const DeclaredShot& shot, int32_t damage, int
     }
     if (group < 1) group = kAllAsOneGroup;
     if (machSchaden(copy, damage, group, direction, r.targetReport)) {
-        r.targetCopy = nullptr;
+        lookUpCopiesAgain(r);
         return;
     }
     if (shot.item == kKick && copy->kind == kUnitMech && !copy->statusMarks[kMarkProne])
@@ -250,7 +251,7 @@ void ramAftermath(Resolution& r, bool jump) {
     if (r.attackerCopy) {
         if (jump || optionOn(kOptShowCompleteOwnMessages))
             appendReportf(r.attackerReport, "%s %d\f", interfaceText(jump ? 368 : 367), selfDamage);
-        if (machSchaden(r.attackerCopy, selfDamage, 5, jump ? 8 : 0, r.attackerReport)) r.attackerCopy = nullptr;
+        if (machSchaden(r.attackerCopy, selfDamage, 5, jump ? 8 : 0, r.attackerReport)) lookUpCopiesAgain(r);
     }
     UnitRecord* copy = r.targetCopy;
     if (!copy || !canDisplace(copy, copy->x, copy->y, acting.facing, copy->level, 1)) return;

@@ -177,6 +177,23 @@ TEST_F(DisplacementTest, AttackResolutionPushesTheCopiesOfListOne) {
     position(0, 1, 4, 4, 6);
 }
 
+// Attack resolution holds the list-0 records of the acting unit and its
+// target: a pushed vehicle that burns leaves list 1, as every unit destroyed
+// there does, and no other list loses a record.
+TEST_F(DisplacementTest, AVehiclePushedIntoFireDuringResolutionBurnsInListOne) {
+    mechAt(1, 4, 4);
+    vehicleAt(2, kUnitTracked, 4, 5, 1);
+    setHex(4, 6, 6, terrainOpen | kTerrainBurning, 6);
+    const UnitRecord* seen = copyIn(0, 2);
+    const uint32_t seed = seedFor({roll(4)});
+    displaceUnit(copyIn(1, 1), 4, 4, 0, 6, 1, 0, 1);
+    EXPECT_EQ(drawsTakenSince(seed), 2);
+    EXPECT_EQ(reasonOf(2), 29);
+    EXPECT_EQ(copyIn(1, 2), nullptr);
+    EXPECT_EQ(copyIn(0, 2), seen);
+    EXPECT_NE(copyIn(2, 2), nullptr);
+}
+
 TEST_F(DisplacementTest, DisplaceAroundPrefersAFreeHexWithinReach) {
     // Every neighbour of (4, 4) but the one in direction 2 is too high.
     for (int32_t d = 0; d < 6; ++d) {

@@ -98,6 +98,24 @@ TEST_F(HexAttack, InfantryInsideShareTheDamageByBuildingKind) {
     }
 }
 
+// Infantry firing at the building it stands in shares the damage like any
+// infantry inside, and may not live to see its block closed.
+TEST_F(HexAttack, InfantryKilledByItsOwnAttackOnItsBuildingIsNotTouchedAgain) {
+    addBuilding("Turm", 6, 6, 80);
+    mapState.hexGrid[6][6].terrain = terrainLightBuilding;
+    mapState.hexGrid[6][6].topLevel = 8;
+    changeUnit(kAttacker, [](UnitRecord& u) {
+        u.kind = kUnitInfantryFirst;
+        u.armour[0] = 1;
+        u.x = 6;
+        u.y = 6;
+    });
+    attackHex(1, 6, 6, DeclaredShot{135, 14, 2, 1, 10, 0, 1, 14, seedFor(10, 10), 0});
+    EXPECT_EQ(copyOf(kAttacker), nullptr);
+    EXPECT_EQ(attacker->savedShotCount[0], 1);
+    EXPECT_EQ(attacker->shotCount[0], 0);
+}
+
 TEST_F(HexAttack, BuildingThatIsGoneTakesNoDamageButCanStillBurn) {
     seatState.optionFlags[kOptUseFireRules] = 1;
     mapState.hexGrid[6][6].terrain = terrainMediumBuilding;

@@ -231,11 +231,19 @@ TEST_F(TurnStartTest, NobodyLeftEndsTheGameWithoutWinner) {
     EXPECT_EQ(std::accumulate(goalState.winnerFlags, goalState.winnerFlags + kMaxPlayers, 0), 0);
 }
 
-TEST_F(TurnStartTest, NobodyLeftEndsTheGameOnTheJoinerToo) {
+TEST_F(TurnStartTest, NobodyLeftEndsTheGameOnTheJoinerAndTheHostToo) {
     phaseState.playerCount = 0;
     phaseState.GameMode = kModeEndOfTurn;
     startUpPlayerClient();
     EXPECT_EQ(phaseState.GameMode, kModeGameOver);
+
+    netRole.isServer = 1;
+    phaseState.GameMode = kModeMovement;
+    interfaceState.gameLoopActive = 1;
+    startUpPlayerServer();
+    EXPECT_EQ(phaseState.GameMode, kModeGameOver);
+    EXPECT_EQ(interfaceState.gameLoopActive, 0);
+    EXPECT_EQ(countCalls("sendServerOk(35)"), 1) << "the joiners learn of the end from the go-ahead";
 }
 
 TEST_F(TurnStartTest, ComputerMayActInMovementWeaponsAndDeployment) {

@@ -410,6 +410,10 @@ TEST_F(VisibilityTest, ProbesAndEcmAreFoundInTheSlotsEachKindUses) {
         {"vehicle of 50 t, slot 14", kUnitTracked, 50, 14, 86, true, false},
         {"vehicle of 50 t, slot 15", kUnitTracked, 50, 15, 86, false, false},
         {"vehicle of 20 t, slot 9", kUnitHover, 20, 9, 47, false, false},
+        // A ship of 300 t walks 36 slots: slot 36 on holds location and state words.
+        {"ship of 300 t, slot 35", kUnitShip, 300, 35, 46, true, false},
+        {"ship of 300 t, slot 36", kUnitShip, 300, 36, 46, false, false},
+        {"ship of 300 t, slot 50", kUnitShip, 300, 50, 91, false, false},
         {"infantry, slot 14", 9, 5, 14, 47, false, true},
         {"infantry, slot 15", 9, 5, 15, 47, false, false},
         {"building, slot 0", kUnitBuilding, 0, 0, 46, true, false},

@@ -290,6 +290,20 @@ TEST_F(WeaponFire, MissingAttackerCopyStillDamagesTheTargetWithTheSameDice) {
     EXPECT_EQ(std::memcmp(copyOf(kTarget)->armour, armourWithCopy.armour, sizeof armourWithCopy.armour), 0);
 }
 
+// A declaration read from a file may name the attacker as its own target:
+// the one copy in list 1 is then both, and once destroyed neither is used.
+TEST_F(WeaponFire, AttackerThatDestroysItselfAsItsOwnTargetIsNeverTouchedAgain) {
+    changeUnit(kAttacker, [](UnitRecord& u) {
+        u.slots[kLocRightArm][4] = {18, 0};
+        u.slots[kLocLeftArm][4] = {18, 0};
+    });
+    declare(kAttacker, 0, kAttacker, weaponShot(18, kLocRightArm, 4, 2, 500, 3, 1, seedFor(9, 9)));
+    fire(weaponShot(18, kLocLeftArm, 4, 2, 500, 3, 2, seedFor(2, 9)), kAttacker);
+    EXPECT_EQ(copyOf(kAttacker), nullptr);
+    EXPECT_NE(findUnitById(kAttacker, 0), nullptr);
+    EXPECT_EQ(attacker->savedShotCount[0], 2);
+}
+
 TEST_F(WeaponFire, PhysicalHitDirectionStaysWithinTheTwelveCodes) {
     // The stored sector already carries the upper-body offset of partial
     // cover (3 + 4); a kick at the same level replaces it by the leg offset:

@@ -27,6 +27,18 @@ TEST(CountItems, CountsEverySlotOfTheUnitsSlotRange) {
     EXPECT_EQ(countItems(building, 18), 1);
 }
 
+TEST(CountItems, ShipsOfAnyTonnageWalkAtMostThirtySixSlots) {
+    // From 160 t on, tonnage / 5 + 5 slots would run into the location words
+    // (item word of flat slot 48 on) and the vehicle state words.
+    UnitRecord ship = blankDesign(kUnitShip, 300);
+    flatSlot(ship, 35) = CriticalSlot{18, 0};
+    flatSlot(ship, 36) = CriticalSlot{18, 0};
+    vehicleSlotLocation(ship, 0) = 18;
+    EXPECT_EQ(countItems(ship, 18), 1);
+    EXPECT_EQ(countItems(ship, 0), 35);
+    EXPECT_EQ(countFreeSlots(ship), 35);
+}
+
 TEST(CountItems, InfantryBattleArmourAndMineMarkersHoldNoItems) {
     for (int32_t kind = kUnitInfantryFirst; kind <= kUnitMineMarker; ++kind) {
         UnitRecord unit = blankDesign(kind, 1);
