@@ -342,16 +342,16 @@ protected:
         SetUp();
         fillMineDesign();
         dataFileCalls.interfaceText = interfaceTextFake;
+        // The effect table the particles take their offsets from, as the
+        // launcher fills it.
+        gameSrand(99);
+        fillRandomTable();
         buildBattlefield();
         seeds.initiativeSeed = start.initiative;
         seeds.Zuffi = start.zuffi;
         seeds.endOfTurnSeed = start.endOfTurn;
         phaseState.GameMode = kModeEndOfTurn;
         std::memset(&reportState, 0, sizeof reportState);
-        // The effect table the particles take their offsets from, as the
-        // launcher fills it.
-        gameSrand(99);
-        fillRandomTable();
         gameSrand(1);
 
         int turnsStarted = 0;
