@@ -23,7 +23,8 @@ constexpr int32_t kObjectTextures = 1;
 constexpr int32_t kLoadErrorSize = 200;
 
 // The object archive finds models without regard to case, so two spellings
-// of a name stand for the same model.
+// of a name stand for the same model; a severed limb is left as "Arm" and
+// picked up as "arm".
 bool sameModelName(const char* a, const char* b) { return strcasecmp(a, b) == 0; }
 
 void clampToMap(int32_t& column, int32_t& row) {

@@ -395,6 +395,18 @@ TEST_F(FireTest, BurntGroundResetsHexesWhoseNeighboursAllMatch) {
     }
 }
 
+// A burning hex whose neighbours all lie higher gets no transition made;
+// it still shows its burnt ground rather than the woods it had.
+TEST_F(FireTest, ABurntHexAmongHigherTexturesShowsItsBurntGround) {
+    for (int32_t x = 0; x < kWidth; ++x) {
+        for (int32_t y = 0; y < kHeight; ++y) hex(x, y) = {6, terrainOpen, 6, 99, 99, 0};
+    }
+    hex(3, 2) = {6, terrainHeavyWoods, 6, 99, 77, 0};
+    setHexOnFire(3, 2, 0);
+    EXPECT_EQ(hex(3, 2).terrainTexture, kBurnt);
+    EXPECT_EQ(hex(3, 2).transitionTexture, kBurnt);
+}
+
 TEST_F(FireTest, AMissingTextureLeavesTheGroundAsItWas) {
     renderCalls.loadTerrainTexture = nullptr;
     hex(3, 3).terrain = terrainLightWoods;
