@@ -154,6 +154,10 @@ bool lookForMaterialsInText(std::span<const uint8_t> bytes, const ArchiveDirecto
         return false;
     }
     tables.materialCount = count;
+    // Material numbers need not run from 0 up; a number the file skips must
+    // not keep the bitmaps of the file scanned before.
+    for (auto& bitmaps : tables.materialBitmaps)
+        for (std::string& bitmap : bitmaps) bitmap.clear();
     tables.grid.resize(kScanGridRows);
     for (int32_t column = 0; column < kMaterialGridColumns; ++column) tables.grid[0][column] = kGridHeadings[column];
     for (int32_t i = 0; i < count; ++i)

@@ -152,6 +152,15 @@ TEST_F(MaterialScanTest, TextureColumnsOfAnUnknownBitmapAreEmptied) {
     EXPECT_EQ(tables->grid[1], (Row{"0", "0", "neu.bmp", "", "", "", ""}));
 }
 
+TEST_F(MaterialScanTest, MaterialNumbersTheFileSkipsKeepNoBitmapOfAnEarlierScan) {
+    ASSERT_TRUE(scan(aseFile({{0, "Standard", {"alt0.bmp"}}, {1, "Standard", {"alt1.bmp"}}}, {})));
+    ASSERT_EQ(tables->grid.size(), 3u);
+    ASSERT_TRUE(scan(aseFile({{0, "Standard", {"neu.bmp"}}, {5, "Standard", {"neu5.bmp"}}}, {})));
+    ASSERT_EQ(tables->grid.size(), 2u);
+    EXPECT_EQ(tables->grid[1][2], "neu.bmp");
+    EXPECT_EQ(tables->materialTextureRows[1][0], 1);
+}
+
 TEST(PlayerColourNames, ReplaceTheBlueWordInAnyCase) {
     struct Case {
         std::string base;
