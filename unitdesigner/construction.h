@@ -6,6 +6,8 @@
 // Weights are quarter tons (4 = 1 t).
 
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 
 #include "rules/unit_record.h"
@@ -84,6 +86,9 @@ bool replaceUnitInDatabase(int32_t index, const UnitRecord& unit);
 // Removes the entry of that name (without regard to case); false, with the
 // file unchanged, when the name is not in the directory.
 bool removeUnitFromDatabase(const char* name);
+// Removes the entry of the design's name, if there is one, and appends the
+// design, in one rewrite: a failed write loses neither.
+bool reAppendUnitToDatabase(const UnitRecord& unit);
 // True when the database holds a design of that name that came with the
 // program (user-made mark clear).
 bool isBuiltInUnit(const char* name);
@@ -107,3 +112,28 @@ DesignSaveResult saveDesignToDatabase(UnitRecord& design, RenameAnswer (*askRena
 bool writeUnitExportFile(const char* path, const UnitRecord& unit);
 // The record is unchanged when the file cannot be read or holds no whole record.
 bool readUnitExportFile(const char* path, UnitRecord& unit, std::string* error = nullptr);
+
+// ---- Unit text import ----
+// Mech designs from unit descriptions in a fixed text layout. A problem is
+// written to the log with the file's path and the file is skipped.
+
+// What the import tells the window that started it.
+struct UnitTextImportStatus {
+    std::function<void(const std::string& text)> adding;  // "adding:<path>\n" as each file begins
+    std::function<void(const std::string& text)> logged;  // every line written to the log
+};
+
+// The design of one unit text, checked against the construction rules and
+// given its model name; the picture name is left empty. False at the first
+// problem, which is logged with the path.
+bool readUnitText(std::span<const uint8_t> text, const std::string& path, UnitRecord& design, std::string& chassis,
+                  const UnitTextImportStatus& status);
+// Reads the design, takes the picture of the first stored design of the same
+// chassis ("no pic" without one) and stores it in place of a design of the
+// same name. The stored design and its chassis go to the optional outputs.
+bool importUnitText(std::span<const uint8_t> text, const std::string& path, const UnitTextImportStatus& status,
+                    UnitRecord* imported = nullptr, std::string* chassis = nullptr);
+// The file temp\<fileName>, deleted once its design is stored.
+bool importUnitTextFile(const char* fileName, const UnitTextImportStatus& status);
+// Every ordinary file of temp\ in name order; the number of designs stored.
+int32_t importUnitTextFolder(const UnitTextImportStatus& status);

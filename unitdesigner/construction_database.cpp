@@ -51,9 +51,10 @@ bool commitDatabase(const std::vector<uint8_t>& bytes) {
     return true;
 }
 
-// Rewrites the file without the entry at index, or with the replacement in
-// its place. A directory that no longer matches the file changes nothing.
-bool rewriteEntry(int32_t index, const UnitRecord* replacement) {
+// Rewrites the file without the entry at index, with the replacement in its
+// place or, when moveToEnd is set, at the end of the file. A directory that no
+// longer matches the file changes nothing.
+bool rewriteEntry(int32_t index, const UnitRecord* replacement, bool moveToEnd = false) {
     if (index < 0 || index >= unitDirectory.count) return false;
     const ArchiveDirectoryRecord record = unitDirectory.records[index];
     std::vector<uint8_t> database;
@@ -62,8 +63,9 @@ bool rewriteEntry(int32_t index, const UnitRecord* replacement) {
     if (record.entryStart >= record.dataOffset || entryEnd > database.size()) return false;
 
     std::vector<uint8_t> rewritten(database.begin(), database.begin() + record.entryStart);
-    if (replacement && !writeUnitDatabaseEntry(*replacement, rewritten)) return false;
+    if (replacement && !moveToEnd && !writeUnitDatabaseEntry(*replacement, rewritten)) return false;
     rewritten.insert(rewritten.end(), database.begin() + static_cast<std::ptrdiff_t>(entryEnd), database.end());
+    if (replacement && moveToEnd && !writeUnitDatabaseEntry(*replacement, rewritten)) return false;
     return commitDatabase(rewritten);
 }
 
@@ -85,6 +87,12 @@ bool replaceUnitInDatabase(int32_t index, const UnitRecord& unit) { return rewri
 
 bool removeUnitFromDatabase(const char* name) {
     return rewriteEntry(findUnitDirectoryEntry(unitDirectory, name), nullptr);
+}
+
+bool reAppendUnitToDatabase(const UnitRecord& unit) {
+    const int32_t index = findUnitDirectoryEntry(unitDirectory, fieldText(unit.typeName).c_str());
+    if (index < 0) return appendUnitToDatabase(unit);
+    return rewriteEntry(index, &unit, true);
 }
 
 bool isBuiltInUnit(const char* name) {
