@@ -31,15 +31,15 @@ struct FontStyle {
     QRgb colour;
 };
 
-// Titles and button faces 7 x 13 (a face is 19 rows high, menu lines 15
-// apart); weapon cards 6 x 11 (rows 20 apart, 181 pixels for a line); body
-// text 5 x 8 (lines 8 apart, 48 characters to a 256-pixel window); the
-// weapon list 6 x 12 (rows 14 apart).
+// Titles and button faces 6 x 13 (a face is 19 rows high and as narrow as
+// 70 pixels, menu lines 15 apart); weapon cards 6 x 11 (rows 20 apart, 181
+// pixels for a line); body text 5 x 8 (lines 8 apart, 48 characters to a
+// 256-pixel window); the weapon list 6 x 12 (rows 14 apart).
 constexpr FontStyle kFonts[] = {
-    {"font5", "DejaVuSansMono-Bold.ttf", 7, 13, qRgb(235, 235, 235)},
+    {"font5", "DejaVuSansMono-Bold.ttf", 6, 13, qRgb(235, 235, 235)},
     {"font2", "DejaVuSansMono.ttf", 6, 11, qRgb(225, 225, 225)},
     {"font3", "DejaVuSansMono.ttf", 5, 8, qRgb(215, 215, 215)},
-    {"font5s", "DejaVuSansMono-Bold.ttf", 7, 13, qRgb(255, 215, 70)},
+    {"font5s", "DejaVuSansMono-Bold.ttf", 6, 13, qRgb(255, 215, 70)},
     {"font4", "DejaVuSansMono.ttf", 6, 12, qRgb(200, 235, 200)},
 };
 
