@@ -1,3 +1,430 @@
-#include "content/tool/content_build.h"
+// DATA\Objects.dat and the model textures in DATA\Textures.dat, written by the
+// resource editor's importers from the model descriptions in content/models.
+// The fixed objects, buildings and scenery are listed in objects.txt; every
+// model a design of DATA\UNITS.DAT names is made from the template of the
+// design's unit kind (units.txt), scaled by its tonnage, with the four
+// motions and a firing point for every weapon type and location the designs
+// using it carry.
 
-bool buildModels(const ContentBuild&) { return true; }
+#include "content/tool/content_build.h"
+#include "content/tool/models_build.h"
+
+#include "datafiles/datafiles_state.h"
+#include "platform/files.h"
+#include "platform/messagebox.h"
+#include "rules/rules.h"
+#include "rules/rules_state.h"
+#include "rules/unit_record.h"
+#include "vedozerev/vedozerev.h"
+#include "vedozerev/vedozerev_state.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <span>
+#include <unistd.h>
+
+using namespace models;
+
+namespace {
+
+constexpr const char* kObjectList = "objects.txt";
+constexpr const char* kUnitTemplates = "units.txt";
+constexpr const char* kTextureList = "textures.txt";
+constexpr const char* kUnitDatabase = "DATA\\UNITS.DAT";
+
+// Attack location codes without a muzzle of their own in the editor's
+// location list (0 to 7) store the location they fire from.
+constexpr int32_t kCodeRearTorso = 8;
+constexpr int32_t kCodeVehicleFront = 9;
+constexpr int32_t kCodeTurret = 13;
+constexpr int32_t kCodeRearLeg = 12;
+constexpr int32_t kCodeTroops = 14;
+
+// The shots of a salvo leave one after another while the firing motion runs.
+constexpr int32_t kFirstShotTime = 300;
+constexpr int32_t kShotSpacing = 110;
+constexpr int32_t kShotsPerRound = 12;
+
+struct ObjectSource {
+    std::string name;
+    int32_t kind = objectKindScenery;
+    std::string file;
+};
+
+struct UnitTemplate {
+    std::vector<int32_t> kinds;
+    std::string file;
+    float tons[2] = {0, 100};
+    float factor[2] = {1, 1};
+};
+
+struct Weapon {
+    int32_t item;
+    int32_t code;  // location code of the attack option
+};
+
+struct Design {
+    std::string name;
+    int32_t kind = 0;
+    int32_t tonnage = 0;
+    bool turret = false;
+    std::string modelName;
+    std::vector<Weapon> weapons;
+};
+
+struct Job {
+    std::string name;
+    int32_t kind = objectKindScenery;
+    bool designModel = false;  // gets the motions and firing points
+    Model model;
+    std::vector<SchiessDat> firingPoints;
+};
+
+std::string lowerCase(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+bool fail(const std::string& text) {
+    contentError("models: " + text);
+    return false;
+}
+
+std::span<const uint8_t> bytesOf(const std::string& text) {
+    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
+// Names become entry names through the editor's file-name rule, which cuts
+// folders and the extension; a name that would not survive it is refused.
+bool fitsEntryName(const std::string& name) {
+    return !name.empty() && name.size() < kArchiveNameSize && entryNameFromPath(name + ".x") == name;
+}
+
+// The weapon type of a firing point for a weapon item: the effect the shot shows.
+int32_t weaponClass(int32_t item) {
+    auto in = [item](int32_t first, int32_t last) { return item >= first && item <= last; };
+    if (in(16, 24) || in(54, 60) || item == 138 || item == 140) return 0;
+    if (in(27, 33) || in(63, 71)) return 1;
+    if (item == 43 || item == 44 || item == 83 || item == 84 || item == 137 || item == 141) return 2;
+    if (in(34, 42) || in(72, 82) || item == 139 || item == 143) return 3;
+    return 4;
+}
+
+// The location stored with a firing point for an attack location code.
+int32_t storedLocation(int32_t code) {
+    if (code <= kLocLeftLeg) return code;
+    if (code == kCodeRearLeg) return kLocRightLeg;
+    if (code == kCodeRearTorso || code == kCodeTroops) return kLocCentreTorso;
+    return code - kCodeVehicleFront;
+}
+
+bool objectKindOf(const std::string& word, int32_t& kind) {
+    static const char* const names[3] = {"einheit", "gebaeude", "szenerie"};
+    for (int32_t k = 0; k < 3; ++k)
+        if (word == names[k]) {
+            kind = k;
+            return true;
+        }
+    return false;
+}
+
+bool readObjectList(const std::filesystem::path& path, std::vector<ObjectSource>& objects) {
+    std::ifstream file(path);
+    if (!file) return fail("cannot read " + path.string());
+    std::string line;
+    for (int32_t number = 1; std::getline(file, line); ++number) {
+        const std::vector<std::string> words = splitWords(line);
+        if (words.empty()) continue;
+        ObjectSource object;
+        if (words.size() != 3 || !objectKindOf(words[1], object.kind) || !fitsEntryName(words[0]))
+            return fail(path.string() + ":" + std::to_string(number) + ": NAME einheit|gebaeude|szenerie FILE");
+        object.name = words[0];
+        object.file = words[2];
+        objects.push_back(object);
+    }
+    return true;
+}
+
+bool readUnitTemplates(const std::filesystem::path& path, std::vector<UnitTemplate>& templates) {
+    std::ifstream file(path);
+    if (!file) return fail("cannot read " + path.string());
+    std::string line;
+    for (int32_t number = 1; std::getline(file, line); ++number) {
+        const std::vector<std::string> words = splitWords(line);
+        if (words.empty()) continue;
+        UnitTemplate unit;
+        bool ok = words.size() == 6;
+        std::size_t from = 0;
+        while (ok && from <= words[0].size()) {
+            const std::size_t comma = std::min(words[0].find(',', from), words[0].size());
+            int32_t kind = 0;
+            ok = parseInteger(words[0].substr(from, comma - from), kind) && kind >= 0 && kind <= kUnitMineMarker;
+            unit.kinds.push_back(kind);
+            from = comma + 1;
+        }
+        unit.file = ok ? words[1] : "";
+        ok = ok && parseNumber(words[2], unit.tons[0]) && parseNumber(words[3], unit.factor[0]) &&
+             parseNumber(words[4], unit.tons[1]) && parseNumber(words[5], unit.factor[1]) && unit.tons[1] > unit.tons[0];
+        if (!ok)
+            return fail(path.string() + ":" + std::to_string(number) +
+                        ": KIND[,KIND...] FILE TONS FACTOR TONS FACTOR");
+        templates.push_back(unit);
+    }
+    return true;
+}
+
+// Every design of the unit database with the weapons the game lists for it.
+// Without a database there is nothing to make models for.
+bool readDesigns(std::vector<Design>& designs) {
+    const std::string path = resolvePathNoCase(kUnitDatabase);
+    if (!std::filesystem::exists(path)) return true;
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<uint8_t> database((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (!file.good() && !file.eof()) return fail("cannot read " + path);
+    auto directory = std::make_unique<UnitDirectory>();
+    std::string error;
+    if (!scanUnitDatabaseBytes(database, *directory, &error)) return fail(path + ": " + error);
+    for (int32_t i = 0; i < directory->count; ++i) {
+        std::unique_ptr<UnitRecord, void (*)(UnitRecord*)> unit(
+            newUnitFromDatabaseBytes(database, *directory, i, &error), freeUnitRecord);
+        if (!unit) return fail(path + ": " + error);
+        Design design;
+        design.name = directory->names[i];
+        design.kind = unit->kind;
+        design.tonnage = unit->tonnage;
+        design.turret = unit->maxStructure[kVehTurret] > 0;
+        design.modelName.assign(unit->modelName, strnlen(unit->modelName, sizeof unit->modelName));
+        if (!fitsEntryName(design.modelName))
+            return fail("design \"" + design.name + "\" names the model \"" + design.modelName +
+                        "\", which cannot be an object name");
+        listWeaponOptions(unit.get());
+        for (int32_t row = 0; row < attackOptions.count; ++row)
+            design.weapons.push_back({attackOptions.rows[row].item, attackOptions.rows[row].location});
+        designs.push_back(design);
+    }
+    return true;
+}
+
+bool loadModel(const ContentBuild& build, const std::string& file, Model& model) {
+    std::string error;
+    if (!readModelFile(build.sourceDir / "models" / file, model, error)) return fail(error);
+    return true;
+}
+
+// The firing points of a model: one per weapon type and location code its
+// designs carry, in the order the designs list their weapons, so a vehicle's
+// first weapon of a type names the muzzle its other weapons of that type use.
+bool planFiringPoints(const std::vector<const Design*>& designs, Job& job) {
+    std::set<std::pair<int32_t, int32_t>> made;
+    for (const Design* design : designs) {
+        for (const Weapon& weapon : design->weapons) {
+            const int32_t type = weaponClass(weapon.item);
+            if (!made.insert({type, weapon.code}).second) continue;
+            auto muzzle = job.model.muzzles.find(weapon.code);
+            if (muzzle == job.model.muzzles.end()) muzzle = job.model.muzzles.find(kCodeVehicleFront);
+            if (muzzle == job.model.muzzles.end()) muzzle = job.model.muzzles.begin();
+            if (muzzle == job.model.muzzles.end()) return fail(job.model.source + " has no muzzle");
+            if (job.firingPoints.size() >= static_cast<std::size_t>(kMaxFiringPoints))
+                return fail("model " + job.name + " would need more than 49 firing points");
+            const int32_t index = static_cast<int32_t>(job.firingPoints.size());
+            job.firingPoints.push_back({kFirstShotTime + kShotSpacing * (index % kShotsPerRound), type,
+                                        storedLocation(weapon.code), muzzle->second[0], muzzle->second[1],
+                                        muzzle->second[2]});
+        }
+    }
+    return true;
+}
+
+// The model of a group of designs: the template of the first design's kind
+// (a walking unit's when any of them walks, for the limbs the rules remove),
+// scaled by the heaviest design, without a turret when none has one.
+bool planDesignModel(const ContentBuild& build, const std::vector<UnitTemplate>& templates,
+                     const std::vector<const Design*>& designs, Job& job) {
+    const Design* lead = designs.front();
+    int32_t tonnage = 0;
+    bool turret = false;
+    for (const Design* design : designs) {
+        if (design->kind == kUnitMech && lead->kind != kUnitMech) lead = design;
+        tonnage = std::max(tonnage, design->tonnage);
+        turret = turret || design->turret;
+    }
+    const UnitTemplate* chosen = nullptr;
+    for (const UnitTemplate& unit : templates)
+        if (std::find(unit.kinds.begin(), unit.kinds.end(), lead->kind) != unit.kinds.end()) chosen = &unit;
+    if (!chosen) return fail("no model template for unit kind " + std::to_string(lead->kind));
+    if (!loadModel(build, chosen->file, job.model)) return false;
+    const float t = std::clamp((static_cast<float>(tonnage) - chosen->tons[0]) / (chosen->tons[1] - chosen->tons[0]),
+                               0.0f, 1.0f);
+    scaleModel(job.model, chosen->factor[0] + (chosen->factor[1] - chosen->factor[0]) * t);
+    if (!turret) {
+        dropTurret(job.model);
+        job.model.muzzles.erase(kCodeTurret);
+    }
+    for (int m = 0; m < motionCount; ++m)
+        if (!hasMotion(job.model, static_cast<Motion>(m)))
+            return fail(chosen->file + " lacks one of the motions warten, feld1, feld3, feuern");
+    job.name = lead->modelName;
+    job.kind = objectKindUnit;
+    job.designModel = true;
+    return planFiringPoints(designs, job);
+}
+
+bool planJobs(const ContentBuild& build, std::vector<Job>& jobs) {
+    std::vector<ObjectSource> objects;
+    std::vector<UnitTemplate> templates;
+    std::vector<Design> designs;
+    if (!readObjectList(build.sourceDir / "models" / kObjectList, objects) ||
+        !readUnitTemplates(build.sourceDir / "models" / kUnitTemplates, templates) || !readDesigns(designs))
+        return false;
+    for (const ObjectSource& object : objects) {
+        Job& job = jobs.emplace_back();
+        job.name = object.name;
+        job.kind = object.kind;
+        if (!loadModel(build, object.file, job.model)) return false;
+    }
+    // Designs that name one model share it, whatever the case of the name.
+    std::map<std::string, std::vector<const Design*>> groups;
+    for (const Design& design : designs) groups[lowerCase(design.modelName)].push_back(&design);
+    for (const auto& [key, group] : groups)
+        if (!planDesignModel(build, templates, group, jobs.emplace_back())) return false;
+    std::set<std::pair<int32_t, std::string>> names;
+    for (const Job& job : jobs)
+        if (!names.insert({job.kind, lowerCase(job.name)}).second)
+            return fail("two objects of kind " + std::to_string(job.kind) + " are called " + job.name);
+    return true;
+}
+
+// A working folder for the pictures on their way through the BMP import.
+struct WorkFolder {
+    std::filesystem::path path;
+    WorkFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "gorv_models_XXXXXX").string();
+        if (mkdtemp(pattern.data())) path = pattern;
+    }
+    ~WorkFolder() {
+        std::error_code ignored;
+        if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+};
+
+// Every texture the jobs name, under the kind their loaders ask for: unit
+// textures for unit models, with all four colours of a player-colour texture,
+// object textures for buildings and scenery.
+bool importTextures(const ContentBuild& build, const std::vector<Job>& jobs) {
+    std::vector<TextureSource> sources;
+    std::string error;
+    if (!readTextureList(build.sourceDir / "models" / kTextureList, sources, error)) return fail(error);
+    std::set<std::pair<std::string, int32_t>> wanted;  // (texture, loader kind)
+    for (const Job& job : jobs) {
+        const int32_t kind = job.kind == objectKindUnit ? textureKindUnit : textureKindObject;
+        for (const std::string& name : job.model.materials) {
+            if (std::none_of(sources.begin(), sources.end(), [&](const TextureSource& s) { return s.name == name; }))
+                return fail(job.model.source + " names the texture " + name + ", which textures.txt lacks");
+            wanted.insert({name, kind});
+        }
+    }
+    WorkFolder work;
+    if (work.path.empty()) return fail("cannot make a working folder");
+    for (const TextureSource& source : sources) {
+        if (!fitsEntryName(source.name)) return fail("the texture name " + source.name + " cannot be an entry name");
+        for (int32_t kind : {textureKindUnit, textureKindObject}) {
+            if (!wanted.count({source.name, kind})) continue;
+            const bool coloured = kind == textureKindUnit && isPlayerColourName(source.name);
+            const std::array<std::string, 4> names = playerColourNames(source.name);
+            for (int32_t player = 0; player < (coloured ? 4 : 1); ++player) {
+                const std::filesystem::path file = work.path / (names[player] + ".bmp");
+                const std::vector<uint8_t> picture = texturePicture(source, coloured ? player : -1);
+                std::vector<uint8_t> payload;
+                if (!writeFileAtomically(file.string(), picture) || !loadBitmapFile(file.c_str(), false, kind) ||
+                    !buildTexturePayload(255, payload) ||
+                    !appendArchiveEntry(kTextureArchive, payload, file.c_str(), kind))
+                    return fail("cannot import the texture " + names[player]);
+            }
+        }
+    }
+    dirTextureDatabase();
+    return true;
+}
+
+bool importObject(const Job& job) {
+    const std::string ase = modelAse(job.model);
+    auto tables = std::make_unique<MaterialTables>();
+    if (!lookForMaterialsInText(bytesOf(ase), archiveDirectories.textureDirectory, *tables))
+        return fail("the material scan of " + job.name + " failed");
+    for (std::size_t row = 1; row < tables->grid.size(); ++row)
+        if (tables->grid[row][3].empty()) return fail(job.name + ": no texture for " + tables->grid[row][2]);
+    const ModelImportOptions options{true, true};
+    std::vector<uint8_t> payload;
+    if (!buildModelPayload(bytesOf(ase), job.kind, *tables, options, {}, payload))
+        return fail("the model import of " + job.name + " failed");
+    if (job.designModel) {
+        ObjectPayload object;
+        std::string error;
+        if (!readObjectPayload(payload, object, &error)) return fail(job.name + ": " + error);
+        object.level = objectLevelFiring;
+        const AnimationMotion motions[motionCount] = {AnimationMotion::warten, AnimationMotion::einFeldVorwaerts,
+                                                      AnimationMotion::dreiFelderVorwaerts, AnimationMotion::feuern};
+        for (int m = 0; m < motionCount; ++m)
+            if (!addUnitAnimations(object, bytesOf(motionAse(job.model, static_cast<Motion>(m))), motions[m], true))
+                return fail("the animation import of " + job.name + " failed");
+        payload.clear();
+        if (!writeObjectPayload(object, payload, &error)) return fail(job.name + ": " + error);
+    }
+    if (!appendArchiveEntry(kObjectArchive, payload, (job.name + ".ase").c_str(), job.kind))
+        return fail("cannot append " + job.name + " to " + kObjectArchive);
+    return true;
+}
+
+std::string numberText(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", value);
+    return text;
+}
+
+// The firing points go in through the editor's table and its assignment,
+// which rewrites the entry at level 3; its confirmation is no news here.
+bool assignAllFiringPoints(const std::vector<Job>& jobs) {
+    MessageBoxHandler previous = setMessageBoxHandler({});
+    setMessageBoxHandler([&previous](const std::string& caption, const std::string& text) {
+        if (text == kConfirmation) return;
+        if (previous)
+            previous(caption, text);
+        else
+            contentError(caption + ": " + text);
+    });
+    struct Restore {
+        MessageBoxHandler& handler;
+        ~Restore() { setMessageBoxHandler(std::move(handler)); }
+    } restore{previous};
+    if (!rescanObjectArchive()) return fail("cannot read " + std::string(kObjectArchive));
+    for (const Job& job : jobs) {
+        if (job.firingPoints.empty()) continue;
+        firingPointTable = FiringPointTable{};
+        for (const SchiessDat& point : job.firingPoints)
+            if (!addFiringPoint(std::to_string(point.zeitpunkt), point.waffentyp, point.position,
+                                numberText(point.x), numberText(point.y), numberText(point.z)))
+                return fail("the firing points of " + job.name + " were refused");
+        const int32_t index = findArchiveEntry(archiveDirectories.objectDirectory, objectKindUnit, job.name.c_str());
+        if (index < 0 || !assignFiringPoints(index, {})) return fail("cannot assign the firing points of " + job.name);
+    }
+    firingPointTable = FiringPointTable{};
+    return true;
+}
+
+}  // namespace
+
+bool buildModels(const ContentBuild& build) {
+    composeBaseDirectory();
+    std::vector<Job> jobs;
+    if (!planJobs(build, jobs) || !importTextures(build, jobs)) return false;
+    for (const Job& job : jobs)
+        if (!importObject(job)) return false;
+    return assignAllFiringPoints(jobs);
+}
