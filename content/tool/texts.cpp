@@ -156,6 +156,8 @@ bool readTable(const std::filesystem::path& folder, const TableSource& table, st
             if (text->empty()) return fail("a text is empty");
             const std::string problem = checkDrawable(*text, escapes);
             if (!problem.empty()) return fail(problem);
+            // Some texts serve as format strings of the reports.
+            if (text->find('%') != std::string::npos) return fail("a percent sign would be read as a format");
             if (storedLength(*text, escapes) > table.size - 1)
                 return fail("a text is longer than " + std::to_string(table.size - 1) + " characters");
         }

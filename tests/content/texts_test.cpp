@@ -221,8 +221,10 @@ TEST_F(LanguageFiles, EveryTextIsDrawableByTheGameFonts) {
             for (int i = 0; i < kTableInfo[table].count; ++i) {
                 char text[80];
                 std::strcpy(text, entry(*tables, table, i));
+                // "%" too: the results report takes some texts as formats.
                 for (const char* c = text; *c; ++c)
-                    EXPECT_TRUE(*c != '{' && *c != '|' && *c != '}' && *c != '~') << "entry " << i << ": " << text;
+                    EXPECT_TRUE(*c != '{' && *c != '|' && *c != '}' && *c != '~' && *c != '%')
+                        << "entry " << i << ": " << text;
                 toFontCodes(text);
                 for (const char* c = text; *c; ++c) {
                     const auto code = static_cast<unsigned char>(*c);
