@@ -68,6 +68,8 @@ void BM_collectJumpOptions(benchmark::State& state) {
         benchmark::DoNotOptimize(count);
         benchmark::DoNotOptimize(options);
     }
+    state.counters["options"] = collectMoveOptions(unit, unit->x, unit->y, unit->facing, unit->level, kOptionsJump,
+                                                   movementState.movePointsLeft, 1, options);
 }
 BENCHMARK(BM_collectJumpOptions);
 
@@ -77,6 +79,7 @@ void BM_buildJumpOptions(benchmark::State& state) {
         buildMoveOptions();
         benchmark::DoNotOptimize(choiceListState.choiceCount);
     }
+    state.counters["options"] = choiceListState.choiceCount;
 }
 BENCHMARK(BM_buildJumpOptions);
 
