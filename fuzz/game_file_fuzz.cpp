@@ -1,6 +1,8 @@
 // Loads a map or saved game from the input through the loader the game uses
 // on gameFileBuffer. The first byte picks the file name: even for a map, odd
 // for a saved game; the rest is the unpacked payload from its title line on.
+// The target works in a folder of its own (the loader finds DATA\UNITS.DAT
+// there), so corpus folders are given as absolute paths.
 
 #include <unistd.h>
 

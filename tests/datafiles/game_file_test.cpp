@@ -385,6 +385,8 @@ using MapTest = GameFileTest;
 TEST_F(MapTest, MapWithoutSavedGameSectionBuildsThePlayersLists) {
     MapSpec spec;
     spec.units = {unitAt(1, 2, 0), unitAt(5, 4, 1, {unitTagOrders, 1, 100, 0}), unitAt(3, 3, 1)};
+    // Tags outside the table are single bytes.
+    spec.tags = {99, 2, stateTagWind, 3};
     ASSERT_TRUE(loadPayload(mapPayload(spec), "maps\\insel.map")) << gameFileState.loadError;
     EXPECT_EQ(idsOf(unitState.unitLists[1]), (std::vector<int32_t>{3, 1}));
     EXPECT_EQ(idsOf(unitState.waitingUnits), (std::vector<int32_t>{2}));
@@ -398,6 +400,26 @@ TEST_F(MapTest, MapWithoutSavedGameSectionBuildsThePlayersLists) {
     EXPECT_EQ(findUnitById(1, 1)->level, 6);
     EXPECT_STREQ(findUnitById(1, 1)->pilotName, "Pilot");
     EXPECT_EQ(findUnitById(1, 1)->pilotingSkill, 3);
+    EXPECT_EQ(mapState.windDirection, 3);
+}
+
+TEST_F(MapTest, ModelThatCannotBeLoadedEndsTheProgramWithCodeOne) {
+    MapSpec spec;
+    spec.units = {unitAt(1, 2, 0)};
+    const std::vector<uint8_t> payload = mapPayload(spec);
+    renderCalls.loadObject = [](const char* name, char* errorText, int32_t size, int32_t, int32_t, int32_t, int32_t*,
+                                float, float) -> ObjectPart* {
+        std::snprintf(errorText, static_cast<std::size_t>(size), "no object %s", name);
+        return nullptr;
+    };
+    EXPECT_EXIT(
+        {
+            setMessageBoxHandler([](const std::string& caption, const std::string& text) {
+                std::fprintf(stderr, "%s|%s\n", caption.c_str(), text.c_str());
+            });
+            loadPayload(payload, "insel.map");
+        },
+        ::testing::ExitedWithCode(1), "ERROR !!!\\|no object zeus");
 }
 
 TEST_F(MapTest, MapWrittenWithTheLayoutHelpersLoads) {
