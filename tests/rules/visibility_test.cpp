@@ -183,13 +183,19 @@ TEST_P(EnemyVisibility, ShownOnlyBySightOrProbe) {
     const UnitRecord* enemy = unitIn(0, 2000);
     EXPECT_EQ(enemy->shown, c.shown);
     EXPECT_EQ(unitSeen(c.enemyX, 10), c.shown);
-    if (c.shown) EXPECT_TRUE(seen(c.enemyX, 10));
-    if (c.fullMap) EXPECT_EQ(seenCount(), kHexGridColumns * kSeenMapRows) << "every hex is seen";
+    if (c.shown) {
+        EXPECT_TRUE(seen(c.enemyX, 10));
+    }
+    if (c.fullMap) {
+        EXPECT_EQ(seenCount(), kHexGridColumns * kSeenMapRows) << "every hex is seen";
+    }
     if (c.probe && !c.ecm) {
         EXPECT_TRUE(seen(10, 10)) << "the probe area is seen";
         EXPECT_FALSE(seen(11, 10));
     }
-    if (c.ecm) EXPECT_TRUE(seen(9, 10)) << "ECM hides the unit, not the ground of the probe area";
+    if (c.ecm) {
+        EXPECT_TRUE(seen(9, 10)) << "ECM hides the unit, not the ground of the probe area";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, EnemyVisibility, ::testing::ValuesIn(kEnemyCases),
