@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -124,7 +125,7 @@ private:
 // blanks, a number skips blanks before it and is kept within ±kNoLimit.
 class Scan {
 public:
-    explicit Scan(const std::string& line) : line_(line) {}
+    explicit Scan(std::string line) : line_(std::move(line)) {}
 
     bool literal(const char* text) {
         for (; *text; ++text) {
@@ -164,7 +165,7 @@ public:
     }
 
 private:
-    const std::string& line_;
+    std::string line_;
     std::size_t pos_ = 0;
 };
 
