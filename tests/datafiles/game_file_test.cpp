@@ -2,6 +2,7 @@
 // loader, maps without the saved-game section, and damaged files.
 
 #include <algorithm>
+#include <functional>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -637,6 +638,131 @@ TEST_F(SavedGameTest, EveryCutOfASavedGameLoadsOrFailsCleanly) {
     // The last tag of this game is the burning hex; losing its last byte fails the load.
     const std::vector<uint8_t> lastByteGone(payload.begin(), payload.end() - 1);
     EXPECT_FALSE(loadPayload(lastByteGone, "a.sav"));
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<uint8_t> writtenBy(const std::function<bool(int32_t)>& write) {
+    const int32_t handle = createPackedBuffer(100000, 0, 1, 35, 0);
+    const uint32_t start = packBufferPos(handle);
+    EXPECT_TRUE(write(handle));
+    const PackedBuffer& buffer = packedBufferTable.buffers[handle];
+    std::vector<uint8_t> bytes(buffer.data + start, buffer.data + buffer.position);
+    releasePackedBuffer(handle);
+    return bytes;
+}
+
+TEST_F(MapTest, UnitEntryIsWrittenInTagOrder) {
+    UnitRecord unit = design("Zeus", kUnitMech);
+    std::strcpy(unit.typeName, "M\x01nch");   // a font code turns back into its Latin-1 letter
+    std::strcpy(unit.pilotName, "Ede");
+    unit.unitId = 0x0102;
+    unit.x = 3;
+    unit.y = 4;
+    unit.level = 7;
+    unit.pilotingSkill = 4;
+    unit.gunnerySkill = 3;
+    unit.owner = 2;
+    unit.facing = 5;
+    unit.torsoFacing = 1;
+    unit.done = 1;
+    unit.statusMarks[kMarkRamming] = 1;
+    unit.ramSpare = 0x1234;
+    unit.heat = 9;
+    unit.hexesMoved = 0;
+    unit.moveMode = kMoveWalk;
+    unit.armour[kLocHead] = 1;
+    unit.structure[kLocLeftLeg] = 2;
+    unit.startZone = 1;
+    unit.target[0] = kTargetNone;
+    unit.target[1] = 7;
+    unit.unitSeed = 0xABCD;
+    std::strcpy(unit.modelName, "zeus");
+    ArrivalCondition* order = condition(1, 9, 0, kGoalLinkAnd);
+    setUnitArrivals(unit, order);
+    addPilotingCheck(&unit, 3, 300);
+    phaseState.GameMode = kModeDeployment;
+
+    Bytes expected;
+    char latin[8] = "M\x01nch";
+    fromFontCodes(latin);
+    expected.line(latin).u16(0x0102).u8(0).line("Ede").u8(1).u16(3).u16(4).u8(7).u8(2).u8(14).u8(13).u8(3).u8(2);
+    expected.u8(4).u8(5).u8(1).u8(5).u8(33).u8(0x34).u8(13).u8(9);
+    expected.u8(16).u8(4).u8(17).u8(2).u8(18).u8(10).u8(32).u8(0).u8(1).u8(15);
+    for (int i = 0; i < 96; ++i) expected.u32(0).u32(0);
+    expected.u8(7).u8(kLocHead).u8(1).u8(8).u8(kLocLeftLeg).u8(2).u8(28).u8(1);
+    expected.u8(38).u8(1).u8(1).u16(9).u8(kGoalLinkAnd).u8(39).u16(1).u16(3).u16(300);
+    expected.u8(9).line("zeus").u8(19).u16(999).u16(1007);
+    for (int i = 0; i < 4; ++i) expected.u16(0);
+    for (int i = 0; i < 6; ++i) expected.u8(0);
+    expected.u8(20);
+    for (int i = 0; i < 840; ++i) expected.u32(0);
+    expected.u8(35).u16(0xABCD).u8(255);
+    EXPECT_EQ(writtenBy([&](int32_t h) { return writeUnitEntry(h, unit); }), expected.data);
+
+    // Outside deployment, and for a unit without a zone, there is no tag 28.
+    phaseState.GameMode = kModeMovement;
+    const std::vector<uint8_t> moving = writtenBy([&](int32_t h) { return writeUnitEntry(h, unit); });
+    EXPECT_EQ(moving.size(), expected.data.size() - 2);
+    freeUnitOrders(&unit);
+    freePendingPilotingRolls(&unit);
+}
+
+TEST_F(MapTest, BuildingGoalsAndMinesAreWrittenByteForByte) {
+    BuildingRecord building{};
+    building.column = 300;
+    building.row = 2;
+    std::strcpy(building.name, "Turm");
+    building.height = 4;
+    building.cf = 70;
+    building.startCf = 65;
+    building.rotation = 179.9f;
+    building.spareValue = 6;
+    std::memset(building.playerBytes, 1, 4);
+    building.playerBytes[0] = building.playerBytes[3] = 0;
+    std::strcpy(building.modelName, "turm");
+    Bytes b;
+    b.line("Turm").u8(0).u16(300).u16(2).u8(1).u8(4).u8(2).u16(70).u8(3).u16(179).u8(4).u8(6).u8(5).line("turm");
+    b.u8(6).u16(65).u8(7).u8(0).u8(7).u8(3).u8(255);
+    EXPECT_EQ(writtenBy([&](int32_t h) { return writeBuildingEntry(h, building); }), b.data);
+
+    GoalRecord goals[2] = {};
+    goals[0].kind = 4;
+    for (int i = 0; i < 6; ++i) goals[0].parameters[i] = 10 + i;
+    goals[0].link = kGoalLinkOr;
+    goals[1].kind = kGoalNegative | 3;
+    goals[1].parameters[0] = 2;
+    goals[1].parameters[1] = 500;
+    Bytes g;
+    g.u8(4).u16(10).u16(11).u16(12).u16(13).u8(14).u16(15).u8(0).u8(131).u8(2).u16(500).u8(255);
+    EXPECT_EQ(writtenBy([&](int32_t h) { return writeGoalList(h, goals, 2); }), g.data);
+    EXPECT_EQ(writtenBy([&](int32_t h) { return writeGoalList(h, goals, 0); }), (std::vector<uint8_t>{255}));
+
+    MinefieldRecord mine{};
+    mine.column = 5;
+    mine.row = 6;
+    mine.kind = kMineCommand;
+    mine.setting = 0;
+    mine.owner = 3;
+    mine.density = 20;
+    mine.detonation = 1;
+    mine.known[0] = mine.known[3] = 1;
+    std::strcpy(mine.modelName, "minen");
+    Bytes m;
+    m.u16(5).u16(6).u8(1).u8(0).u8(3).u8(20).u8(1).line("minen").u8(9);
+    EXPECT_EQ(writtenBy([&](int32_t h) { return writeMinefieldEntry(h, mine); }), m.data);
+
+    SceneryObject tree{};
+    tree.x = 1.5f;
+    tree.y = 0.002f;
+    tree.rotation = 90.0f;
+    tree.flags = kSceneryTree;
+    std::strcpy(tree.modelName, "baum");
+    Bytes s;
+    s.u32(750).u32(1).u32(0).u32(45000).u8(8).line("baum");
+    EXPECT_EQ(writtenBy([&](int32_t h) { return writeSceneryEntry(h, tree); }), s.data);
 }
 
 }  // namespace
