@@ -2,6 +2,7 @@
 // loader, maps without the saved-game section, and damaged files.
 
 #include <algorithm>
+#include <functional>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -332,7 +333,7 @@ TEST_F(SavedGameTest, DeploymentSaveKeepsPlacedUnitsPlaced) {
 
 // ---- Maps: files without the saved-game section, some written by hand ----
 
-struct MapSpec {
+struct MapShape {
     int32_t width = 8;
     int32_t height = 6;
     std::vector<std::string> textures = {"gras"};
@@ -343,30 +344,30 @@ struct MapSpec {
     std::vector<uint8_t> tags;
 };
 
-std::vector<uint8_t> mapPayload(const MapSpec& spec) {
+std::vector<uint8_t> mapPayload(const MapShape& shape) {
     Bytes b;
     b.line("Titel").line("Intro").endLine().endLine().line("Ziele").endLine();
     b.u8(3).u8(2).u8(1).u8(0).u8(0);
     b.u8(255).u8(255).u8(255).u8(255);
-    b.u16(static_cast<uint32_t>(spec.width)).u16(static_cast<uint32_t>(spec.height));
-    for (const std::string& name : spec.textures) b.line(name);
+    b.u16(static_cast<uint32_t>(shape.width)).u16(static_cast<uint32_t>(shape.height));
+    for (const std::string& name : shape.textures) b.line(name);
     b.endLine().line("unbenutzt").endLine();
-    const int32_t hexes = spec.width * spec.height;
+    const int32_t hexes = shape.width * shape.height;
     for (int32_t i = 0; i < hexes; ++i) b.u8(6);
     for (int32_t i = 0; i < hexes; ++i) b.u16(0);
-    for (int32_t i = 0; i < hexes; ++i) b.u16(i == hexes - 1 ? spec.lastHexTexture : spec.hexTexture);
+    for (int32_t i = 0; i < hexes; ++i) b.u16(i == hexes - 1 ? shape.lastHexTexture : shape.hexTexture);
     for (int i = 0; i < 4; ++i) b.u32(1000000);
     for (int i = 0; i < 4; ++i) b.u16(11);
     for (int i = 0; i < 4; ++i) b.u32(1000000);
     b.u8(1).u16(1).u16(1).u16(3).u16(3).u8(0).u8(0).u8(0);
-    b.u16(static_cast<uint32_t>(spec.units.size()));
+    b.u16(static_cast<uint32_t>(shape.units.size()));
     int32_t id = 1;
-    for (const std::vector<uint8_t>& unit : spec.units) {
+    for (const std::vector<uint8_t>& unit : shape.units) {
         b.line("Zeus").u16(static_cast<uint32_t>(id++));
         b.data.insert(b.data.end(), unit.begin(), unit.end());
     }
-    b.data.insert(b.data.end(), spec.afterUnits.begin(), spec.afterUnits.end());
-    b.data.insert(b.data.end(), spec.tags.begin(), spec.tags.end());
+    b.data.insert(b.data.end(), shape.afterUnits.begin(), shape.afterUnits.end());
+    b.data.insert(b.data.end(), shape.tags.begin(), shape.tags.end());
     return b.data;
 }
 
@@ -383,11 +384,11 @@ std::vector<uint8_t> unitAt(int32_t x, int32_t y, int32_t owner, std::vector<uin
 using MapTest = GameFileTest;
 
 TEST_F(MapTest, MapWithoutSavedGameSectionBuildsThePlayersLists) {
-    MapSpec spec;
-    spec.units = {unitAt(1, 2, 0), unitAt(5, 4, 1, {unitTagOrders, 1, 100, 0}), unitAt(3, 3, 1)};
+    MapShape shape;
+    shape.units = {unitAt(1, 2, 0), unitAt(5, 4, 1, {unitTagOrders, 1, 100, 0}), unitAt(3, 3, 1)};
     // Tags outside the table are single bytes.
-    spec.tags = {99, 2, stateTagWind, 3};
-    ASSERT_TRUE(loadPayload(mapPayload(spec), "maps\\insel.map")) << gameFileState.loadError;
+    shape.tags = {99, 2, stateTagWind, 3};
+    ASSERT_TRUE(loadPayload(mapPayload(shape), "maps\\insel.map")) << gameFileState.loadError;
     EXPECT_EQ(idsOf(unitState.unitLists[1]), (std::vector<int32_t>{3, 1}));
     EXPECT_EQ(idsOf(unitState.waitingUnits), (std::vector<int32_t>{2}));
     // The copies are made by inserting at the head too.
@@ -404,9 +405,9 @@ TEST_F(MapTest, MapWithoutSavedGameSectionBuildsThePlayersLists) {
 }
 
 TEST_F(MapTest, ModelThatCannotBeLoadedEndsTheProgramWithCodeOne) {
-    MapSpec spec;
-    spec.units = {unitAt(1, 2, 0)};
-    const std::vector<uint8_t> payload = mapPayload(spec);
+    MapShape shape;
+    shape.units = {unitAt(1, 2, 0)};
+    const std::vector<uint8_t> payload = mapPayload(shape);
     renderCalls.loadObject = [](const char* name, char* errorText, int32_t size, int32_t, int32_t, int32_t, int32_t*,
                                 float, float) -> ObjectPart* {
         std::snprintf(errorText, static_cast<std::size_t>(size), "no object %s", name);
@@ -480,19 +481,19 @@ TEST_F(MapTest, MapWrittenWithTheLayoutHelpersLoads) {
 }
 
 TEST_F(MapTest, TextureNamedTwiceUsesTheLoadedIndex) {
-    MapSpec spec;
-    spec.textures = {"gras", "fels", "GRAS"};
-    spec.lastHexTexture = 2;
-    ASSERT_TRUE(loadPayload(mapPayload(spec), "insel.map")) << gameFileState.loadError;
+    MapShape shape;
+    shape.textures = {"gras", "fels", "GRAS"};
+    shape.lastHexTexture = 2;
+    ASSERT_TRUE(loadPayload(mapPayload(shape), "insel.map")) << gameFileState.loadError;
     EXPECT_EQ(terrainNames.size(), 2u);
     EXPECT_EQ(mapState.hexGrid[7][5].terrainTexture, 0);
     EXPECT_EQ(mapState.hexGrid[7][5].transitionTexture, 0);
 }
 
 TEST_F(MapTest, ZoneRequestForPlayerWithoutZonesCoversTheMapButItsEdge) {
-    MapSpec spec;
-    spec.units = {unitAt(4, 4, 2, {unitTagStartZone, 255}), unitAt(1, 1, 0, {unitTagStartZone, 0})};
-    ASSERT_TRUE(loadPayload(mapPayload(spec), "insel.map")) << gameFileState.loadError;
+    MapShape shape;
+    shape.units = {unitAt(4, 4, 2, {unitTagStartZone, 255}), unitAt(1, 1, 0, {unitTagStartZone, 0})};
+    ASSERT_TRUE(loadPayload(mapPayload(shape), "insel.map")) << gameFileState.loadError;
     EXPECT_EQ(phaseState.GameMode, kModeDeploymentPending);
     const PlayerSetup& setup = gameFileState.playerSetup[2];
     ASSERT_EQ(setup.startZoneCount, 1);
@@ -503,19 +504,19 @@ TEST_F(MapTest, ZoneRequestForPlayerWithoutZonesCoversTheMapButItsEdge) {
 }
 
 TEST_F(MapTest, LastUnitWithFireItemSwitchesFireRulesOnAndDamagedArmLosesItsPart) {
-    MapSpec spec;
+    MapShape shape;
     Bytes slots;
     slots.u8(unitTagSlots);
     for (int i = 0; i < 96; ++i) slots.u32(0).u32(i == 0 ? kSlotDestroyed : 0);
-    spec.units = {unitAt(1, 1, 0, slots.data)};
-    std::vector<uint8_t> payload = mapPayload(spec);
+    shape.units = {unitAt(1, 1, 0, slots.data)};
+    std::vector<uint8_t> payload = mapPayload(shape);
     ASSERT_TRUE(loadPayload(payload, "insel.map")) << gameFileState.loadError;
     EXPECT_EQ(deletedParts, (std::vector<std::string>{"arm r"}));
     EXPECT_EQ(seatState.optionFlags[kOptUseFireRules], 0);
 
     // The fire devil, with its slots from the database, as the last unit.
-    spec.units = {unitAt(1, 1, 0), unitAt(2, 2, 0)};
-    payload = mapPayload(spec);
+    shape.units = {unitAt(1, 1, 0), unitAt(2, 2, 0)};
+    payload = mapPayload(shape);
     const std::string zeus = "Zeus\n";
     auto at = std::find_end(payload.begin(), payload.end(), zeus.begin(), zeus.end());
     ASSERT_NE(at, payload.end());
@@ -531,9 +532,9 @@ TEST_F(MapTest, MissingDesignShowsItsNameAndFailsTheLoad) {
     auto previous = setMessageBoxHandler([&](const std::string& caption, const std::string& text) {
         shown.push_back(caption + "|" + text);
     });
-    MapSpec spec;
-    spec.units = {unitAt(1, 1, 0)};
-    std::vector<uint8_t> payload = mapPayload(spec);
+    MapShape shape;
+    shape.units = {unitAt(1, 1, 0)};
+    std::vector<uint8_t> payload = mapPayload(shape);
     const std::string zeus = "Zeus\n";
     auto at = std::search(payload.begin(), payload.end(), zeus.begin(), zeus.end());
     *at = 'X';
@@ -545,67 +546,67 @@ TEST_F(MapTest, MissingDesignShowsItsNameAndFailsTheLoad) {
 // Every value a file gives that indexes a table or places something on the map.
 struct DamagedCase {
     const char* name;
-    MapSpec spec;
+    MapShape shape;
 };
 
 std::vector<DamagedCase> damagedCases() {
     std::vector<DamagedCase> cases;
     auto add = [&](const char* name, auto change) {
-        MapSpec spec;
-        change(spec);
-        cases.push_back({name, spec});
+        MapShape shape;
+        change(shape);
+        cases.push_back({name, shape});
     };
-    add("width 0", [](MapSpec& s) { s.width = 0; });
-    add("width 301", [](MapSpec& s) { s.width = 301; });
-    add("height 301", [](MapSpec& s) { s.height = 301; });
-    add("texture index past the names", [](MapSpec& s) { s.lastHexTexture = 1; });
-    add("unit column off the map", [](MapSpec& s) { s.units = {unitAt(8, 1, 0)}; });
-    add("unit row off the map", [](MapSpec& s) { s.units = {unitAt(1, 6, 0)}; });
-    add("owner 4", [](MapSpec& s) { s.units = {unitAt(1, 1, 4)}; });
-    add("armour location 11", [](MapSpec& s) { s.units = {unitAt(1, 1, 0, {unitTagArmour, 11, 3})}; });
-    add("structure location 8", [](MapSpec& s) { s.units = {unitAt(1, 1, 0, {unitTagStructure, 8, 3})}; });
-    add("start zone the owner lacks", [](MapSpec& s) { s.units = {unitAt(1, 1, 0, {unitTagStartZone, 1})}; });
-    add("500 piloting rolls", [](MapSpec& s) {
+    add("width 0", [](MapShape& s) { s.width = 0; });
+    add("width 301", [](MapShape& s) { s.width = 301; });
+    add("height 301", [](MapShape& s) { s.height = 301; });
+    add("texture index past the names", [](MapShape& s) { s.lastHexTexture = 1; });
+    add("unit column off the map", [](MapShape& s) { s.units = {unitAt(8, 1, 0)}; });
+    add("unit row off the map", [](MapShape& s) { s.units = {unitAt(1, 6, 0)}; });
+    add("owner 4", [](MapShape& s) { s.units = {unitAt(1, 1, 4)}; });
+    add("armour location 11", [](MapShape& s) { s.units = {unitAt(1, 1, 0, {unitTagArmour, 11, 3})}; });
+    add("structure location 8", [](MapShape& s) { s.units = {unitAt(1, 1, 0, {unitTagStructure, 8, 3})}; });
+    add("start zone the owner lacks", [](MapShape& s) { s.units = {unitAt(1, 1, 0, {unitTagStartZone, 1})}; });
+    add("500 piloting rolls", [](MapShape& s) {
         Bytes rolls;
         rolls.u8(unitTagPilotingRolls).u16(500);
         for (int i = 0; i < 500; ++i) rolls.u16(1).u16(2);
         s.units = {unitAt(1, 1, 0, rolls.data)};
     });
-    add("unit entry cut short", [](MapSpec& s) {
+    add("unit entry cut short", [](MapShape& s) {
         s.units = {{unitTagPosition, 1, 0}};
         s.afterUnits.clear();
     });
-    add("building off the map", [](MapSpec& s) {
+    add("building off the map", [](MapShape& s) {
         Bytes b;
         b.u16(1).line("Haus").u8(buildingTagPosition).u16(9).u16(1).u8(buildingTagModel).line("haus").u8(255);
         b.u32(0).u8(0);
         s.afterUnits = b.data;
     });
-    add("scenery count past the file", [](MapSpec& s) { s.afterUnits = {0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0}; });
-    add("player order 4", [](MapSpec& s) { s.tags = {stateTagPlayerOrder, 0, 1, 4, 2}; });
-    add("acting player 7", [](MapSpec& s) { s.tags = {stateTagActingPlayer, 7}; });
-    add("wind 6", [](MapSpec& s) { s.tags = {stateTagWind, 6}; });
-    add("201 ambient sounds", [](MapSpec& s) { s.tags = {stateTagAmbientSounds, 201}; });
-    add("ambient sound off the map", [](MapSpec& s) {
+    add("scenery count past the file", [](MapShape& s) { s.afterUnits = {0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0}; });
+    add("player order 4", [](MapShape& s) { s.tags = {stateTagPlayerOrder, 0, 1, 4, 2}; });
+    add("acting player 7", [](MapShape& s) { s.tags = {stateTagActingPlayer, 7}; });
+    add("wind 6", [](MapShape& s) { s.tags = {stateTagWind, 6}; });
+    add("201 ambient sounds", [](MapShape& s) { s.tags = {stateTagAmbientSounds, 201}; });
+    add("ambient sound off the map", [](MapShape& s) {
         Bytes b;
         b.u8(stateTagAmbientSounds).u8(1).u16(50).u16(1).line("wind").u16(1).u16(2);
         s.tags = b.data;
     });
-    add("scripted events past the file", [](MapSpec& s) { s.tags = {stateTagSequence, 0x10, 0}; });
-    add("removed units past the file", [](MapSpec& s) { s.tags = {stateTagRemovedUnits, 2, 0}; });
-    add("mine off the map", [](MapSpec& s) {
+    add("scripted events past the file", [](MapShape& s) { s.tags = {stateTagSequence, 0x10, 0}; });
+    add("removed units past the file", [](MapShape& s) { s.tags = {stateTagRemovedUnits, 2, 0}; });
+    add("mine off the map", [](MapShape& s) {
         Bytes b;
         b.u8(stateTagMines).u16(1).u16(1).u16(6).u8(0).u8(0).u8(0).u8(5).u8(0).line("minen").u8(1);
         s.tags = b.data;
     });
-    add("mine owner 5", [](MapSpec& s) {
+    add("mine owner 5", [](MapShape& s) {
         Bytes b;
         b.u8(stateTagMines).u16(1).u16(1).u16(1).u8(0).u8(0).u8(5).u8(5).u8(0).line("minen").u8(1);
         s.tags = b.data;
     });
-    add("burning hex off the map", [](MapSpec& s) { s.tags = {stateTagFires, 1, 0, 2, 0, 9, 0, 3, 0}; });
-    add("tag cut short at the end", [](MapSpec& s) { s.tags = {stateTagSeeds, 1, 2, 3, 4, 5}; });
-    add("seed cut short", [](MapSpec& s) { s.tags = {stateTagZuffi, 1, 2}; });
+    add("burning hex off the map", [](MapShape& s) { s.tags = {stateTagFires, 1, 0, 2, 0, 9, 0, 3, 0}; });
+    add("tag cut short at the end", [](MapShape& s) { s.tags = {stateTagSeeds, 1, 2, 3, 4, 5}; });
+    add("seed cut short", [](MapShape& s) { s.tags = {stateTagZuffi, 1, 2}; });
     return cases;
 }
 
@@ -614,7 +615,7 @@ TEST_F(MapTest, DamagedMapsFailWithAReason) {
     for (const DamagedCase& c : damagedCases()) {
         SCOPED_TRACE(c.name);
         gameFileState.loadError[0] = '\0';
-        EXPECT_FALSE(loadPayload(mapPayload(c.spec), "insel.map"));
+        EXPECT_FALSE(loadPayload(mapPayload(c.shape), "insel.map"));
         EXPECT_NE(gameFileState.loadError[0], '\0');
         EXPECT_LE(mapState.mapWidth, kMaxMapSize);
     }
@@ -637,6 +638,131 @@ TEST_F(SavedGameTest, EveryCutOfASavedGameLoadsOrFailsCleanly) {
     // The last tag of this game is the burning hex; losing its last byte fails the load.
     const std::vector<uint8_t> lastByteGone(payload.begin(), payload.end() - 1);
     EXPECT_FALSE(loadPayload(lastByteGone, "a.sav"));
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<uint8_t> writtenBy(const std::function<bool(int32_t)>& write) {
+    const int32_t handle = createPackedBuffer(100000, 0, 1, 35, 0);
+    const uint32_t start = packBufferPos(handle);
+    EXPECT_TRUE(write(handle));
+    const PackedBuffer& buffer = packedBufferTable.buffers[handle];
+    std::vector<uint8_t> bytes(buffer.data + start, buffer.data + buffer.position);
+    releasePackedBuffer(handle);
+    return bytes;
+}
+
+TEST_F(MapTest, UnitEntryIsWrittenInTagOrder) {
+    UnitRecord unit = design("Zeus", kUnitMech);
+    std::strcpy(unit.typeName, "M\x01nch");   // a font code turns back into its Latin-1 letter
+    std::strcpy(unit.pilotName, "Ede");
+    unit.unitId = 0x0102;
+    unit.x = 3;
+    unit.y = 4;
+    unit.level = 7;
+    unit.pilotingSkill = 4;
+    unit.gunnerySkill = 3;
+    unit.owner = 2;
+    unit.facing = 5;
+    unit.torsoFacing = 1;
+    unit.done = 1;
+    unit.statusMarks[kMarkRamming] = 1;
+    unit.ramSpare = 0x1234;
+    unit.heat = 9;
+    unit.hexesMoved = 0;
+    unit.moveMode = kMoveWalk;
+    unit.armour[kLocHead] = 1;
+    unit.structure[kLocLeftLeg] = 2;
+    unit.startZone = 1;
+    unit.target[0] = kTargetNone;
+    unit.target[1] = 7;
+    unit.unitSeed = 0xABCD;
+    std::strcpy(unit.modelName, "zeus");
+    ArrivalCondition* order = condition(1, 9, 0, kGoalLinkAnd);
+    setUnitArrivals(unit, order);
+    addPilotingCheck(&unit, 3, 300);
+    phaseState.GameMode = kModeDeployment;
+
+    Bytes expected;
+    char latin[8] = "M\x01nch";
+    fromFontCodes(latin);
+    expected.line(latin).u16(0x0102).u8(0).line("Ede").u8(1).u16(3).u16(4).u8(7).u8(2).u8(14).u8(13).u8(3).u8(2);
+    expected.u8(4).u8(5).u8(1).u8(5).u8(33).u8(0x34).u8(13).u8(9);
+    expected.u8(16).u8(4).u8(17).u8(2).u8(18).u8(10).u8(32).u8(0).u8(1).u8(15);
+    for (int i = 0; i < 96; ++i) expected.u32(0).u32(0);
+    expected.u8(7).u8(kLocHead).u8(1).u8(8).u8(kLocLeftLeg).u8(2).u8(28).u8(1);
+    expected.u8(38).u8(1).u8(1).u16(9).u8(kGoalLinkAnd).u8(39).u16(1).u16(3).u16(300);
+    expected.u8(9).line("zeus").u8(19).u16(999).u16(1007);
+    for (int i = 0; i < 4; ++i) expected.u16(0);
+    for (int i = 0; i < 6; ++i) expected.u8(0);
+    expected.u8(20);
+    for (int i = 0; i < 840; ++i) expected.u32(0);
+    expected.u8(35).u16(0xABCD).u8(255);
+    EXPECT_EQ(writtenBy([&](int32_t h) { return writeUnitEntry(h, unit); }), expected.data);
+
+    // Outside deployment, and for a unit without a zone, there is no tag 28.
+    phaseState.GameMode = kModeMovement;
+    const std::vector<uint8_t> moving = writtenBy([&](int32_t h) { return writeUnitEntry(h, unit); });
+    EXPECT_EQ(moving.size(), expected.data.size() - 2);
+    freeUnitOrders(&unit);
+    freePendingPilotingRolls(&unit);
+}
+
+TEST_F(MapTest, BuildingGoalsAndMinesAreWrittenByteForByte) {
+    BuildingRecord building{};
+    building.column = 300;
+    building.row = 2;
+    std::strcpy(building.name, "Turm");
+    building.height = 4;
+    building.cf = 70;
+    building.startCf = 65;
+    building.rotation = 179.9f;
+    building.spareValue = 6;
+    std::memset(building.playerBytes, 1, 4);
+    building.playerBytes[0] = building.playerBytes[3] = 0;
+    std::strcpy(building.modelName, "turm");
+    Bytes b;
+    b.line("Turm").u8(0).u16(300).u16(2).u8(1).u8(4).u8(2).u16(70).u8(3).u16(179).u8(4).u8(6).u8(5).line("turm");
+    b.u8(6).u16(65).u8(7).u8(0).u8(7).u8(3).u8(255);
+    EXPECT_EQ(writtenBy([&](int32_t h) { return writeBuildingEntry(h, building); }), b.data);
+
+    GoalRecord goals[2] = {};
+    goals[0].kind = 4;
+    for (int i = 0; i < 6; ++i) goals[0].parameters[i] = 10 + i;
+    goals[0].link = kGoalLinkOr;
+    goals[1].kind = kGoalNegative | 3;
+    goals[1].parameters[0] = 2;
+    goals[1].parameters[1] = 500;
+    Bytes g;
+    g.u8(4).u16(10).u16(11).u16(12).u16(13).u8(14).u16(15).u8(0).u8(131).u8(2).u16(500).u8(255);
+    EXPECT_EQ(writtenBy([&](int32_t h) { return writeGoalList(h, goals, 2); }), g.data);
+    EXPECT_EQ(writtenBy([&](int32_t h) { return writeGoalList(h, goals, 0); }), (std::vector<uint8_t>{255}));
+
+    MinefieldRecord mine{};
+    mine.column = 5;
+    mine.row = 6;
+    mine.kind = kMineCommand;
+    mine.setting = 0;
+    mine.owner = 3;
+    mine.density = 20;
+    mine.detonation = 1;
+    mine.known[0] = mine.known[3] = 1;
+    std::strcpy(mine.modelName, "minen");
+    Bytes m;
+    m.u16(5).u16(6).u8(1).u8(0).u8(3).u8(20).u8(1).line("minen").u8(9);
+    EXPECT_EQ(writtenBy([&](int32_t h) { return writeMinefieldEntry(h, mine); }), m.data);
+
+    SceneryObject tree{};
+    tree.x = 1.5f;
+    tree.y = 0.002f;
+    tree.rotation = 90.0f;
+    tree.flags = kSceneryTree;
+    std::strcpy(tree.modelName, "baum");
+    Bytes s;
+    s.u32(750).u32(1).u32(0).u32(45000).u8(8).line("baum");
+    EXPECT_EQ(writtenBy([&](int32_t h) { return writeSceneryEntry(h, tree); }), s.data);
 }
 
 }  // namespace
