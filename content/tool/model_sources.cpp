@@ -103,7 +103,7 @@ bool readTrack(const std::vector<std::string>& words, Track& track, std::string&
     return ok;
 }
 
-bool readLine(const std::vector<std::string>& words, Model& model, std::string& error) {
+bool readDescriptionLine(const std::vector<std::string>& words, Model& model, std::string& error) {
     const std::string& key = words[0];
     if (key == "material") {
         int32_t index = 0;
@@ -239,7 +239,7 @@ bool readModelFile(const std::filesystem::path& path, Model& model, std::string&
     for (int32_t number = 1; std::getline(file, line); ++number) {
         const std::vector<std::string> words = splitWords(line);
         if (words.empty()) continue;
-        if (!readLine(words, model, error)) {
+        if (!readDescriptionLine(words, model, error)) {
             error = path.string() + ":" + std::to_string(number) + ": " + error;
             return false;
         }

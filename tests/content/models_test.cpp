@@ -426,3 +426,54 @@ TEST(ModelDescription, DamagedLinesAreRefusedWithTheirPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+// Faces are culled from behind, so every face of a box or cylinder must be
+// wound counter-clockwise seen from outside: its normal points away from the
+// shape's centre, whatever the shape's rotation.
+TEST(ModelDescription, FacesFaceOutwards) {
+    models::Model model;
+    model.source = "test";
+    model.materials = {"m_metall"};
+    models::Part& part = model.parts.emplace_back();
+    part.name = "teil";
+    part.parent = "welt";
+    const float centre[3] = {0.3f, -0.2f, 0.5f};
+    models::Shape box;
+    std::copy(std::begin(centre), std::end(centre), box.centre);
+    box.size[0] = 0.4f, box.size[1] = 0.2f, box.size[2] = 0.3f;
+    box.rotation[0] = 20, box.rotation[1] = -35, box.rotation[2] = 70;
+    models::Shape cone = box;
+    cone.kind = models::Shape::cylinder;
+    cone.size[0] = 0.2f, cone.size[1] = 0, cone.size[2] = 0.5f;
+    for (char axis : {'x', 'y', 'z'}) {
+        for (const models::Shape& shape : {box, cone}) {
+            part.shapes = {shape};
+            part.shapes[0].axis = axis;
+            const std::string text = models::modelAse(model);
+            AseText ase{std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())};
+            std::string line, message;
+            AseNode node;
+            AseMesh mesh;
+            const float origin[3] = {0, 0, 0};
+            ASSERT_TRUE(skipToKey(ase, "*GEOMOBJECT", line));
+            ASSERT_TRUE(readNodeNames(ase, node, message) && readNodeTransform(ase, node, message)) << message;
+            ASSERT_TRUE(readMesh(ase, origin, mesh));
+            ASSERT_FALSE(mesh.faces.empty());
+            for (const ObjectFace& face : mesh.faces) {
+                const ObjectVertex& a = mesh.vertices[face.vertex[0]];
+                const ObjectVertex& b = mesh.vertices[face.vertex[1]];
+                const ObjectVertex& c = mesh.vertices[face.vertex[2]];
+                const float u[3] = {b.x - a.x, b.y - a.y, b.z - a.z}, v[3] = {c.x - a.x, c.y - a.y, c.z - a.z};
+                const float n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+                const float out[3] = {(a.x + b.x + c.x) / 3 - centre[0], (a.y + b.y + c.y) / 3 - centre[1],
+                                      (a.z + b.z + c.z) / 3 - centre[2]};
+                EXPECT_GT(n[0] * out[0] + n[1] * out[1] + n[2] * out[2], 0)
+                    << (shape.kind == models::Shape::box ? "box" : "cylinder") << " axis " << axis;
+            }
+        }
+    }
+}
+
+}  // namespace
