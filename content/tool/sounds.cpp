@@ -54,7 +54,7 @@ Signal highPass(const Signal& in, double corner) {
 }
 
 // A tone whose frequency glides exponentially from `from` to `to`.
-Signal sweep(double seconds, double from, double to, double harmonics = 1) {
+Signal sweep(double seconds, double from, double to, int harmonics = 1) {
     Signal out(samplesOf(seconds));
     double phase = 0.0;
     for (std::size_t i = 0; i < out.size(); ++i) {
@@ -67,7 +67,7 @@ Signal sweep(double seconds, double from, double to, double harmonics = 1) {
     return out;
 }
 
-Signal tone(double seconds, double frequency, double harmonics = 1) { return sweep(seconds, frequency, frequency, harmonics); }
+Signal tone(double seconds, double frequency, int harmonics = 1) { return sweep(seconds, frequency, frequency, harmonics); }
 
 // A sharp attack and an exponential decay.
 Signal decay(Signal in, double attack, double halfLife) {
@@ -125,7 +125,7 @@ Signal footstep(int weight) {
     return sum(thud, grit, 0.6);
 }
 
-Signal engine(double seconds, double base, double harmonics, uint32_t seed, double roughness) {
+Signal engine(double seconds, double base, int harmonics, uint32_t seed, double roughness) {
     const Signal body = multiplied(tone(seconds + kLoopCrossfade, base, harmonics),
                                    [&](double t) { return 0.8 + 0.2 * std::sin(2 * kPi * 4 * t); });
     return looped(sum(body, lowPass(noise(seconds + kLoopCrossfade, seed), base * 6), roughness));
