@@ -23,6 +23,9 @@ namespace {
 constexpr int kSampleRate = 22050;
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kLoopCrossfade = 0.05;  // seconds
+constexpr double kLoud = 0.8;
+constexpr double kEngine = 0.35;
+constexpr double kBackground = 0.5;
 
 using Signal = std::vector<double>;
 
@@ -54,7 +57,7 @@ Signal highPass(const Signal& in, double corner) {
 }
 
 // A tone whose frequency glides exponentially from `from` to `to`.
-Signal sweep(double seconds, double from, double to, double harmonics = 1) {
+Signal sweep(double seconds, double from, double to, int harmonics = 1) {
     Signal out(samplesOf(seconds));
     double phase = 0.0;
     for (std::size_t i = 0; i < out.size(); ++i) {
@@ -67,7 +70,7 @@ Signal sweep(double seconds, double from, double to, double harmonics = 1) {
     return out;
 }
 
-Signal tone(double seconds, double frequency, double harmonics = 1) { return sweep(seconds, frequency, frequency, harmonics); }
+Signal tone(double seconds, double frequency, int harmonics = 1) { return sweep(seconds, frequency, frequency, harmonics); }
 
 // A sharp attack and an exponential decay.
 Signal decay(Signal in, double attack, double halfLife) {
@@ -125,7 +128,7 @@ Signal footstep(int weight) {
     return sum(thud, grit, 0.6);
 }
 
-Signal engine(double seconds, double base, double harmonics, uint32_t seed, double roughness) {
+Signal engine(double seconds, double base, int harmonics, uint32_t seed, double roughness) {
     const Signal body = multiplied(tone(seconds + kLoopCrossfade, base, harmonics),
                                    [&](double t) { return 0.8 + 0.2 * std::sin(2 * kPi * 4 * t); });
     return looped(sum(body, lowPass(noise(seconds + kLoopCrossfade, seed), base * 6), roughness));
@@ -282,8 +285,8 @@ void putU32(std::vector<uint8_t>& out, uint32_t value) {
     putU16(out, value >> 16);
 }
 
-// Mono 16-bit PCM, the loudest sample at 80 % of full scale.
-std::vector<uint8_t> wavFile(const Signal& signal) {
+// Mono 16-bit PCM, the loudest sample at `level` of full scale.
+std::vector<uint8_t> wavFile(const Signal& signal, double level) {
     double peak = 1e-9;
     for (double value : signal) peak = std::max(peak, std::abs(value));
     const uint32_t dataSize = static_cast<uint32_t>(signal.size() * 2);
@@ -301,7 +304,7 @@ std::vector<uint8_t> wavFile(const Signal& signal) {
     out.insert(out.end(), {'d', 'a', 't', 'a'});
     putU32(out, dataSize);
     for (double value : signal) {
-        const long sample = std::lround(value / peak * 0.8 * 32767.0);
+        const long sample = std::lround(value / peak * level * 32767.0);
         putU16(out, static_cast<uint32_t>(static_cast<uint16_t>(static_cast<int16_t>(sample))));
     }
     return out;
@@ -310,6 +313,9 @@ std::vector<uint8_t> wavFile(const Signal& signal) {
 struct Sample {
     const char* name;
     std::function<Signal()> make;
+    // Peak level: the engines run on for whole moves and many at once, so
+    // they stay below the shots and explosions.
+    double level = kLoud;
 };
 
 // In the order of the game's fixed sample slots; "boot" serves two slots.
@@ -321,15 +327,15 @@ const std::vector<Sample>& samples() {
         {"Mech2", [] { return footstep(2); }},
         {"Mech3", [] { return footstep(3); }},
         {"Mech4", [] { return footstep(4); }},
-        {"Tank", tankEngine},
-        {"Auto", [] { return engine(1.5, 70, 5, 25, 0.6); }},
-        {"lk", hoverFan},
-        {"hubi", rotor},
-        {"boot", boatEngine},
-        {"boot", boatEngine},
-        {"u-boot", submarineHum},
-        {"inf", marching},
-        {"motInf", [] { return engine(1.5, 95, 4, 35, 0.5); }},
+        {"Tank", tankEngine, kEngine},
+        {"Auto", [] { return engine(1.5, 70, 5, 25, 0.6); }, kEngine},
+        {"lk", hoverFan, kEngine},
+        {"hubi", rotor, kEngine},
+        {"boot", boatEngine, kEngine},
+        {"boot", boatEngine, kEngine},
+        {"u-boot", submarineHum, kEngine},
+        {"inf", marching, kBackground},
+        {"motInf", [] { return engine(1.5, 95, 4, 35, 0.5); }, kEngine},
         {"env_crush1", crush},
         {"Laser2", laserHum},
         {"Flammer", flamer},
@@ -342,9 +348,9 @@ const std::vector<Sample>& samples() {
         {"sturmg", [] { return burst(3, 0.09, 118); }},
         {"bigexplo", [] { return explosion(2.2, 120); }},
         {"explo2", [] { return explosion(1.2, 122); }},
-        {"uhr", clock},
+        {"uhr", clock, kBackground},
         {"nahk", punch},
-        {"feuer2", fire},
+        {"feuer2", fire, kBackground},
         {"jumpjet", jumpJet},
         {"wep_lrm05_fire", [] { return missileSalvo(5, 0.08, 0.6, 160); }},
         {"wep_lrm10_fire", [] { return missileSalvo(10, 0.06, 0.6, 160); }},
@@ -369,7 +375,7 @@ bool buildSounds(const ContentBuild& build) {
     for (const Sample& sample : samples()) {
         if (!stored.insert(sample.name).second) continue;
         const std::filesystem::path path = scratch / (std::string(sample.name) + ".wav");
-        if (!writeFileAtomically(path.string(), wavFile(sample.make()))) {
+        if (!writeFileAtomically(path.string(), wavFile(sample.make(), sample.level))) {
             contentError("cannot write " + path.string());
             return false;
         }

@@ -225,6 +225,27 @@ TEST_P(ContentFontsInPanels, LongestTextsStayInTheirSlots) {
     EXPECT_TRUE(staysInside(statusLine, std::string(48, 'M')));
 }
 
+// The help window draws every body line of DATA\Texte.txt at column 6 of a
+// 256-pixel slot in the body font, 8 rows apart.
+TEST_F(ContentFonts, HelpLinesStayInTheHelpWindow) {
+    std::ifstream file(gameFile("DATA\\Texte.txt"), std::ios::binary);
+    if (!file) GTEST_SKIP() << "the game folder has no DATA\\Texte.txt";
+    const Panel help{"help window", kBodyFont, 256, 256, 256, 256, 6, 20, 0, 20, 256, 28};
+    std::string line;
+    int lines = 0;
+    while (std::getline(file, line)) {
+        line = line.substr(0, line.find(';'));
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == ':') continue;
+        ++lines;
+        std::vector<char> codes(line.begin(), line.end());
+        codes.push_back(0);
+        toFontCodes(codes.data());
+        EXPECT_TRUE(staysInside(help, codes.data()));
+    }
+    EXPECT_GT(lines, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, ContentFontsInPanels, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "German" : "English"; });
 
