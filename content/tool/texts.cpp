@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "content/tool/content_build.h"
+#include "datafiles/datafiles_state.h"
 #include "platform/files.h"
 
 namespace {
@@ -22,12 +23,12 @@ struct TableSource {
     std::size_t size;     // bytes per entry, the terminating NUL included
 };
 
-// Sections 5000 to 5003 in file order.
+// Sections 5000 to 5003 in file order, sized as the game's tables.
 constexpr TableSource kTables[] = {
-    {"item_names.txt", 5000, 300, 40},
-    {"colour_names.txt", 5001, 4, 10},
-    {"button_labels.txt", 5002, 50, 30},
-    {"interface_texts.txt", 5003, 600, 80},
+    {"item_names.txt", 5000, kItemNameCount, kItemNameSize},
+    {"colour_names.txt", 5001, kColourNameCount, kColourNameSize},
+    {"button_labels.txt", 5002, kButtonLabelCount, kButtonLabelSize},
+    {"interface_texts.txt", 5003, kInterfaceTextCount, kInterfaceTextSize},
 };
 constexpr int32_t kInterfaceSection = 5003;
 

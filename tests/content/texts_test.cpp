@@ -259,7 +259,7 @@ void expectLatin1(const std::string& bytes, const std::string& name) {
     }
 }
 
-TEST(TextFiles, AreLatin1) {
+TEST(LanguageFileBytes, AreLatin1) {
     const std::string german = readBytes(kGame / "DATA" / "Texte_g.txt");
     expectLatin1(german, "Texte_g.txt");
     EXPECT_NE(german.find("\"gr\xFCn\""), std::string::npos);
