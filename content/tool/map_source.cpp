@@ -436,7 +436,7 @@ std::vector<MapScenery> mapScenery(const MapSource& map) {
     for (int32_t y = 0; y < map.height && !map.treeModels.empty(); ++y) {
         for (int32_t x = 0; x < map.width; ++x) {
             const int32_t kind = map.keys.at(map.rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]).terrain & 15;
-            const int32_t trees = kind == 1 ? 2 : kind == 2 ? 3 : 0;
+            const int32_t trees = kind == 1 ? 1 : kind == 2 ? 3 : 0;
             for (int32_t i = 0; i < trees; ++i) {
                 MapScenery tree = placed(map, map.treeModels[model++ % map.treeModels.size()], x, y,
                                          kSpots[i][0], kSpots[i][1]);

@@ -105,8 +105,11 @@ struct MapSource {
 // Reads a map source; false with the file, line and reason in error.
 bool parseMapSource(const std::filesystem::path& file, MapSource& map, std::string& error);
 
-// The trees of the woods hexes (two on light, three on heavy woods) followed
-// by the placed scenery, every position in world units.
+// The trees of the woods hexes followed by the placed scenery, every
+// position in world units. Clearing takes one tree from light woods, which
+// become rough, and two from heavy woods, which become light: so light woods
+// carry one tree and heavy woods three, and a cleared hex looks like one
+// that was cleared from the start.
 std::vector<MapScenery> mapScenery(const MapSource& map);
 
 // Writes the map file: the game-file layout of a map, without the saved-game

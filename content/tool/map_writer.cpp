@@ -6,6 +6,7 @@
 // takes from the design.
 
 #include <cstring>
+#include <set>
 
 #include "content/tool/map_source.h"
 #include "datafiles/datafiles.h"
@@ -200,15 +201,52 @@ bool writePayload(int32_t handle, const MapSource& map, const std::string& mineM
 // What the loader would refuse or misplace, said with the map's own names.
 bool checkSource(const MapSource& map, std::string& error) {
     const auto onMap = [&](int32_t x, int32_t y) { return x >= 0 && y >= 0 && x < map.width && y < map.height; };
+    // The launcher keeps no more of the title and the briefing.
+    if (map.title.size() >= kMapTitleSize) {
+        error = "a title longer than " + std::to_string(kMapTitleSize - 1) + " characters";
+        return false;
+    }
+    for (const auto& block : map.briefing) {
+        if (block.size() > static_cast<std::size_t>(kBriefingLines)) {
+            error = "a briefing block of more than " + std::to_string(kBriefingLines) + " lines";
+            return false;
+        }
+        for (const std::string& line : block) {
+            if (line.size() >= kBriefingLineSize) {
+                error = "a briefing line longer than " + std::to_string(kBriefingLineSize - 1) + " characters: " + line;
+                return false;
+            }
+        }
+    }
     for (const auto& goals : map.goals) {
         if (goals.size() > static_cast<std::size_t>(kMaxGoals)) {
             error = "more than 20 goals for a player";
             return false;
         }
     }
+    for (std::size_t p = 0; p < map.zones.size(); ++p) {
+        for (const StartZone& zone : map.zones[p]) {
+            if (!onMap(zone.x1, zone.y1) || !onMap(zone.x2, zone.y2) || zone.x1 > zone.x2 || zone.y1 > zone.y2) {
+                error = "a start zone of player " + std::to_string(p) + " off the map or upside down";
+                return false;
+            }
+        }
+    }
+    std::set<int32_t> ids;
     for (const MapUnit& unit : map.units) {
         if (!onMap(unit.x, unit.y) || findUnitDirectoryEntry(unitDirectory, unit.design.c_str()) < 0) {
             error = "unit " + std::to_string(unit.id) + " (" + unit.design + ") is off the map or no design of DATA\\UNITS.DAT";
+            return false;
+        }
+        // The players' copies of a unit are found by its id.
+        if (unit.id < 0 || unit.id > 65535 || !ids.insert(unit.id).second) {
+            error = "unit id " + std::to_string(unit.id) + " given twice or out of range";
+            return false;
+        }
+        const int32_t zones = static_cast<int32_t>(map.zones[static_cast<std::size_t>(unit.owner)].size());
+        if (unit.startZone >= zones && unit.startZone != kPickStartZone) {
+            error = "unit " + std::to_string(unit.id) + " names start zone " + std::to_string(unit.startZone) +
+                    ", which its player lacks";
             return false;
         }
     }

@@ -178,6 +178,11 @@ TEST_F(MapsTest, EveryMapLoadsWithNamesTheGameHas) {
         EXPECT_TRUE(load(name)) << map << ": " << gameFileState.loadError << " missing "
                                 << (names_.missing.empty() ? "" : *names_.missing.begin());
         EXPECT_FALSE(title_.empty()) << map;
+        EXPECT_LT(title_.size(), kMapTitleSize) << map;
+        for (const auto& block : briefing_) {
+            EXPECT_LE(block.size(), static_cast<std::size_t>(kBriefingLines)) << map;
+            for (const std::string& line : block) EXPECT_LT(line.size(), kBriefingLineSize) << map << ": " << line;
+        }
         EXPECT_GT(names_.textures.size(), 0u) << map;
     }
 }
@@ -228,8 +233,8 @@ TEST_F(MapsTest, BattleHasFourPlayersTerrainBuildingsAndScenery) {
     }
     EXPECT_GE(levels.size(), 5u);
 
-    // Each woods hex carries the trees its clearing removes: one for light
-    // woods, two for heavy woods, and one more to stand afterwards.
+    // Each woods hex carries the trees its clearing removes: light woods
+    // lose one and become rough, heavy woods lose two and become light.
     std::map<std::pair<int32_t, int32_t>, int32_t> trees;
     int32_t decoration = 0;
     for (const SceneryObject* object = sceneryState.sceneryObjects; object; object = object->next) {
@@ -247,7 +252,7 @@ TEST_F(MapsTest, BattleHasFourPlayersTerrainBuildingsAndScenery) {
     for (int32_t x = 0; x < mapState.mapWidth; ++x) {
         for (int32_t y = 0; y < mapState.mapHeight; ++y) {
             const int32_t kind = mapState.hexGrid[x][y].terrain & 15;
-            const int32_t expected = kind == 1 ? 2 : kind == 2 ? 3 : 0;
+            const int32_t expected = kind == 1 ? 1 : kind == 2 ? 3 : 0;
             EXPECT_EQ(trees[std::make_pair(x, y)], expected) << "trees on " << x << "," << y;
         }
     }
@@ -388,6 +393,43 @@ TEST_F(MapsTest, WriterGivesTheSameBytesOnEveryRun) {
         EXPECT_EQ(bytes, readFile(second)) << entry.path();
         EXPECT_EQ(bytes, readFile(fs::path(GORV_GAME_DIR) / "maps" / (entry.path().stem().string() + ".map")))
             << entry.path();
+    }
+    fs::remove_all(scratch);
+}
+
+// A source the writer cannot turn into a map the game loads is refused
+// with its reason, and no map file is left behind.
+TEST_F(MapsTest, BadSourcesAreRefusedWithTheirReason) {
+    const std::string head = "title \"T\"\nkey . gras 0 0\nkey w wald_licht 1 0\nsize 3 2\nhexes\n...\n.w.\nend\n";
+    const struct {
+        const char* body;
+        const char* reason;
+    } cases[] = {
+        {"unit 1 \"Nirgendwer XX-1\" 0 1 1\n", "no design"},
+        {"unit 1 \"Wolf WF-1\" 0 5 1\n", "off the map"},
+        {"unit 1 \"Wolf WF-1\" 0 1 1\nunit 1 \"Wolf WF-1\" 1 2 1\n", "given twice"},
+        {"unit 1 \"Wolf WF-1\" 0 1 1 zone 0\n", "start zone 0"},
+        {"building \"B\" 1 1 haus\n", "no building hex"},
+        {"mine 9 9 conventional 0\n", "minefield off the map"},
+        {"goal 0 wonders\n", "goal:"},
+        {"arrive 4 turn 0 2\n", "no unit 4"},
+        {"event 0 dance\n", "event:"},
+        {"intro\n0123456789012345678901234567890123456789012345678901234567\nend\n", "briefing line longer"},
+        {"hexes\n..\nend\n", "one row per map row"},
+        {"key q gras 0 0 sparkling\n", "unknown terrain flag"},
+    };
+    const fs::path scratch = fs::temp_directory_path() / ("maps_bad_" + std::to_string(getpid()));
+    fs::create_directories(scratch);
+    for (const auto& c : cases) {
+        const fs::path source = scratch / "bad.txt";
+        const fs::path map = scratch / "bad.map";
+        std::ofstream(source, std::ios::binary) << head << c.body;
+        MapSource parsed;
+        std::string error;
+        const bool written = parseMapSource(source, parsed, error) && writeMapFile(parsed, map, error);
+        EXPECT_FALSE(written) << c.body;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.body << " gave: " << error;
+        EXPECT_FALSE(fs::exists(map)) << c.body;
     }
     fs::remove_all(scratch);
 }
