@@ -164,7 +164,8 @@ public:
     }
 
 private:
-    const std::string& line_;
+    // A copy: callers scan the line a reader hands back, a temporary.
+    const std::string line_;
     std::size_t pos_ = 0;
 };
 
