@@ -309,8 +309,8 @@ bool statement(Parser& parser, MapSource& map, const std::vector<std::string>& w
         while (args.more()) map.treeModels.push_back(args.word());
     } else if (what == "limit") {
         const int32_t p = args.integer();
-        for (int32_t& value : map.limits[static_cast<std::size_t>(player(p) ? p : 0)]) value = args.integer();
         if (!args.ok || !player(p)) return parser.fail("limit: PLAYER TONNAGE UNITS BATTLE-VALUE");
+        for (int32_t& value : map.limits[static_cast<std::size_t>(p)]) value = args.integer();
     } else if (what == "zone") {
         const int32_t p = args.integer();
         StartZone zone{args.integer(), args.integer(), args.integer(), args.integer()};
