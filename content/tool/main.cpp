@@ -23,6 +23,7 @@ bool prepareGameFolder(const std::filesystem::path& game) {
     std::filesystem::remove_all(game / "DATA", error);
     std::filesystem::remove_all(game / "maps", error);
     std::filesystem::remove(game / "content.stamp", error);
+    std::filesystem::remove(game / "log.txt", error);
     for (const char* folder : {"DATA", "maps", "eMail", "temp"}) {
         std::filesystem::create_directories(game / folder, error);
         if (error) {
@@ -60,6 +61,9 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    // The map checks log as the game does; the game starts with a log of its own.
+    std::error_code error;
+    std::filesystem::remove(build.gameDir / "log.txt", error);
     std::ofstream(build.gameDir / "content.stamp") << "built\n";
     return 0;
 }
