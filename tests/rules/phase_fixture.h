@@ -7,8 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,20 +18,15 @@
 #include "rules/minefields.h"
 #include "rules/rules.h"
 #include "rules/rules_calls.h"
+#include "tests/rules/recording_fixture.h"
 
 namespace phase_test {
 
-// Every call a fake receives, in order, as "name" or "name(argument)".
-inline std::vector<std::string> calls;
+using rules_test::calls;
+using rules_test::countCalls;
+using rules_test::record;
+
 inline bool peersLevelAnswer = true;
-
-inline void record(const std::string& call) { calls.push_back(call); }
-
-inline int countCalls(const std::string& name) {
-    int count = 0;
-    for (const std::string& call : calls) count += call == name;
-    return count;
-}
 
 // The recorded calls that are among the given names, in the order they came.
 inline std::vector<std::string> callsNamed(const std::vector<std::string>& names) {
@@ -192,8 +186,7 @@ class PhaseWorld : public ::testing::Test {
 protected:
     void SetUp() override {
         clearWorld();
-        std::snprintf(logState.path, sizeof logState.path, "%s", logPath().c_str());
-        std::remove(logState.path);
+        logPath = rules_test::openTestLog("gorv_phase_");
         fillCallTables();
         newTextureBlock(2, 256, 256);
         newTextureBlock(13, 256, 256);
@@ -201,8 +194,7 @@ protected:
 
     void TearDown() override {
         clearWorld();
-        std::remove(logState.path);
-        std::snprintf(logState.path, sizeof logState.path, "log.txt");
+        rules_test::closeTestLog(logPath);
         renderCalls = {};
         gameLoopCalls = {};
         netCalls = {};
@@ -211,21 +203,7 @@ protected:
         emptyTextureSlot(13);
     }
 
-    static std::string logPath() {
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("phase_log_") + info->test_suite_name() + "_" + info->name() + ".txt";
-        for (char& c : name) {
-            if (c == '/') c = '_';
-        }
-        return name;
-    }
-
-    static std::string logText() {
-        std::ifstream file(logState.path, std::ios::binary);
-        std::stringstream text;
-        text << file.rdbuf();
-        return text.str();
-    }
+    static std::string logText() { return rules_test::fileText(logState.path); }
 
     static bool logHas(const std::string& line) { return logText().find(line) != std::string::npos; }
 
@@ -240,6 +218,8 @@ protected:
 
     // Every visibility pass rebuilds the drawn hexes and says so.
     static int visibilityPasses() { return logCount("do new hex-list\n"); }
+
+    std::filesystem::path logPath;
 };
 
 }  // namespace phase_test
