@@ -1,7 +1,8 @@
 #pragma once
 // A headless world for the phase machine: units in all four lists, the call
 // tables filled with recording fakes and with the real overlay painters
-// (their noise draws belong to the dice sequence), and a log of its own.
+// (their noise draws belong to the dice sequence), a log of its own, and the
+// main loop's and the players' parts scripted for whole turns.
 
 #include <gtest/gtest.h>
 
@@ -180,6 +181,79 @@ inline void woodsUnder(int32_t unitId) {
     const UnitRecord* unit = unitIn(0, unitId);
     mapState.mapWidth = mapState.mapHeight = 20;
     mapState.hexGrid[unit->x][unit->y].terrain = terrainLightWoods;
+}
+
+// A change of mode the main loop makes while the change flag is set, and
+// whether it starts up the acting player of the new mode.
+struct ModeTransition {
+    int32_t from;
+    int32_t to;
+    bool start;
+};
+
+// The main loop's part while the flag is set: the first transition from the
+// current mode applies.
+template <std::size_t N>
+void applyModeTransition(const ModeTransition (&transitions)[N]) {
+    if (!phaseState.gameModeChanged) return;
+    for (const ModeTransition& t : transitions) {
+        if (t.from != phaseState.GameMode) continue;
+        phaseState.GameMode = t.to;
+        phaseState.gameModeChanged = 0;
+        if (t.start) startUpPlayer();
+        break;
+    }
+}
+
+// The main loop's new turn, once the initiative is rolled.
+inline void startNewTurn() {
+    phaseState.GameMode = kModeTurnStart;
+    setupAllUnits();
+    setAllAktiveUnitsOn(kModeTurnStart);
+    phaseState.gameModeChanged = 0;
+}
+
+// What the acting player or the resolution does in the current mode: every
+// window is closed at once; in a declaration phase the acting player's first
+// unit not yet done finishes (moved by move, declaring one shot at
+// targetOf(unit) in weapon declaration); in weapon fire the acting player's
+// first unit with a declared shot has it resolved by resolve.
+template <class Move, class TargetOf, class Resolve>
+void actScripted(Move move, TargetOf targetOf, Resolve resolve) {
+    const int32_t mode = phaseState.GameMode;
+    const int32_t player = phaseState.aktPlr;
+    if (mode == kModeTurnStart || (mode >= 51 && mode <= 56) || mode >= 62) {
+        phaseState.gameModeChanged = 1;  // the window is closed
+        return;
+    }
+    if (mode >= kModeMovement && mode <= kModePhysicalDeclaration) {
+        UnitRecord* unit = findFirst(unitState.unitLists[player], [player](const UnitRecord& u) {
+            return u.owner == player && !u.done;
+        });
+        ASSERT_NE(unit, nullptr);
+        if (mode == kModeMovement) move(unit);
+        if (mode == kModeWeaponDeclaration) {
+            unit->shotCount[0] = unit->savedShotCount[0] = 1;
+            unit->target[0] = targetOf(*unit);
+            unit->shots[0][0].seed = gameRand();
+        }
+        unit->done = 1;
+        updateUnitCopies(unit);
+        phaseState.GameMode = mode == kModeMovement ? 13 : mode == kModeReaction ? 14 : mode == 3 ? 17 : 18;
+        phaseState.gameModeChanged = 1;
+        return;
+    }
+    if (mode == kModeWeaponFire) {
+        UnitRecord* unit = findFirst(unitState.unitLists[0], [player](const UnitRecord& u) {
+            return u.owner == player && u.shotCount[0] > 0;
+        });
+        ASSERT_NE(unit, nullptr);
+        resolve(unit);
+        unit->shotCount[0] = 0;
+        unit->done = 1;
+        phaseState.GameMode = 36;
+        phaseState.gameModeChanged = 1;
+    }
 }
 
 class PhaseWorld : public ::testing::Test {
