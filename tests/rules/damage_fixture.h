@@ -139,11 +139,7 @@ protected:
     }
 
     static void clearWorld() {
-        for (UnitRecord* head : unitState.unitLists) {
-            for (UnitRecord* unit : listNodes(head)) freePendingPilotingRolls(unit);
-        }
-        for (UnitRecord*& head : unitState.unitLists) clearList(head, freeUnitRecord);
-        clearList(unitState.removedUnits, freeUnitRecord);
+        rules_test::clearUnits();
         while (sceneryState.sceneryObjects) removeScenery(sceneryState.sceneryObjects);
         seatState = SeatState{};
         interfaceState = InterfaceState{};

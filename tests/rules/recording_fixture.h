@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include "rules/intrusive_list.h"
 #include "rules/rules.h"
 
 namespace rules_test {
@@ -59,6 +60,16 @@ inline std::string fileText(const std::filesystem::path& path) {
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
+}
+
+// Frees every unit in the four lists, with its queued piloting rolls, and
+// every removed unit.
+inline void clearUnits() {
+    for (UnitRecord* head : unitState.unitLists) {
+        for (UnitRecord* unit : listNodes(head)) freePendingPilotingRolls(unit);
+    }
+    for (UnitRecord*& head : unitState.unitLists) clearList(head, freeUnitRecord);
+    clearList(unitState.removedUnits, freeUnitRecord);
 }
 
 // An open 12 x 12 map, every hex at level 6.

@@ -118,11 +118,7 @@ protected:
     }
 
     static void clearWorld() {
-        for (UnitRecord* head : unitState.unitLists) {
-            for (UnitRecord* unit = head; unit; unit = listNext(*unit)) freePendingPilotingRolls(unit);
-        }
-        for (UnitRecord*& head : unitState.unitLists) clearList(head, freeUnitRecord);
-        clearList(unitState.removedUnits, freeUnitRecord);
+        rules_test::clearUnits();
         clearList(buildingState.buildings, [](BuildingRecord* building) { delete building; });
         clearList(minefieldState.minefields, [](MinefieldRecord* minefield) { delete minefield; });
         while (sceneryState.sceneryObjects) removeScenery(sceneryState.sceneryObjects);
