@@ -160,11 +160,7 @@ void showShotInfo() {
         for (int32_t i = 0; i < count; ++i) {
             const DeclaredShot& shot = unit->shots[block][i];
             char line[256];
-            if (isResolvableShot(*unit, shot)) {
-                std::snprintf(line, sizeof line, "%s%s\n", nameText(shot.item),
-                              nameText(kLocationNameBase + shot.location));
-                drawShotLine(2, i, line);
-            }
+            if (isResolvableShot(*unit, shot)) drawShotName(i, shot);
             if (shot.damage >= 0) {
                 std::snprintf(line, sizeof line, "         %s  %2d", interfaceText(362), shot.damage);
                 total += shot.damage;

@@ -29,6 +29,23 @@ float tableSpread() { return static_cast<float>(nextTableRandom()) * 0.01f - 0.5
 // Room for a whole effect: an effect that does not fit adds nothing.
 bool hasRoom(int32_t count, int32_t adding) { return count + adding < kMaxParticles; }
 
+// A particle of the hex scattered about its centre, its height spread by
+// zScale and raised by zOffset above the base height; x, y and z draw from
+// the table in that order.
+void scatterParticle(Particle& particle, int32_t column, int32_t row, const HexWorldPos& centre, float base,
+                     float zScale, float zOffset, float size) {
+    particle.x = tableSpread() * 0.8f + centre.x;
+    particle.y = tableSpread() * 0.8f + centre.y;
+    particle.z = tableSpread() * zScale + zOffset + base;
+    particle.size = size;
+    particle.originX = centre.x;
+    particle.originY = centre.y;
+    particle.originZ = base;
+    particle.column = column;
+    particle.row = row;
+    particle.unitId = -1;
+}
+
 // Removes the matching particles, keeping the table dense: the last particle
 // fills the freed place and is tested there in turn.
 template <class Match>
@@ -83,17 +100,8 @@ void addHexFireParticles(int32_t column, int32_t row, float hz) {
     if (!hasRoom(p.fireParticleCount, kHexFireParticles)) return;
     const HexWorldPos centre = hexCenterWorld(column, row, 0);
     for (int32_t i = 0; i < kHexFireParticles; ++i) {
-        Particle& particle = p.fireParticles[p.fireParticleCount++];
-        particle.x = tableSpread() * 0.8f + centre.x;
-        particle.y = tableSpread() * 0.8f + centre.y;
-        particle.z = tableSpread() * 0.5f - 0.25f + hz;
-        particle.size = kFireParticleSize;
-        particle.originX = centre.x;
-        particle.originY = centre.y;
-        particle.originZ = hz;
-        particle.column = column;
-        particle.row = row;
-        particle.unitId = -1;
+        scatterParticle(p.fireParticles[p.fireParticleCount++], column, row, centre, hz, 0.5f, -0.25f,
+                        kFireParticleSize);
     }
 }
 
@@ -137,17 +145,8 @@ void addSmoke(int32_t column, int32_t row) {
     const HexWorldPos centre = hexCenterWorld(column, row, 0);
     const float ground = static_cast<float>(cell.groundLevel) * kLevelHeight;
     for (int32_t i = 0; i < kSmokeParticles; ++i) {
-        Particle& particle = p.smokeParticles[p.smokeParticleCount++];
-        particle.x = tableSpread() * 0.8f + centre.x;
-        particle.y = tableSpread() * 0.8f + centre.y;
-        particle.z = tableSpread() + 0.5f + ground;
-        particle.size = kSmokeParticleSize;
-        particle.originX = centre.x;
-        particle.originY = centre.y;
-        particle.originZ = ground;
-        particle.column = column;
-        particle.row = row;
-        particle.unitId = -1;
+        scatterParticle(p.smokeParticles[p.smokeParticleCount++], column, row, centre, ground, 1.0f, 0.5f,
+                        kSmokeParticleSize);
     }
 }
 

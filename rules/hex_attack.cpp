@@ -138,20 +138,10 @@ void applyHexHit(HexResolution& r, const DeclaredShot& shot, int32_t cluster, ch
 void resolveHexShot(HexResolution& r, int32_t index) {
     UnitRecord& acting = *r.acting;
     DeclaredShot& shot = acting.shots[r.block][index];
-    gameSrand(static_cast<uint32_t>(shot.seed));
-    const int32_t roll = rollTwoDice();
-    const int32_t cluster = rollTwoDice();
+    const auto [roll, cluster, resolvable] = rollShotDice(acting, shot, index, r.shown);
+    if (!resolvable) return;
+    if (r.shown) drawShotName(index, shot);
     char line[256];
-    if (!isResolvableShot(acting, shot)) {
-        shot.damage = -1;
-        std::snprintf(line, sizeof line, "%2d %2d     %s", shot.toHit, roll, interfaceText(369));
-        if (r.shown) drawShotLine(3, index, line);
-        return;
-    }
-    if (r.shown) {
-        std::snprintf(line, sizeof line, "%s%s\n", nameText(shot.item), nameText(kLocationNameBase + shot.location));
-        drawShotLine(2, index, line);
-    }
     std::snprintf(line, sizeof line, "%2d %2d", shot.toHit, roll);
     const bool hit = shot.toHit <= roll;
     if (hit) {
@@ -159,8 +149,7 @@ void resolveHexShot(HexResolution& r, int32_t index) {
     } else {
         // The hit phase shows a stored damage of -1 as a miss.
         shot.damage = -1;
-        const std::size_t used = std::strlen(line);
-        std::snprintf(line + used, sizeof line - used, "     %s", interfaceText(369));
+        appendMissText(line, sizeof line);
         if (r.kind == kKindMinefield) {
             const int32_t direction = gameRand() % 6;
             int32_t column = 0, row = 0;

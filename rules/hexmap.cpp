@@ -35,18 +35,22 @@ void getNeighbourHex(int32_t x, int32_t y, int32_t d, int32_t& nx, int32_t& ny) 
     }
 }
 
-int32_t hexDirection(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    if (x1 == x2 && y1 == y2) return 0;
+float hexBearing(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     const float dy = (static_cast<float>(y2) + 0.5f * static_cast<float>(x2 & 1)) -
                      (static_cast<float>(y1) + 0.5f * static_cast<float>(x1 & 1));
     const float dx = (static_cast<float>(x1) - static_cast<float>(x2)) * kColumnSpacing;
-    // The bearing is kept in single precision: the column spacing is a little
-    // short of sqrt(3)/2, and only the float rounding puts a bearing that
-    // lies exactly between two directions on the boundary, where it rounds up.
     float a = static_cast<float>(std::atan2(static_cast<double>(dx), static_cast<double>(dy)) *
                                  (180.0 / std::numbers::pi));
     if (a < 0.0f) a += 360.0f;
-    int32_t d = static_cast<int32_t>(a / 60.0f + 0.5f);
+    return a;
+}
+
+int32_t hexDirection(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    if (x1 == x2 && y1 == y2) return 0;
+    // The bearing is kept in single precision: the column spacing is a little
+    // short of sqrt(3)/2, and only the float rounding puts a bearing that
+    // lies exactly between two directions on the boundary, where it rounds up.
+    int32_t d = static_cast<int32_t>(hexBearing(x1, y1, x2, y2) / 60.0f + 0.5f);
     if (d < 0) d += 6;
     if (d > 5) d -= 6;
     return d;

@@ -77,6 +77,10 @@ void getNeighbourHex(int32_t x, int32_t y, int32_t d, int32_t& nx, int32_t& ny);
 // The direction 0..5 in which hex 2 lies as seen from hex 1; 0 for the same hex.
 int32_t hexDirection(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 
+// The single-precision bearing from hex 1 to hex 2, in degrees 0 to 360,
+// growing from larger rows towards smaller columns.
+float hexBearing(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+
 // True when the deck bit of the hex is set; false for a hex off the map.
 bool hasLevelFlag(int32_t x, int32_t y);
 

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "rules/rules.h"
 #include "rules/rules_calls.h"
@@ -67,18 +66,6 @@ private:
     bool reversed_;
     int32_t count_ = 0;
 };
-
-// The single-precision bearing from hex 1 to hex 2, in degrees 0 to 360,
-// growing from larger rows towards smaller columns.
-float bearingDegrees(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    const float dy = (static_cast<float>(y2) + 0.5f * static_cast<float>(x2 & 1)) -
-                     (static_cast<float>(y1) + 0.5f * static_cast<float>(x1 & 1));
-    const float dx = (static_cast<float>(x1) - static_cast<float>(x2)) * kColumnSpacing;
-    float a = static_cast<float>(std::atan2(static_cast<double>(dx), static_cast<double>(dy)) *
-                                 (180.0 / std::numbers::pi));
-    if (a < 0.0f) a += 360.0f;
-    return a;
-}
 
 // The explanation lines go only into a text the caller has started.
 void appendLineOfSightText(int32_t number) {
@@ -270,7 +257,7 @@ int32_t checkLineOfSight(int32_t x1, int32_t y1, int32_t h1, int32_t x2, int32_t
     }
 
     if (n > 1) {
-        bearing = static_cast<int32_t>(bearingDegrees(x1, y1, x2, y2) + 0.5f);
+        bearing = static_cast<int32_t>(hexBearing(x1, y1, x2, y2) + 0.5f);
         range = n - 1;
     } else {
         bearing = 0;

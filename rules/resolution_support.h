@@ -3,6 +3,7 @@
 // share: the language texts they write, the shot window of texture slots 2-7,
 // the dice of a shot and the ammunition and heat a fired shot costs.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/random.h"
@@ -40,6 +41,17 @@ int32_t usableShotCount(const UnitRecord& unit, int32_t block);
 // the tables and the unit's slots hold counts as a miss with no effect.
 bool isResolvableShot(const UnitRecord& unit, const DeclaredShot& shot);
 
+// A shot's own dice: the generator is seeded with the shot's seed, then the
+// to-hit and the cluster roll are drawn. A row isResolvableShot refuses is
+// stored as a miss (damage -1), shown as one when the window is shown and
+// comes back not resolvable.
+struct ShotDice {
+    int32_t roll;
+    int32_t cluster;
+    bool resolvable;
+};
+ShotDice rollShotDice(const UnitRecord& unit, DeclaredShot& shot, int32_t index, bool shown);
+
 // Shot window: slots 2 (weapon names) and 3 (results) hold one line per shot,
 // slots 4-7 the total and the captions. Every painter call is skipped when
 // its table entry is empty.
@@ -47,6 +59,10 @@ constexpr int32_t kShotWindowTextureSize = 256;
 constexpr int32_t kShotLineHeight = 14;
 void prepareShotLines(int32_t shotCount);
 void drawShotLine(int32_t slot, int32_t index, const char* text);
+// Slot 2's line of a shot: the names of its weapon and its location.
+void drawShotName(int32_t index, const DeclaredShot& shot);
+// Ends a result line with the miss text.
+void appendMissText(char* line, std::size_t size);
 void paintShotTotals(int32_t totalDamage, bool withSlot6);
 void pushShotWindows(int32_t shotCount, bool withSlot6);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "rules/resolution_support.h"
 
@@ -47,6 +48,17 @@ void drawShotLine(int32_t slot, int32_t index, const char* text) {
     const int32_t y = index * kShotLineHeight + 5;
     if (y + kShotLineHeight > kShotWindowTextureSize) return;
     if (renderCalls.drawTextureText) renderCalls.drawTextureText(text, 5, y, kLineFont, slot);
+}
+
+void drawShotName(int32_t index, const DeclaredShot& shot) {
+    char line[256];
+    std::snprintf(line, sizeof line, "%s%s\n", nameText(shot.item), nameText(kLocationNameBase + shot.location));
+    drawShotLine(2, index, line);
+}
+
+void appendMissText(char* line, std::size_t size) {
+    const std::size_t used = std::strlen(line);
+    std::snprintf(line + used, size - used, "     %s", interfaceText(369));
 }
 
 void paintShotTotals(int32_t totalDamage, bool withSlot6) {

@@ -343,23 +343,13 @@ void pilotingAfterRam(Resolution& r, int32_t item) {
 void resolveShot(Resolution& r, int32_t index) {
     UnitRecord& acting = *r.acting;
     DeclaredShot& shot = acting.shots[r.block][index];
-    gameSrand(static_cast<uint32_t>(shot.seed));
-    const int32_t roll = rollTwoDice();
-    const int32_t cluster = rollTwoDice();
-    char line[256];
-    if (!isResolvableShot(acting, shot)) {
-        shot.damage = -1;
-        std::snprintf(line, sizeof line, "%2d %2d     %s", shot.toHit, roll, interfaceText(369));
-        if (r.shown) drawShotLine(3, index, line);
-        return;
-    }
+    const auto [roll, cluster, resolvable] = rollShotDice(acting, shot, index, r.shown);
+    if (!resolvable) return;
     const int32_t item = shot.item;
     if (shot.fireMode == 2 && roll == 2) jamWeapon(r, shot);
     const int32_t toHit = shot.fireMode == 3 ? shot.toHit + 1 : shot.toHit;
-    if (r.shown) {
-        std::snprintf(line, sizeof line, "%s%s\n", nameText(item), nameText(kLocationNameBase + shot.location));
-        drawShotLine(2, index, line);
-    }
+    if (r.shown) drawShotName(index, shot);
+    char line[256];
     std::snprintf(line, sizeof line, "%2d %2d", toHit, roll);
     const int32_t missiles = item == kBattleArmourMissiles ? 2 * countIntactLocations(&acting)
                                                            : getMissilesPerLauncher(item);
@@ -368,8 +358,7 @@ void resolveShot(Resolution& r, int32_t index) {
     if (hit) {
         resolveHit(r, shot, cluster, missiles - shotDown, line, sizeof line);
     } else {
-        const std::size_t used = std::strlen(line);
-        std::snprintf(line + used, sizeof line - used, "     %s", interfaceText(369));
+        appendMissText(line, sizeof line);
         resolveMiss(r, shot);
     }
     if (r.shown) drawShotLine(3, index, line);

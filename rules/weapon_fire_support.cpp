@@ -3,6 +3,7 @@
 // costs the attacker: ammunition, heat and the one-shot launcher itself.
 
 #include <algorithm>
+#include <cstdio>
 
 #include "rules/resolution_support.h"
 #include "unitdesigner/construction.h"
@@ -180,6 +181,18 @@ bool isResolvableShot(const UnitRecord& unit, const DeclaredShot& shot) {
     if (!inRange(shot.item, weaponTableFirstId, weaponTableLastId)) return true;
     if (unit.kind >= kUnitInfantryFirst) return true;
     return weaponSlotOf(unit, shot.slotRef) != nullptr;
+}
+
+ShotDice rollShotDice(const UnitRecord& unit, DeclaredShot& shot, int32_t index, bool shown) {
+    gameSrand(static_cast<uint32_t>(shot.seed));
+    const int32_t roll = rollTwoDice();
+    const int32_t cluster = rollTwoDice();
+    if (isResolvableShot(unit, shot)) return {roll, cluster, true};
+    shot.damage = -1;
+    char line[256];
+    std::snprintf(line, sizeof line, "%2d %2d     %s", shot.toHit, roll, interfaceText(369));
+    if (shown) drawShotLine(3, index, line);
+    return {roll, cluster, false};
 }
 
 void spendShot(const UnitRecord& actingUnit, int32_t block, int32_t shotIndex,

@@ -9,7 +9,6 @@
 #include "vedozerev/ase_support.h"
 
 #include "datafiles/datafiles_state.h"
-#include "platform/messagebox.h"
 
 #include <algorithm>
 
@@ -104,16 +103,5 @@ bool importUnitAnimation(int32_t objectIndex, const char* animationPath, Animati
     if (!readAseFile(animationPath, ase)) return false;
     if (!addUnitAnimations(object, ase, motion, invertRotation)) return false;
 
-    reportStep(progress, "Packe das Ganze");
-    std::vector<uint8_t> payload;
-    std::string reason;
-    if (!writeObjectPayload(object, payload, &reason)) {
-        showEditorMessage("Objekt kann nicht gespeichert werden: " + reason);
-        return false;
-    }
-    if (!replaceArchiveEntry(kObjectArchive, directory.records[objectIndex], payload)) return false;
-    showMessageBox(kEditorCaption, kConfirmation);
-    reportStep(progress, "Warte");
-    rescanObjectArchive();
-    return true;
+    return storeUnitObject(objectIndex, object, progress);
 }

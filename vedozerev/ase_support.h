@@ -44,3 +44,8 @@ void reportStep(const ProgressCallback& progress, const char* step, std::size_t 
 // the archive cannot be read or the level is not 1 to 3; an entry that the
 // game's reader refuses is reported by a message box.
 bool loadUnitObject(int32_t objectIndex, ObjectPayload& object);
+
+// Packs the unit object back into its entry (reported as "Packe das Ganze"),
+// confirms and rescans the archive. A payload the writer refuses is reported
+// by a message box and nothing is written.
+bool storeUnitObject(int32_t objectIndex, const ObjectPayload& object, const ProgressCallback& progress);

@@ -8,7 +8,6 @@
 #include "vedozerev/ase_support.h"
 
 #include "datafiles/datafiles_state.h"
-#include "platform/messagebox.h"
 
 #include <cerrno>
 #include <cmath>
@@ -144,19 +143,7 @@ bool assignFiringPoints(int32_t objectIndex, const ProgressCallback& progress) {
     reportStep(progress, "Ramsche neue Daten dazu", 13);
     const FiringPointTable& table = firingPointTable;
     object.firingPoints.assign(table.firingPoints, table.firingPoints + table.firingPointCount);
-    reportStep(progress, "Packe das Ganze");
-    std::vector<uint8_t> payload;
-    std::string reason;
-    if (!writeObjectPayload(object, payload, &reason)) {
-        showEditorMessage("Objekt kann nicht gespeichert werden: " + reason);
-        return false;
-    }
-    if (!replaceArchiveEntry(kObjectArchive, archiveDirectories.objectDirectory.records[objectIndex], payload))
-        return false;
-    showMessageBox(kEditorCaption, kConfirmation);
-    reportStep(progress, "Warte");
-    rescanObjectArchive();
-    return true;
+    return storeUnitObject(objectIndex, object, progress);
 }
 
 bool fetchFiringPoints(int32_t objectIndex, const ProgressCallback& progress) {

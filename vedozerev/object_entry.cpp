@@ -1,6 +1,7 @@
 // The unit object an animation or firing-point command works on, read from
-// its entry in DATA\Objects.dat through the game's own payload reader: what
-// the game would refuse to load is refused before anything is rewritten.
+// its entry in DATA\Objects.dat through the game's own payload reader and
+// written back in place: what the game would refuse to load is refused
+// before anything is rewritten.
 
 #include "vedozerev/vedozerev.h"
 #include "vedozerev/ase_support.h"
@@ -26,5 +27,21 @@ bool loadUnitObject(int32_t objectIndex, ObjectPayload& object) {
         showEditorMessage(formatMessage("Objekt %s ist fehlerhaft: %s", directory.names[objectIndex], reason.c_str()));
         return false;
     }
+    return true;
+}
+
+bool storeUnitObject(int32_t objectIndex, const ObjectPayload& object, const ProgressCallback& progress) {
+    reportStep(progress, "Packe das Ganze");
+    std::vector<uint8_t> payload;
+    std::string reason;
+    if (!writeObjectPayload(object, payload, &reason)) {
+        showEditorMessage("Objekt kann nicht gespeichert werden: " + reason);
+        return false;
+    }
+    if (!replaceArchiveEntry(kObjectArchive, archiveDirectories.objectDirectory.records[objectIndex], payload))
+        return false;
+    showMessageBox(kEditorCaption, kConfirmation);
+    reportStep(progress, "Warte");
+    rescanObjectArchive();
     return true;
 }

@@ -65,6 +65,14 @@ std::vector<int> drawsFrom(uint32_t seed, int count) {
     return draws;
 }
 
+// The noise of the pixel-th painted pixel: red, green and blue are three
+// draws in turn, each modulo the level.
+Pixel noisePixel(const std::vector<int>& draws, int pixel, int level) {
+    const int first = pixel * 3;
+    return Pixel{static_cast<uint8_t>(draws[first] % level), static_cast<uint8_t>(draws[first + 1] % level),
+                 static_cast<uint8_t>(draws[first + 2] % level), 255};
+}
+
 int drawAfter(uint32_t seed, int count) {
     gameSrand(seed);
     for (int i = 0; i < count; ++i) gameRand();
@@ -175,11 +183,7 @@ TEST_F(Paint, NoiseRectFillsItsRectangleRowByRowAndIsCutAtTheBlock) {
         for (int x = 0; x < 4; ++x) {
             SCOPED_TRACE("x " + std::to_string(x) + " y " + std::to_string(y));
             if (x >= 2 && y >= 1) {
-                const int first = ((y - 1) * 4 + (x - 2)) * 3;
-                EXPECT_EQ(pixelAt(1, x, y),
-                          (Pixel{static_cast<uint8_t>(draws[first] % 50),
-                                 static_cast<uint8_t>(draws[first + 1] % 50),
-                                 static_cast<uint8_t>(draws[first + 2] % 50), 255}));
+                EXPECT_EQ(pixelAt(1, x, y), noisePixel(draws, (y - 1) * 4 + (x - 2), 50));
             } else {
                 EXPECT_EQ(pixelAt(1, x, y), kMarker);
             }
@@ -197,11 +201,7 @@ TEST_F(Paint, NoiseInsetLeavesAFivePixelMargin) {
         for (int x = 0; x < 12; ++x) {
             SCOPED_TRACE("x " + std::to_string(x) + " y " + std::to_string(y));
             if (x >= 5 && x <= 6 && y >= 5 && y <= 7) {
-                const int first = pixel++ * 3;
-                EXPECT_EQ(pixelAt(0, x, y),
-                          (Pixel{static_cast<uint8_t>(draws[first] % 20),
-                                 static_cast<uint8_t>(draws[first + 1] % 20),
-                                 static_cast<uint8_t>(draws[first + 2] % 20), 255}));
+                EXPECT_EQ(pixelAt(0, x, y), noisePixel(draws, pixel++, 20));
             } else {
                 EXPECT_EQ(pixelAt(0, x, y), kMarker);
             }

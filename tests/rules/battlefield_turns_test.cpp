@@ -81,32 +81,16 @@ protected:
     // The main loop's part: the transitions it applies while the flag is set,
     // and a new turn at the end of one.
     static void mainLoopStep(int& turnsStarted) {
-        struct Transition {
-            int32_t from;
-            int32_t to;
-            bool start;
-        };
-        static constexpr Transition kTransitions[] = {
+        static constexpr ModeTransition kTransitions[] = {
             {13, 1, true},  {51, 1, false}, {14, 2, true},  {54, 2, false}, {17, 3, true},  {55, 3, false},
             {18, 4, true},  {56, 4, false}, {50, 1, true},  {36, 30, true}, {52, 30, true}, {46, 40, true},
             {64, 40, true}, {37, 32, true}, {53, 32, true}, {47, 42, true}, {65, 42, true}, {66, 49, false},
             {1, 1, true},   {49, 49, true},
         };
-        if (phaseState.gameModeChanged) {
-            for (const Transition& t : kTransitions) {
-                if (t.from != phaseState.GameMode) continue;
-                phaseState.GameMode = t.to;
-                phaseState.gameModeChanged = 0;
-                if (t.start) startUpPlayer();
-                break;
-            }
-        }
+        applyModeTransition(kTransitions);
         if (phaseState.GameMode == kModeEndOfTurn) {
             rollInitiative();
-            phaseState.GameMode = kModeTurnStart;
-            setupAllUnits();
-            setAllAktiveUnitsOn(kModeTurnStart);
-            phaseState.gameModeChanged = 0;
+            startNewTurn();
             ++turnsStarted;
         }
     }
@@ -134,42 +118,10 @@ protected:
         if (attacker->unitId == kTorch) tryIgniteByWeapon(2, 4, 43);
     }
 
-    // What the acting player or the resolution does in the current mode.
+    // The scripted players: the walker moves, each side shoots at the other's
+    // first mech.
     static void act() {
-        const int32_t mode = phaseState.GameMode;
-        const int32_t player = phaseState.aktPlr;
-        if (mode == kModeTurnStart || (mode >= 51 && mode <= 56) || mode >= 62) {
-            phaseState.gameModeChanged = 1;   // the window is closed
-            return;
-        }
-        if (mode >= kModeMovement && mode <= kModePhysicalDeclaration) {
-            UnitRecord* unit = findFirst(unitState.unitLists[player], [player](const UnitRecord& u) {
-                return u.owner == player && !u.done;
-            });
-            ASSERT_NE(unit, nullptr);
-            if (mode == kModeMovement) move(unit);
-            if (mode == kModeWeaponDeclaration) {
-                unit->shotCount[0] = unit->savedShotCount[0] = 1;
-                unit->target[0] = unit->owner == 0 ? kVictim : kWalker;
-                unit->shots[0][0].seed = gameRand();
-            }
-            unit->done = 1;
-            updateUnitCopies(unit);
-            phaseState.GameMode = mode == kModeMovement ? 13 : mode == kModeReaction ? 14 : mode == 3 ? 17 : 18;
-            phaseState.gameModeChanged = 1;
-            return;
-        }
-        if (mode == kModeWeaponFire) {
-            UnitRecord* unit = findFirst(unitState.unitLists[0], [player](const UnitRecord& u) {
-                return u.owner == player && u.shotCount[0] > 0;
-            });
-            ASSERT_NE(unit, nullptr);
-            resolve(unit);
-            unit->shotCount[0] = 0;
-            unit->done = 1;
-            phaseState.GameMode = 36;
-            phaseState.gameModeChanged = 1;
-        }
+        actScripted(move, [](const UnitRecord& unit) { return unit.owner == 0 ? kVictim : kWalker; }, resolve);
     }
 
     static void toughen(UnitRecord& unit) {

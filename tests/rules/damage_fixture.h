@@ -9,30 +9,21 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
-#include <sstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "platform/random.h"
 #include "rules/intrusive_list.h"
 #include "rules/rules.h"
 #include "rules/rules_calls.h"
+#include "tests/rules/recording_fixture.h"
 
 namespace damage_test {
 
-inline std::vector<std::string> calls;
-
-inline void record(const std::string& call) { calls.push_back(call); }
-
-inline int countCalls(const std::string& call) {
-    int count = 0;
-    for (const std::string& made : calls) count += made == call;
-    return count;
-}
+using rules_test::calls;
+using rules_test::countCalls;
+using rules_test::record;
 
 // One constraint on the generator's next draws.
 struct Draw {
@@ -108,33 +99,16 @@ class DamageWorld : public ::testing::Test {
 protected:
     void SetUp() override {
         clearWorld();
-        logPath = std::filesystem::temp_directory_path() /
-                  ("gorv_damage_" + std::to_string(::getpid()) + "_" + testName() + ".txt");
-        std::snprintf(logState.path, sizeof logState.path, "%s", logPath.c_str());
-        std::filesystem::remove(logPath);
-        mapState.mapWidth = 12;
-        mapState.mapHeight = 12;
-        for (int32_t x = 0; x < mapState.mapWidth; ++x) {
-            for (int32_t y = 0; y < mapState.mapHeight; ++y) mapState.hexGrid[x][y] = {6, terrainOpen, 6, 0, 0, 0};
-        }
+        logPath = rules_test::openTestLog("gorv_damage_");
+        rules_test::layOpenMap();
         fillCallTables();
     }
 
     void TearDown() override {
         clearWorld();
-        std::filesystem::remove(logPath);
-        std::snprintf(logState.path, sizeof logState.path, "log.txt");
+        rules_test::closeTestLog(logPath);
         renderCalls = {};
         dataFileCalls = {};
-    }
-
-    static std::string testName() {
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-        for (char& c : name) {
-            if (c == '/') c = '_';
-        }
-        return name;
     }
 
     static inline std::string interfaceTexts[600];
@@ -165,11 +139,7 @@ protected:
     }
 
     static void clearWorld() {
-        for (UnitRecord* head : unitState.unitLists) {
-            for (UnitRecord* unit : listNodes(head)) freePendingPilotingRolls(unit);
-        }
-        for (UnitRecord*& head : unitState.unitLists) clearList(head, freeUnitRecord);
-        clearList(unitState.removedUnits, freeUnitRecord);
+        rules_test::clearUnits();
         while (sceneryState.sceneryObjects) removeScenery(sceneryState.sceneryObjects);
         seatState = SeatState{};
         interfaceState = InterfaceState{};
@@ -177,12 +147,7 @@ protected:
         calls.clear();
     }
 
-    std::string logText() const {
-        std::ifstream file(logPath, std::ios::binary);
-        std::stringstream text;
-        text << file.rdbuf();
-        return text.str();
-    }
+    std::string logText() const { return rules_test::fileText(logPath); }
 
     bool logHas(const std::string& text) const { return logText().find(text) != std::string::npos; }
 

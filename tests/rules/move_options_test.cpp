@@ -31,12 +31,7 @@ protected:
         for (int32_t x = 0; x < 20; ++x) {
             for (int32_t y = 0; y < 20; ++y) setHex(x, y, terrainOpen, 6, 6);
         }
-        clearUnits();
-        phaseState = PhaseState{};
-        seatState = SeatState{};
-        interfaceState = InterfaceState{};
-        movementState = MovementState{};
-        choiceListState = ChoiceListState{};
+        clearWorld();
         std::snprintf(logState.path, sizeof logState.path, "move_options_test_log.txt");
         std::remove(logState.path);
         buttonCalls.clear();
@@ -50,17 +45,21 @@ protected:
     }
 
     void TearDown() override {
+        clearWorld();
+        renderCalls = {};
+        std::remove(logState.path);
+        std::snprintf(logState.path, sizeof logState.path, "log.txt");
+        mapState.mapWidth = 0;
+        mapState.mapHeight = 0;
+    }
+
+    static void clearWorld() {
         clearUnits();
         phaseState = PhaseState{};
         seatState = SeatState{};
         interfaceState = InterfaceState{};
         movementState = MovementState{};
         choiceListState = ChoiceListState{};
-        renderCalls = {};
-        std::remove(logState.path);
-        std::snprintf(logState.path, sizeof logState.path, "log.txt");
-        mapState.mapWidth = 0;
-        mapState.mapHeight = 0;
     }
 
     static void clearUnits() {

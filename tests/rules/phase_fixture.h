@@ -1,14 +1,14 @@
 #pragma once
 // A headless world for the phase machine: units in all four lists, the call
 // tables filled with recording fakes and with the real overlay painters
-// (their noise draws belong to the dice sequence), and a log of its own.
+// (their noise draws belong to the dice sequence), a log of its own, and the
+// main loop's and the players' parts scripted for whole turns.
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,20 +19,15 @@
 #include "rules/minefields.h"
 #include "rules/rules.h"
 #include "rules/rules_calls.h"
+#include "tests/rules/recording_fixture.h"
 
 namespace phase_test {
 
-// Every call a fake receives, in order, as "name" or "name(argument)".
-inline std::vector<std::string> calls;
+using rules_test::calls;
+using rules_test::countCalls;
+using rules_test::record;
+
 inline bool peersLevelAnswer = true;
-
-inline void record(const std::string& call) { calls.push_back(call); }
-
-inline int countCalls(const std::string& name) {
-    int count = 0;
-    for (const std::string& call : calls) count += call == name;
-    return count;
-}
 
 // The recorded calls that are among the given names, in the order they came.
 inline std::vector<std::string> callsNamed(const std::vector<std::string>& names) {
@@ -188,12 +183,84 @@ inline void woodsUnder(int32_t unitId) {
     mapState.hexGrid[unit->x][unit->y].terrain = terrainLightWoods;
 }
 
+// A change of mode the main loop makes while the change flag is set, and
+// whether it starts up the acting player of the new mode.
+struct ModeTransition {
+    int32_t from;
+    int32_t to;
+    bool start;
+};
+
+// The main loop's part while the flag is set: the first transition from the
+// current mode applies.
+template <std::size_t N>
+void applyModeTransition(const ModeTransition (&transitions)[N]) {
+    if (!phaseState.gameModeChanged) return;
+    for (const ModeTransition& t : transitions) {
+        if (t.from != phaseState.GameMode) continue;
+        phaseState.GameMode = t.to;
+        phaseState.gameModeChanged = 0;
+        if (t.start) startUpPlayer();
+        break;
+    }
+}
+
+// The main loop's new turn, once the initiative is rolled.
+inline void startNewTurn() {
+    phaseState.GameMode = kModeTurnStart;
+    setupAllUnits();
+    setAllAktiveUnitsOn(kModeTurnStart);
+    phaseState.gameModeChanged = 0;
+}
+
+// What the acting player or the resolution does in the current mode: every
+// window is closed at once; in a declaration phase the acting player's first
+// unit not yet done finishes (moved by move, declaring one shot at
+// targetOf(unit) in weapon declaration); in weapon fire the acting player's
+// first unit with a declared shot has it resolved by resolve.
+template <class Move, class TargetOf, class Resolve>
+void actScripted(Move move, TargetOf targetOf, Resolve resolve) {
+    const int32_t mode = phaseState.GameMode;
+    const int32_t player = phaseState.aktPlr;
+    if (mode == kModeTurnStart || (mode >= 51 && mode <= 56) || mode >= 62) {
+        phaseState.gameModeChanged = 1;  // the window is closed
+        return;
+    }
+    if (mode >= kModeMovement && mode <= kModePhysicalDeclaration) {
+        UnitRecord* unit = findFirst(unitState.unitLists[player], [player](const UnitRecord& u) {
+            return u.owner == player && !u.done;
+        });
+        ASSERT_NE(unit, nullptr);
+        if (mode == kModeMovement) move(unit);
+        if (mode == kModeWeaponDeclaration) {
+            unit->shotCount[0] = unit->savedShotCount[0] = 1;
+            unit->target[0] = targetOf(*unit);
+            unit->shots[0][0].seed = gameRand();
+        }
+        unit->done = 1;
+        updateUnitCopies(unit);
+        phaseState.GameMode = mode == kModeMovement ? 13 : mode == kModeReaction ? 14 : mode == 3 ? 17 : 18;
+        phaseState.gameModeChanged = 1;
+        return;
+    }
+    if (mode == kModeWeaponFire) {
+        UnitRecord* unit = findFirst(unitState.unitLists[0], [player](const UnitRecord& u) {
+            return u.owner == player && u.shotCount[0] > 0;
+        });
+        ASSERT_NE(unit, nullptr);
+        resolve(unit);
+        unit->shotCount[0] = 0;
+        unit->done = 1;
+        phaseState.GameMode = 36;
+        phaseState.gameModeChanged = 1;
+    }
+}
+
 class PhaseWorld : public ::testing::Test {
 protected:
     void SetUp() override {
         clearWorld();
-        std::snprintf(logState.path, sizeof logState.path, "%s", logPath().c_str());
-        std::remove(logState.path);
+        logPath = rules_test::openTestLog("gorv_phase_");
         fillCallTables();
         newTextureBlock(2, 256, 256);
         newTextureBlock(13, 256, 256);
@@ -201,8 +268,7 @@ protected:
 
     void TearDown() override {
         clearWorld();
-        std::remove(logState.path);
-        std::snprintf(logState.path, sizeof logState.path, "log.txt");
+        rules_test::closeTestLog(logPath);
         renderCalls = {};
         gameLoopCalls = {};
         netCalls = {};
@@ -211,21 +277,7 @@ protected:
         emptyTextureSlot(13);
     }
 
-    static std::string logPath() {
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("phase_log_") + info->test_suite_name() + "_" + info->name() + ".txt";
-        for (char& c : name) {
-            if (c == '/') c = '_';
-        }
-        return name;
-    }
-
-    static std::string logText() {
-        std::ifstream file(logState.path, std::ios::binary);
-        std::stringstream text;
-        text << file.rdbuf();
-        return text.str();
-    }
+    static std::string logText() { return rules_test::fileText(logState.path); }
 
     static bool logHas(const std::string& line) { return logText().find(line) != std::string::npos; }
 
@@ -240,6 +292,8 @@ protected:
 
     // Every visibility pass rebuilds the drawn hexes and says so.
     static int visibilityPasses() { return logCount("do new hex-list\n"); }
+
+    std::filesystem::path logPath;
 };
 
 }  // namespace phase_test

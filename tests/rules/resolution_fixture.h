@@ -12,26 +12,19 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "platform/random.h"
 #include "rules/buildings.h"
 #include "rules/intrusive_list.h"
 #include "rules/minefields.h"
 #include "rules/rules.h"
 #include "rules/rules_calls.h"
+#include "tests/rules/recording_fixture.h"
 
 namespace resolution_test {
 
-inline std::vector<std::string> calls;
-
-inline void record(const std::string& call) { calls.push_back(call); }
-
-inline int countCalls(const std::string& call) {
-    int count = 0;
-    for (const std::string& made : calls) count += made == call;
-    return count;
-}
+using rules_test::calls;
+using rules_test::countCalls;
+using rules_test::record;
 
 inline int countCallsStarting(const std::string& prefix) {
     int count = 0;
@@ -75,15 +68,8 @@ class ResolutionWorld : public ::testing::Test {
 protected:
     void SetUp() override {
         clearWorld();
-        logPath = std::filesystem::temp_directory_path() /
-                  ("gorv_resolution_" + std::to_string(::getpid()) + "_" + testName() + ".txt");
-        std::snprintf(logState.path, sizeof logState.path, "%s", logPath.c_str());
-        std::filesystem::remove(logPath);
-        mapState.mapWidth = 12;
-        mapState.mapHeight = 12;
-        for (int32_t x = 0; x < mapState.mapWidth; ++x) {
-            for (int32_t y = 0; y < mapState.mapHeight; ++y) mapState.hexGrid[x][y] = {6, terrainOpen, 6, 0, 0, 0};
-        }
+        logPath = rules_test::openTestLog("gorv_resolution_");
+        rules_test::layOpenMap();
         seatState.localPlayers[0] = seatState.localPlayers[1] = 1;
         phaseState.GameMode = 31;
         fillCallTables();
@@ -91,19 +77,9 @@ protected:
 
     void TearDown() override {
         clearWorld();
-        std::filesystem::remove(logPath);
-        std::snprintf(logState.path, sizeof logState.path, "log.txt");
+        rules_test::closeTestLog(logPath);
         renderCalls = {};
         dataFileCalls = {};
-    }
-
-    static std::string testName() {
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-        for (char& c : name) {
-            if (c == '/') c = '_';
-        }
-        return name;
     }
 
     static void fillCallTables() {
@@ -142,11 +118,7 @@ protected:
     }
 
     static void clearWorld() {
-        for (UnitRecord* head : unitState.unitLists) {
-            for (UnitRecord* unit = head; unit; unit = listNext(*unit)) freePendingPilotingRolls(unit);
-        }
-        for (UnitRecord*& head : unitState.unitLists) clearList(head, freeUnitRecord);
-        clearList(unitState.removedUnits, freeUnitRecord);
+        rules_test::clearUnits();
         clearList(buildingState.buildings, [](BuildingRecord* building) { delete building; });
         clearList(minefieldState.minefields, [](MinefieldRecord* minefield) { delete minefield; });
         while (sceneryState.sceneryObjects) removeScenery(sceneryState.sceneryObjects);

@@ -387,12 +387,6 @@ protected:
         bool operator==(const Run&) const = default;
     };
 
-    struct Transition {
-        int32_t from;
-        int32_t to;
-        bool start;
-    };
-
     static void note(Run& run) {
         Step step{phaseState.GameMode, phaseState.aktPlr};
         if (run.steps.empty() || !(run.steps.back() == step)) run.steps.push_back(step);
@@ -401,71 +395,31 @@ protected:
     // The main loop's part: the transitions it applies while the flag is set,
     // and the start of a new turn at the end of one.
     static void mainLoopStep(Run& run) {
-        static constexpr Transition kTransitions[] = {
+        static constexpr ModeTransition kTransitions[] = {
             {13, 1, true},  {51, 1, false}, {14, 2, true},  {54, 2, false}, {17, 3, true},
             {55, 3, false}, {18, 4, true},  {56, 4, false}, {50, 1, true},  {36, 30, true},
             {52, 30, true}, {46, 40, true}, {64, 40, true}, {37, 32, true}, {53, 32, true},
             {47, 42, true}, {65, 42, true}, {19, 19, true}, {62, 19, false}, {66, 49, false},
             {1, 1, true},   {49, 49, true},
         };
-        if (phaseState.gameModeChanged) {
-            for (const Transition& t : kTransitions) {
-                if (t.from != phaseState.GameMode) continue;
-                phaseState.GameMode = t.to;
-                phaseState.gameModeChanged = 0;
-                if (t.start) startUpPlayer();
-                break;
-            }
-        }
+        applyModeTransition(kTransitions);
         note(run);
         if (phaseState.GameMode == kModeEndOfTurn && seatState.netzMode < 0) {
             rollInitiative();
             run.initiativeOrders.push_back(order());
-            phaseState.GameMode = kModeTurnStart;
-            setupAllUnits();
-            setAllAktiveUnitsOn(kModeTurnStart);
-            phaseState.gameModeChanged = 0;
+            startNewTurn();
             note(run);
         }
     }
 
-    // What the acting player or the resolution does in the current mode.
+    // The scripted players: units stand, units 1000 and 1001 shoot at each
+    // other and a hit heats the target by a roll of two dice.
     static void act() {
-        int32_t mode = phaseState.GameMode;
-        int32_t player = phaseState.aktPlr;
-        if (mode == kModeTurnStart || (mode >= 51 && mode <= 56) || mode >= 62) {
-            phaseState.gameModeChanged = 1;  // the window is closed
-            return;
-        }
-        if (mode >= kModeMovement && mode <= kModePhysicalDeclaration) {
-            UnitRecord* unit = findFirst(unitState.unitLists[player], [player](const UnitRecord& u) {
-                return u.owner == player && !u.done;
-            });
-            ASSERT_NE(unit, nullptr);
-            if (mode == kModeWeaponDeclaration) {
-                unit->shotCount[0] = 1;
-                unit->savedShotCount[0] = 1;
-                unit->target[0] = unit->unitId == 1000 ? 1001 : 1000;
-                unit->shots[0][0].seed = gameRand();
-            }
-            unit->done = 1;
-            updateUnitCopies(unit);
-            phaseState.GameMode = mode == kModeMovement ? 13 : mode == kModeReaction ? 14 : mode == 3 ? 17 : 18;
-            phaseState.gameModeChanged = 1;
-            return;
-        }
-        if (mode == kModeWeaponFire) {
-            UnitRecord* unit = findFirst(unitState.unitLists[0], [player](const UnitRecord& u) {
-                return u.owner == player && u.shotCount[0] > 0;
-            });
-            ASSERT_NE(unit, nullptr);
-            gameSrand(static_cast<uint32_t>(unit->shots[0][0].seed));
-            findUnitById(unit->target[0], 1)->heat += roll2d6();
-            unit->shotCount[0] = 0;
-            unit->done = 1;
-            phaseState.GameMode = 36;
-            phaseState.gameModeChanged = 1;
-        }
+        actScripted([](UnitRecord*) {}, [](const UnitRecord& unit) { return unit.unitId == 1000 ? 1001 : 1000; },
+                    [](UnitRecord* unit) {
+                        gameSrand(static_cast<uint32_t>(unit->shots[0][0].seed));
+                        findUnitById(unit->target[0], 1)->heat += roll2d6();
+                    });
     }
 
     static Run playTurns(int turns, bool closeCombat = false) {

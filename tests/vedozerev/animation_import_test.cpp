@@ -9,39 +9,17 @@ namespace {
 using namespace ase_test;
 using namespace editor_test;
 
-class AnimationImportTest : public EditorFolderTest {
+class AnimationImportTest : public UnitObjectTest {
 protected:
-    void SetUp() override {
-        EditorFolderTest::SetUp();
-        firingPointTable = FiringPointTable{};
-    }
-    void TearDown() override {
-        firingPointTable = FiringPointTable{};
-        EditorFolderTest::TearDown();
-    }
-
-    void writeArchive(const std::vector<std::tuple<int32_t, std::string, ObjectPayload>>& entries) {
-        std::vector<uint8_t> archive;
-        for (const auto& [type, name, object] : entries) {
-            const std::vector<uint8_t> entry = entryBytes(type, name, payloadOf(object));
-            archive.insert(archive.end(), entry.begin(), entry.end());
-        }
-        writeFile(objects(), archive);
-        ASSERT_TRUE(rescanObjectArchive());
-    }
-
     std::string animationFile(const std::vector<AseObject>& nodes, const std::string& name = "bewegung.ase") {
         return picture(name, bytesOf(aseFile({}, nodes)));
     }
 
     bool import(const char* object, const std::string& path, AnimationMotion motion) {
-        return importUnitAnimation(objectIndex(object), path.c_str(), motion, false,
-                                   [this](const std::string& text) { progress.push_back(text); });
+        return importUnitAnimation(objectIndex(object), path.c_str(), motion, false, recorder());
     }
 
     ObjectPayload stored(const char* name) { return payloadFrom(storedPayload(objects(), name)); }
-
-    std::vector<std::string> progress;
 };
 
 // A node whose position track fills frame f with x = first + f up to frame last.

@@ -22,6 +22,30 @@ struct Text {
     AseText ase;
 };
 
+// One geometry object read as the model import reads it: name, transform and
+// mesh first, then animation and material; message names the failing step.
+struct NodeReading {
+    explicit NodeReading(const std::string& ase) : text(ase) {}
+
+    bool readHead() {
+        return readNodeNames(text.ase, node, message) && readNodeTransform(text.ase, node, message) &&
+               readMesh(text.ase, kOrigin, mesh);
+    }
+    bool readAnimationAndMaterial() {
+        return readNodeAnimationAndMaterial(text.ase, node, kOrigin, false, true, keyframes, animated, material,
+                                            message);
+    }
+    bool readAll() { return readHead() && readAnimationAndMaterial(); }
+
+    Text text;
+    AseNode node;
+    AseMesh mesh;
+    AseKeyframes keyframes;
+    bool animated = false;
+    int32_t material = -1;
+    std::string message;
+};
+
 std::array<int32_t, 4> groupsOf(const ObjectFace& face) {
     return {face.smoothing[0], face.smoothing[1], face.smoothing[2], face.smoothing[3]};
 }
@@ -157,19 +181,9 @@ TEST(AseNodes, EachFailingStepNamesTheNode) {
         {"\t*MATERIAL_REF", "Objekt kopf, Materialposition gehen"},
     };
     for (const Case& c : cases) {
-        Text text(whole.substr(0, whole.find(c.cutBefore)));
-        AseNode node;
-        AseMesh mesh;
-        AseKeyframes keyframes;
-        bool animated = false;
-        int32_t material = -1;
-        std::string message;
-        const bool read = readNodeNames(text.ase, node, message) && readNodeTransform(text.ase, node, message) &&
-                          readMesh(text.ase, kOrigin, mesh) &&
-                          readNodeAnimationAndMaterial(text.ase, node, kOrigin, false, true, keyframes, animated,
-                                                       material, message);
-        EXPECT_FALSE(read);
-        EXPECT_EQ(message, c.message);
+        NodeReading reading(whole.substr(0, whole.find(c.cutBefore)));
+        EXPECT_FALSE(reading.readAll());
+        EXPECT_EQ(reading.message, c.message);
     }
 
     const std::pair<std::string, std::string> numbers[] = {
@@ -185,18 +199,9 @@ TEST(AseNodes, EachFailingStepNamesTheNode) {
         const std::size_t at = ase.find(key);
         ASSERT_NE(at, std::string::npos) << key;
         ase.replace(at + key.find(' ') + 1, key.size() - key.find(' ') - 1, "x");
-        Text text(ase);
-        AseNode node;
-        AseMesh mesh;
-        AseKeyframes keyframes;
-        bool animated = false;
-        int32_t material = -1;
-        std::string message;
-        EXPECT_FALSE(readNodeNames(text.ase, node, message) && readNodeTransform(text.ase, node, message) &&
-                     readMesh(text.ase, kOrigin, mesh) &&
-                     readNodeAnimationAndMaterial(text.ase, node, kOrigin, false, true, keyframes, animated, material,
-                                                  message));
-        EXPECT_EQ(message, expected);
+        NodeReading reading(ase);
+        EXPECT_FALSE(reading.readAll());
+        EXPECT_EQ(reading.message, expected);
     }
 }
 
@@ -204,18 +209,10 @@ TEST(AseNodes, MaterialNumbersOutsideTheTablesAreRefused) {
     for (int32_t ref : {100, -1}) {
         AseObject object = triangle("kopf");
         object.materialRef = ref;
-        Text text(geomObject(object));
-        AseNode node;
-        AseMesh mesh;
-        AseKeyframes keyframes;
-        bool animated = false;
-        int32_t material = -1;
-        std::string message;
-        ASSERT_TRUE(readNodeNames(text.ase, node, message) && readNodeTransform(text.ase, node, message) &&
-                    readMesh(text.ase, kOrigin, mesh));
-        EXPECT_FALSE(readNodeAnimationAndMaterial(text.ase, node, kOrigin, false, true, keyframes, animated, material,
-                                                  message));
-        EXPECT_EQ(message, "Objekt kopf, Material lesen");
+        NodeReading reading(geomObject(object));
+        ASSERT_TRUE(reading.readHead());
+        EXPECT_FALSE(reading.readAnimationAndMaterial());
+        EXPECT_EQ(reading.message, "Objekt kopf, Material lesen");
     }
 }
 

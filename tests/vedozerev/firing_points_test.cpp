@@ -15,38 +15,12 @@ bool samePoint(const SchiessDat& a, const SchiessDat& b) {
            a.y == b.y && a.z == b.z;
 }
 
-class FiringPointTest : public EditorFolderTest {
+class FiringPointTest : public UnitObjectTest {
 protected:
-    void SetUp() override {
-        EditorFolderTest::SetUp();
-        firingPointTable = FiringPointTable{};
-    }
-    void TearDown() override {
-        firingPointTable = FiringPointTable{};
-        EditorFolderTest::TearDown();
-    }
-
-    // Writes the archive from entries of (type, name, payload) and scans it.
-    void writeArchive(const std::vector<std::tuple<int32_t, std::string, ObjectPayload>>& entries) {
-        std::vector<uint8_t> archive;
-        for (const auto& [type, name, object] : entries) {
-            const std::vector<uint8_t> entry = entryBytes(type, name, payloadOf(object));
-            archive.insert(archive.end(), entry.begin(), entry.end());
-        }
-        writeFile(objects(), archive);
-        ASSERT_TRUE(rescanObjectArchive());
-    }
-
     void setTable(const std::vector<SchiessDat>& points) {
         firingPointTable = FiringPointTable{};
         for (const SchiessDat& point : points) firingPointTable.firingPoints[firingPointTable.firingPointCount++] = point;
     }
-
-    ProgressCallback recorder() {
-        return [this](const std::string& text) { progress.push_back(text); };
-    }
-
-    std::vector<std::string> progress;
 };
 
 TEST_F(FiringPointTest, RowsShowTheirRecordAsTexts) {

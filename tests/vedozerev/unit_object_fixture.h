@@ -1,9 +1,12 @@
 #pragma once
-// Unit object entries built in code for the firing-point and animation tests.
+// Unit object entries built in code for the firing-point and animation tests,
+// and their test folder with an empty firing-point table and the progress
+// lines an import reports.
 
 #include "tests/vedozerev/editor_fixture.h"
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace editor_test {
@@ -71,5 +74,34 @@ inline int32_t objectIndex(const char* name) {
     ADD_FAILURE() << "no entry " << name;
     return -1;
 }
+
+class UnitObjectTest : public EditorFolderTest {
+protected:
+    void SetUp() override {
+        EditorFolderTest::SetUp();
+        firingPointTable = FiringPointTable{};
+    }
+    void TearDown() override {
+        firingPointTable = FiringPointTable{};
+        EditorFolderTest::TearDown();
+    }
+
+    // Writes the archive from entries of (type, name, payload) and scans it.
+    void writeArchive(const std::vector<std::tuple<int32_t, std::string, ObjectPayload>>& entries) {
+        std::vector<uint8_t> archive;
+        for (const auto& [type, name, object] : entries) {
+            const std::vector<uint8_t> entry = entryBytes(type, name, payloadOf(object));
+            archive.insert(archive.end(), entry.begin(), entry.end());
+        }
+        writeFile(objects(), archive);
+        ASSERT_TRUE(rescanObjectArchive());
+    }
+
+    ProgressCallback recorder() {
+        return [this](const std::string& text) { progress.push_back(text); };
+    }
+
+    std::vector<std::string> progress;
+};
 
 }  // namespace editor_test
