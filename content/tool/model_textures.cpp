@@ -97,15 +97,7 @@ void putU32(std::vector<uint8_t>& out, uint32_t value) {
 
 bool readTextureList(const std::filesystem::path& path, std::vector<TextureSource>& textures, std::string& error) {
     textures.clear();
-    std::ifstream file(path);
-    if (!file) {
-        error = "cannot read " + path.string();
-        return false;
-    }
-    std::string line;
-    for (int32_t number = 1; std::getline(file, line); ++number) {
-        const std::vector<std::string> words = splitWords(line);
-        if (words.empty()) continue;
+    return readWordLines(path, error, [&](const std::vector<std::string>& words) {
         TextureSource texture;
         texture.name = words[0];
         const bool player = words.size() == 4 && words[3] == "spieler";
@@ -120,13 +112,12 @@ bool readTextureList(const std::filesystem::path& path, std::vector<TextureSourc
             texture.colour[c] = static_cast<uint8_t>(value);
         }
         if (!ok) {
-            error = path.string() + ":" + std::to_string(number) +
-                    ": NAME SIZE PATTERN R G B, or NAME_blau SIZE PATTERN spieler; the size a power of two 8 to 256";
+            error = "NAME SIZE PATTERN R G B, or NAME_blau SIZE PATTERN spieler; the size a power of two 8 to 256";
             return false;
         }
         textures.push_back(texture);
-    }
-    return true;
+        return true;
+    });
 }
 
 bool isPlayerColourName(const std::string& name) { return playerColourName(name, 1) != name; }
