@@ -13,6 +13,8 @@ struct ContentBuild {
 
 // Says what went wrong on the build's error output; the stage then fails.
 void contentError(const std::string& text);
+// UTF-8 to Latin-1; false for malformed input or a character beyond U+00FF.
+bool toLatin1(const std::string& utf8, std::string& latin1);
 
 // DATA\UNITS.DAT: every design, mechs from their unit text files.
 bool buildUnits(const ContentBuild& build);

@@ -417,6 +417,7 @@ TEST_F(MapsTest, BadSourcesAreRefusedWithTheirReason) {
         {"intro\n0123456789012345678901234567890123456789012345678901234567\nend\n", "briefing line longer"},
         {"hexes\n..\nend\n", "one row per map row"},
         {"key q gras 0 0 sparkling\n", "unknown terrain flag"},
+        {"# \xC5\x91\n", "not UTF-8 of Latin-1 characters"},
     };
     const fs::path scratch = fs::temp_directory_path() / ("maps_bad_" + std::to_string(getpid()));
     fs::create_directories(scratch);
