@@ -5,6 +5,7 @@
 
 #include "content/tool/models_build.h"
 
+#include "content/tool/content_build.h"
 #include "vedozerev/vedozerev.h"
 
 #include <algorithm>
@@ -83,15 +84,6 @@ float shade(const std::string& pattern, int32_t x, int32_t y, int32_t size, uint
 }
 
 uint8_t channel(float value) { return static_cast<uint8_t>(std::clamp(value, 0.0f, 255.0f)); }
-
-void putU16(std::vector<uint8_t>& out, uint32_t value) {
-    out.push_back(static_cast<uint8_t>(value));
-    out.push_back(static_cast<uint8_t>(value >> 8));
-}
-void putU32(std::vector<uint8_t>& out, uint32_t value) {
-    putU16(out, value & 0xffff);
-    putU16(out, value >> 16);
-}
 
 }  // namespace
 

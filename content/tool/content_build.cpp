@@ -1,7 +1,18 @@
-// The sources are UTF-8 so that they stay easy to edit; the game reads Latin-1.
+// What several stages share.
 
 #include "content/tool/content_build.h"
 
+void putU16(std::vector<uint8_t>& out, uint32_t value) {
+    out.push_back(static_cast<uint8_t>(value));
+    out.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+void putU32(std::vector<uint8_t>& out, uint32_t value) {
+    putU16(out, value & 0xFFFF);
+    putU16(out, value >> 16);
+}
+
+// The sources are UTF-8 so that they stay easy to edit; the game reads Latin-1.
 bool toLatin1(const std::string& utf8, std::string& latin1) {
     latin1.clear();
     for (std::size_t i = 0; i < utf8.size(); ++i) {
