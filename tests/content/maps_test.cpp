@@ -111,6 +111,8 @@ protected:
         packedBufferTable.gameFileBuffer = -1;
         renderCalls = {};
         loadedNames = nullptr;
+        // The loader logs as the game does; the game folder must stay as the build laid it out.
+        fs::remove("log.txt");
         fs::current_path(previous_);
     }
 
