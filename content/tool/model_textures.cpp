@@ -96,7 +96,7 @@ bool readTextureList(const std::filesystem::path& path, std::vector<TextureSourc
         bool ok = (player || words.size() == 6) && parseInteger(words[1], texture.size) && texture.size >= 8 &&
                   texture.size <= 256 && (texture.size & (texture.size - 1)) == 0 &&
                   std::find(std::begin(kPatterns), std::end(kPatterns), words[2]) != std::end(kPatterns);
-        texture.pattern = words[2];
+        if (ok) texture.pattern = words[2];
         ok = ok && player == isPlayerColourName(texture.name);
         for (int c = 0; ok && !player && c < 3; ++c) {
             int32_t value = 0;
