@@ -60,17 +60,13 @@ bool readBlock(int32_t handle, std::vector<uint8_t>& block, std::size_t size) {
     return readPackedBlock(handle, block.data(), size);
 }
 
-void setFreshDefaults(UnitRecord& unit) {
-    toFontCodes(unit.typeName);
+// The play state a unit goes into a battle with, whatever its record held.
+void clearPlayState(UnitRecord& unit) {
     unit.done = 0;
     std::memset(unit.statusMarks, 0, sizeof unit.statusMarks);
     unit.facing = 0;
     unit.torsoFacing = 0;
     unit.heat = 0;
-    unit.pilotingSkill = 3;
-    unit.gunnerySkill = 4;
-    std::snprintf(unit.pilotName, sizeof unit.pilotName, "%s", kDefaultPilotName);
-    unit.damageThisPhase = 0;
     unit.pilotHits = 0;
     unit.hexesMoved = 0;
     unit.moveMode = 0;
@@ -81,6 +77,15 @@ void setFreshDefaults(UnitRecord& unit) {
     unit.booster = 0;
     unit.startZone = kNoStartZone;
     unit.shown = 0;
+}
+
+void setFreshDefaults(UnitRecord& unit) {
+    toFontCodes(unit.typeName);
+    clearPlayState(unit);
+    unit.pilotingSkill = 3;
+    unit.gunnerySkill = 4;
+    std::snprintf(unit.pilotName, sizeof unit.pilotName, "%s", kDefaultPilotName);
+    unit.damageThisPhase = 0;
 }
 
 // An edited design replaces the whole record; its play state starts afresh.
@@ -97,21 +102,7 @@ bool replaceWithStoredRecord(int32_t handle, UnitRecord& unit) {
     unit.pendingRollsSlot = pendingRolls;
     unit.objectSlot = object;
     unit.nextSlot = next;
-    unit.done = 0;
-    std::memset(unit.statusMarks, 0, sizeof unit.statusMarks);
-    unit.facing = 0;
-    unit.torsoFacing = 0;
-    unit.heat = 0;
-    unit.pilotHits = 0;
-    unit.hexesMoved = 0;
-    unit.moveMode = 0;
-    unit.sequenceState = 0;
-    unit.standUpAttempts = 0;
-    unit.target[0] = kTargetNone;
-    unit.target[1] = kTargetNone;
-    unit.booster = 0;
-    unit.startZone = kNoStartZone;
-    unit.shown = 0;
+    clearPlayState(unit);
     unit.burnTurns = 0;
     unit.arrivalsSlot = 0;
     return true;

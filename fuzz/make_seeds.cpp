@@ -17,6 +17,7 @@
 #include "rules/rules.h"
 #include "rules/rules_calls.h"
 #include "rules/unit_record.h"
+#include "tests/datafiles/packed_payload.h"
 
 namespace {
 
@@ -177,17 +178,6 @@ void buildSeedGame() {
     seeds.Zuffi = 77;
     gameFileState.pendingRecipient = 0;
     gameFileState.turnFilePlayer = 1;
-}
-
-// The unpacked payload of a packed game file, after its lead-in.
-std::vector<uint8_t> payloadOf(const std::string& file) {
-    const PackedFileParams& p = kSavedGameParams;
-    const int32_t handle = openPackedFile(file.c_str(), p.keyIndex, p.fixedLeadIn, p.marker, p.skipCount);
-    if (handle < 0) return {};
-    const PackedBuffer& buffer = packedBufferTable.buffers[handle];
-    std::vector<uint8_t> payload(buffer.data + buffer.position, buffer.data + buffer.size);
-    releasePackedBuffer(handle);
-    return payload;
 }
 
 // A map as a content build would write one: only some unit tags, no

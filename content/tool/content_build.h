@@ -3,8 +3,10 @@
 // game folder, which is the working directory while the stages run, so the
 // archive and unit database writers find "DATA\..." where the game will.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 struct ContentBuild {
     std::filesystem::path sourceDir;  // content/ of the source tree
@@ -13,6 +15,11 @@ struct ContentBuild {
 
 // Says what went wrong on the build's error output; the stage then fails.
 void contentError(const std::string& text);
+// The low 16 or 32 bits of value, little-endian, as the file formats store them.
+void putU16(std::vector<uint8_t>& out, uint32_t value);
+void putU32(std::vector<uint8_t>& out, uint32_t value);
+// UTF-8 to Latin-1; false for malformed input or a character beyond U+00FF.
+bool toLatin1(const std::string& utf8, std::string& latin1);
 
 // DATA\UNITS.DAT: every design, mechs from their unit text files.
 bool buildUnits(const ContentBuild& build);

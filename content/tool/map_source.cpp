@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "content/tool/content_build.h"
 #include "datafiles/datafiles.h"
 #include "rules/hexmap.h"
 #include "rules/minefields.h"
@@ -377,26 +378,6 @@ bool statement(Parser& parser, MapSource& map, const std::vector<std::string>& w
         return parser.fail("unknown statement " + what);
     }
     if (!args.ok || args.more()) return parser.fail("wrong words for " + what);
-    return true;
-}
-
-// False for malformed UTF-8 or a character beyond U+00FF.
-bool toLatin1(const std::string& utf8, std::string& latin1) {
-    latin1.clear();
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        if (lead < 0x80) {
-            latin1 += static_cast<char>(lead);
-            continue;
-        }
-        if ((lead & 0xE0) != 0xC0 || i + 1 == utf8.size()) return false;
-        const auto next = static_cast<unsigned char>(utf8[i + 1]);
-        if ((next & 0xC0) != 0x80) return false;
-        const unsigned code = ((lead & 0x1Fu) << 6) | (next & 0x3Fu);
-        if (code < 0x80) return false;
-        latin1 += static_cast<char>(code);
-        ++i;
-    }
     return true;
 }
 

@@ -227,9 +227,8 @@ bool parseInteger(const std::string& word, int32_t& value) {
     return true;
 }
 
-bool readModelFile(const std::filesystem::path& path, Model& model, std::string& error) {
-    model = Model{};
-    model.source = path.filename().string();
+bool readWordLines(const std::filesystem::path& path, std::string& error,
+                   const std::function<bool(const std::vector<std::string>& words)>& take) {
     std::ifstream file(path);
     if (!file) {
         error = "cannot read " + path.string();
@@ -239,11 +238,21 @@ bool readModelFile(const std::filesystem::path& path, Model& model, std::string&
     for (int32_t number = 1; std::getline(file, line); ++number) {
         const std::vector<std::string> words = splitWords(line);
         if (words.empty()) continue;
-        if (!readDescriptionLine(words, model, error)) {
+        if (!take(words)) {
             error = path.string() + ":" + std::to_string(number) + ": " + error;
             return false;
         }
     }
+    return true;
+}
+
+bool readModelFile(const std::filesystem::path& path, Model& model, std::string& error) {
+    model = Model{};
+    model.source = path.filename().string();
+    if (!readWordLines(path, error, [&](const std::vector<std::string>& words) {
+            return readDescriptionLine(words, model, error);
+        }))
+        return false;
     for (const Part& part : model.parts)
         if (part.shapes.empty()) {
             error = path.string() + ": part " + part.name + " has no mesh";

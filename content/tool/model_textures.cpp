@@ -5,6 +5,7 @@
 
 #include "content/tool/models_build.h"
 
+#include "content/tool/content_build.h"
 #include "vedozerev/vedozerev.h"
 
 #include <algorithm>
@@ -84,35 +85,18 @@ float shade(const std::string& pattern, int32_t x, int32_t y, int32_t size, uint
 
 uint8_t channel(float value) { return static_cast<uint8_t>(std::clamp(value, 0.0f, 255.0f)); }
 
-void putU16(std::vector<uint8_t>& out, uint32_t value) {
-    out.push_back(static_cast<uint8_t>(value));
-    out.push_back(static_cast<uint8_t>(value >> 8));
-}
-void putU32(std::vector<uint8_t>& out, uint32_t value) {
-    putU16(out, value & 0xffff);
-    putU16(out, value >> 16);
-}
-
 }  // namespace
 
 bool readTextureList(const std::filesystem::path& path, std::vector<TextureSource>& textures, std::string& error) {
     textures.clear();
-    std::ifstream file(path);
-    if (!file) {
-        error = "cannot read " + path.string();
-        return false;
-    }
-    std::string line;
-    for (int32_t number = 1; std::getline(file, line); ++number) {
-        const std::vector<std::string> words = splitWords(line);
-        if (words.empty()) continue;
+    return readWordLines(path, error, [&](const std::vector<std::string>& words) {
         TextureSource texture;
         texture.name = words[0];
         const bool player = words.size() == 4 && words[3] == "spieler";
         bool ok = (player || words.size() == 6) && parseInteger(words[1], texture.size) && texture.size >= 8 &&
                   texture.size <= 256 && (texture.size & (texture.size - 1)) == 0 &&
                   std::find(std::begin(kPatterns), std::end(kPatterns), words[2]) != std::end(kPatterns);
-        texture.pattern = words[2];
+        if (ok) texture.pattern = words[2];
         ok = ok && player == isPlayerColourName(texture.name);
         for (int c = 0; ok && !player && c < 3; ++c) {
             int32_t value = 0;
@@ -120,13 +104,12 @@ bool readTextureList(const std::filesystem::path& path, std::vector<TextureSourc
             texture.colour[c] = static_cast<uint8_t>(value);
         }
         if (!ok) {
-            error = path.string() + ":" + std::to_string(number) +
-                    ": NAME SIZE PATTERN R G B, or NAME_blau SIZE PATTERN spieler; the size a power of two 8 to 256";
+            error = "NAME SIZE PATTERN R G B, or NAME_blau SIZE PATTERN spieler; the size a power of two 8 to 256";
             return false;
         }
         textures.push_back(texture);
-    }
-    return true;
+        return true;
+    });
 }
 
 bool isPlayerColourName(const std::string& name) { return playerColourName(name, 1) != name; }

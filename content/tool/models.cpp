@@ -135,29 +135,24 @@ bool objectKindOf(const std::string& word, int32_t& kind) {
 }
 
 bool readObjectList(const std::filesystem::path& path, std::vector<ObjectSource>& objects) {
-    std::ifstream file(path);
-    if (!file) return fail("cannot read " + path.string());
-    std::string line;
-    for (int32_t number = 1; std::getline(file, line); ++number) {
-        const std::vector<std::string> words = splitWords(line);
-        if (words.empty()) continue;
+    std::string error;
+    const bool read = readWordLines(path, error, [&](const std::vector<std::string>& words) {
         ObjectSource object;
-        if (words.size() != 3 || !objectKindOf(words[1], object.kind) || !fitsEntryName(words[0]))
-            return fail(path.string() + ":" + std::to_string(number) + ": NAME einheit|gebaeude|szenerie FILE");
+        if (words.size() != 3 || !objectKindOf(words[1], object.kind) || !fitsEntryName(words[0])) {
+            error = "NAME einheit|gebaeude|szenerie FILE";
+            return false;
+        }
         object.name = words[0];
         object.file = words[2];
         objects.push_back(object);
-    }
-    return true;
+        return true;
+    });
+    return read || fail(error);
 }
 
 bool readUnitTemplates(const std::filesystem::path& path, std::vector<UnitTemplate>& templates) {
-    std::ifstream file(path);
-    if (!file) return fail("cannot read " + path.string());
-    std::string line;
-    for (int32_t number = 1; std::getline(file, line); ++number) {
-        const std::vector<std::string> words = splitWords(line);
-        if (words.empty()) continue;
+    std::string error;
+    const bool read = readWordLines(path, error, [&](const std::vector<std::string>& words) {
         UnitTemplate unit;
         bool ok = words.size() == 6;
         std::size_t from = 0;
@@ -171,12 +166,14 @@ bool readUnitTemplates(const std::filesystem::path& path, std::vector<UnitTempla
         unit.file = ok ? words[1] : "";
         ok = ok && parseNumber(words[2], unit.tons[0]) && parseNumber(words[3], unit.factor[0]) &&
              parseNumber(words[4], unit.tons[1]) && parseNumber(words[5], unit.factor[1]) && unit.tons[1] > unit.tons[0];
-        if (!ok)
-            return fail(path.string() + ":" + std::to_string(number) +
-                        ": KIND[,KIND...] FILE TONS FACTOR TONS FACTOR");
+        if (!ok) {
+            error = "KIND[,KIND...] FILE TONS FACTOR TONS FACTOR";
+            return false;
+        }
         templates.push_back(unit);
-    }
-    return true;
+        return true;
+    });
+    return read || fail(error);
 }
 
 // Every design of the unit database with the weapons the game lists for it.

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -101,5 +102,10 @@ std::vector<uint8_t> texturePicture(const TextureSource& texture, int32_t player
 std::vector<std::string> splitWords(const std::string& line);
 bool parseNumber(const std::string& word, float& value);
 bool parseInteger(const std::string& word, int32_t& value);
+// Hands the words of every line that has some to `take`; false when the file
+// cannot be read or `take` refuses a line, with the reason `take` left in
+// error put after the file and line number.
+bool readWordLines(const std::filesystem::path& path, std::string& error,
+                   const std::function<bool(const std::vector<std::string>& words)>& take);
 
 }  // namespace models

@@ -22,16 +22,6 @@ constexpr uint32_t kFileHeaderSize = 14;
 constexpr uint32_t kInfoHeaderSize = 40;
 constexpr uint32_t kGreyPaletteSize = 256 * 4;
 
-void putU16(std::vector<uint8_t>& out, uint32_t value) {
-    out.push_back(static_cast<uint8_t>(value));
-    out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void putU32(std::vector<uint8_t>& out, uint32_t value) {
-    putU16(out, value & 0xFFFF);
-    putU16(out, value >> 16);
-}
-
 // A BMP of bottom-up rows, each padded to 4 bytes; 8-bit files carry a grey
 // palette so that other programs show them as the editor reads them.
 std::vector<uint8_t> bmpFile(int width, int height, int bitsPerPixel, const std::vector<uint8_t>& topDownRows) {

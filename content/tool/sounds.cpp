@@ -275,16 +275,6 @@ Signal applause() {
 
 // ---- WAV files ----
 
-void putU16(std::vector<uint8_t>& out, uint32_t value) {
-    out.push_back(static_cast<uint8_t>(value));
-    out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void putU32(std::vector<uint8_t>& out, uint32_t value) {
-    putU16(out, value & 0xFFFF);
-    putU16(out, value >> 16);
-}
-
 // Mono 16-bit PCM, the loudest sample at `level` of full scale.
 std::vector<uint8_t> wavFile(const Signal& signal, double level) {
     double peak = 1e-9;

@@ -54,26 +54,6 @@ bool readSource(const std::filesystem::path& path, std::string& text) {
     return true;
 }
 
-// UTF-8 to Latin-1; false for malformed input or a character beyond U+00FF.
-bool toLatin1(const std::string& utf8, std::string& latin1) {
-    latin1.clear();
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        if (lead < 0x80) {
-            latin1 += static_cast<char>(lead);
-            continue;
-        }
-        if ((lead & 0xE0) != 0xC0 || i + 1 == utf8.size()) return false;
-        const auto next = static_cast<unsigned char>(utf8[i + 1]);
-        if ((next & 0xC0) != 0x80) return false;
-        const unsigned code = ((lead & 0x1Fu) << 6) | (next & 0x3Fu);
-        if (code < 0x80 || code > 0xFF) return false;
-        latin1 += static_cast<char>(code);
-        ++i;
-    }
-    return true;
-}
-
 bool isGermanLetter(unsigned char c) {
     return c == 0xE4 || c == 0xF6 || c == 0xFC || c == 0xC4 || c == 0xD6 || c == 0xDC || c == 0xDF;
 }

@@ -111,7 +111,9 @@ void setText(char* field, std::size_t size, const char* text) {
     std::strncpy(field, text, size - 1);
 }
 
-UnitRecord vehicleRecord(const VehicleDesign& design) {
+// What every kind of design states; the rest of the record starts at zero.
+template <class Design>
+UnitRecord startRecord(const Design& design) {
     UnitRecord unit;
     std::memset(&unit, 0, sizeof unit);
     setText(unit.typeName, sizeof unit.typeName, design.name);
@@ -121,8 +123,13 @@ UnitRecord vehicleRecord(const VehicleDesign& design) {
     unit.techBase = design.techBase;
     unit.tonnage = design.tonnage;
     unit.walkPoints = design.walk;
-    unit.heatSinks = design.heatSinks;
     unit.startZone = kNoStartZone;
+    return unit;
+}
+
+UnitRecord vehicleRecord(const VehicleDesign& design) {
+    UnitRecord unit = startRecord(design);
+    unit.heatSinks = design.heatSinks;
     for (int i = 0; i < 5; ++i) unit.armour[i] = unit.maxArmour[i] = design.armour[i];
     if (design.kind == kUnitBuilding) {
         // The construction factor is the tonnage; the emplacement stands one level high.
@@ -145,16 +152,7 @@ UnitRecord vehicleRecord(const VehicleDesign& design) {
 }
 
 UnitRecord smallUnitRecord(const SmallUnitDesign& design) {
-    UnitRecord unit;
-    std::memset(&unit, 0, sizeof unit);
-    setText(unit.typeName, sizeof unit.typeName, design.name);
-    setText(unit.modelName, sizeof unit.modelName, design.model);
-    setText(unit.pictureName, sizeof unit.pictureName, design.picture);
-    unit.kind = design.kind;
-    unit.techBase = design.techBase;
-    unit.tonnage = design.tonnage;
-    unit.walkPoints = design.walk;
-    unit.startZone = kNoStartZone;
+    UnitRecord unit = startRecord(design);
     unit.slots[0][0].item = design.variant;
     unit.slots[0][1].item = design.secondSlot;
     for (int i = 0; i < 5; ++i) {

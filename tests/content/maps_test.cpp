@@ -111,6 +111,8 @@ protected:
         packedBufferTable.gameFileBuffer = -1;
         renderCalls = {};
         loadedNames = nullptr;
+        // The loader logs as the game does; the game folder must stay as the build laid it out.
+        fs::remove("log.txt");
         fs::current_path(previous_);
     }
 
@@ -417,6 +419,7 @@ TEST_F(MapsTest, BadSourcesAreRefusedWithTheirReason) {
         {"intro\n0123456789012345678901234567890123456789012345678901234567\nend\n", "briefing line longer"},
         {"hexes\n..\nend\n", "one row per map row"},
         {"key q gras 0 0 sparkling\n", "unknown terrain flag"},
+        {"# \xC5\x91\n", "not UTF-8 of Latin-1 characters"},
     };
     const fs::path scratch = fs::temp_directory_path() / ("maps_bad_" + std::to_string(getpid()));
     fs::create_directories(scratch);

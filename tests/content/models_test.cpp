@@ -476,4 +476,16 @@ TEST(ModelDescription, FacesFaceOutwards) {
     }
 }
 
+TEST(ModelTextureList, ShortAndDamagedLinesAreRefusedWithTheirPlace) {
+    const fs::path file = fs::temp_directory_path() / ("texture_list_" + std::to_string(getpid()) + ".txt");
+    for (const char* text : {"m_metall\n", "m_metall 64\n", "m_metall 64 platten 1 2\n", "m_metall 60 platten 1 2 3\n"}) {
+        std::ofstream(file) << "# textures\n" << text;
+        std::vector<models::TextureSource> textures;
+        std::string error;
+        EXPECT_FALSE(models::readTextureList(file, textures, error)) << text;
+        EXPECT_NE(error.find(":2: NAME SIZE PATTERN"), std::string::npos) << error;
+    }
+    fs::remove(file);
+}
+
 }  // namespace

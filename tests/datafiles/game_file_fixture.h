@@ -18,6 +18,7 @@
 #include "rules/minefields.h"
 #include "rules/rules.h"
 #include "rules/rules_calls.h"
+#include "tests/datafiles/packed_payload.h"
 #include "tests/datafiles/unit_database_fixture.h"
 
 namespace gamefile {
@@ -143,17 +144,6 @@ protected:
             while (readPackedLine(handle, line, sizeof line) && line[0] != 1) {
             }
         }
-    }
-
-    // The unpacked payload of a packed game file, after its lead-in.
-    static std::vector<uint8_t> payloadOf(const std::string& file) {
-        const PackedFileParams& p = kSavedGameParams;
-        const int32_t handle = openPackedFile(file.c_str(), p.keyIndex, p.fixedLeadIn, p.marker, p.skipCount);
-        if (handle < 0) return {};
-        const PackedBuffer& buffer = packedBufferTable.buffers[handle];
-        std::vector<uint8_t> payload(buffer.data + buffer.position, buffer.data + buffer.size);
-        releasePackedBuffer(handle);
-        return payload;
     }
 
     bool loadFile(const std::string& file) {
