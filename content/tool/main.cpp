@@ -23,7 +23,6 @@ bool prepareGameFolder(const std::filesystem::path& game) {
     std::filesystem::remove_all(game / "DATA", error);
     std::filesystem::remove_all(game / "maps", error);
     std::filesystem::remove(game / "content.stamp", error);
-    std::filesystem::remove(game / "log.txt", error);
     for (const char* folder : {"DATA", "maps", "eMail", "temp"}) {
         std::filesystem::create_directories(game / folder, error);
         if (error) {

@@ -190,6 +190,8 @@ TEST(TotalWeight, SlotWalksEndOnEveryDesign) {
     EXPECT_EQ(getTotalWeight(clan), 12 + 8 + 16 + 4);
 }
 
+// No figure is checked: the test build's undefined-behaviour sanitizer fails
+// the test on any overflow these records would cause.
 TEST(TotalWeight, RecordsWithExtremeValuesStayDefined) {
     UnitRecord mech = scoutMech();
     mech.tonnage = INT32_MAX;
