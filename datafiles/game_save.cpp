@@ -94,17 +94,27 @@ bool writeLimits(int32_t handle) {
     return true;
 }
 
+// The loader sets every listed hex on fire again, so only hexes that burn
+// are listed: a fire that went out (cleared woods keep their duration) stays
+// out after a reload.
+bool burnsWithDuration(const HexCell& cell) { return (cell.terrain & kTerrainBurning) && cell.fireDuration > 0; }
+
 bool writeFires(int32_t handle) {
+    bool anyBurning = false;
     int32_t count = 0;
-    for (int32_t y = 0; y < mapState.mapHeight; ++y)
-        for (int32_t x = 0; x < mapState.mapWidth; ++x)
-            if (mapState.hexGrid[x][y].fireDuration > 0) ++count;
-    if (count == 0) return true;
+    for (int32_t y = 0; y < mapState.mapHeight; ++y) {
+        for (int32_t x = 0; x < mapState.mapWidth; ++x) {
+            const HexCell& cell = mapState.hexGrid[x][y];
+            if (cell.terrain & kTerrainBurning) anyBurning = true;
+            if (burnsWithDuration(cell)) ++count;
+        }
+    }
+    if (!anyBurning) return true;
     if (!writePackedU8(handle, stateTagFires) || !writePackedU16(handle, static_cast<uint16_t>(count))) return false;
     for (int32_t y = 0; y < mapState.mapHeight; ++y) {
         for (int32_t x = 0; x < mapState.mapWidth; ++x) {
             const int32_t turns = mapState.hexGrid[x][y].fireDuration;
-            if (turns <= 0) continue;
+            if (!burnsWithDuration(mapState.hexGrid[x][y])) continue;
             if (!writePackedU16(handle, static_cast<uint16_t>(x)) || !writePackedU16(handle, static_cast<uint16_t>(y)) ||
                 !writePackedU16(handle, static_cast<uint16_t>(turns)))
                 return false;
@@ -177,7 +187,10 @@ bool writeGameFile(int32_t handle, const std::vector<int32_t>& fileIndex, const 
          writePackedU16(handle, static_cast<uint16_t>(mapState.mapHeight));
     for (const char* name : gameSetupNames.playerNames) ok = ok && writePackedLine(handle, name);
     for (const char* password : gameFileState.passwords) ok = ok && writePackedLine(handle, password);
-    ok = ok && writePackedU8(handle, static_cast<uint8_t>(phaseState.aktPlr + (seatState.emailGame ? kEmailGameBit : 0)));
+    // Bits 0 to 3 hold the acting player (15 while nobody acts), bit 4 only
+    // the e-mail flag.
+    ok = ok && writePackedU8(handle, static_cast<uint8_t>((phaseState.aktPlr & 0x0F) |
+                                                          (seatState.emailGame ? kEmailGameBit : 0)));
     if (!ok) return false;
 
     for (int32_t texture : usedTextures) {

@@ -5,7 +5,6 @@
 // outside the tables.
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +17,7 @@
 #include "platform/bytes.h"
 #include "platform/messagebox.h"
 #include "platform/random.h"
+#include "render/vector_math.h"
 #include "rules/buildings.h"
 #include "rules/intrusive_list.h"
 #include "rules/minefields.h"
@@ -42,7 +42,6 @@ constexpr int32_t kOptionBitCount = 48;
 constexpr int32_t kTravellingOptions[] = {2, 3, 4, 7, 8, 10, 11, 12, 13, 19, 21, 22, 23, 25, 26, 27, 28, 29, 31, 32};
 constexpr uint8_t kEmailGameBit = 16;
 constexpr int32_t kWaitingList = 4;
-constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
 
 bool fail(const char* format, int32_t value = 0) {
     std::snprintf(gameFileState.loadError, sizeof gameFileState.loadError, format, value);
@@ -370,9 +369,14 @@ bool readFires(int32_t handle) {
     return !packedReadFailed(handle) || cutShort("burning hexes");
 }
 
-bool readPlayerByte(int32_t handle, int32_t& destination, const char* what) {
+// 255 stands for "no player" where the field allows none.
+bool readPlayerByte(int32_t handle, int32_t& destination, const char* what, bool noneAllowed = false) {
     const uint8_t player = readPackedU8(handle);
     if (packedReadFailed(handle)) return cutShort(what);
+    if (noneAllowed && player == 255) {
+        destination = -1;
+        return true;
+    }
     if (player >= kMaxPlayers) {
         std::snprintf(gameFileState.loadError, sizeof gameFileState.loadError, "%s names player %d", what, player);
         return false;
@@ -427,7 +431,7 @@ bool readGameStateTag(int32_t handle, uint8_t tag, bool& playerLists) {
         for (int32_t& modifier : seatState.playerToHitModifier) modifier = readPackedU8(handle) - 100;
         break;
     case stateTagActingPlayer:
-        if (!readPlayerByte(handle, phaseState.aktPlr, "acting player")) return false;
+        if (!readPlayerByte(handle, phaseState.aktPlr, "acting player", true)) return false;
         gameFileState.playerOrderFinal = 1;
         if (seatState.emailGame) {
             for (int32_t player = 0; player < kMaxPlayers; ++player)
@@ -470,8 +474,10 @@ void setUpWeather() {
     const bool rain = w.kind == weatherRain;
     const float s = rain ? 0.0015f : 0.0004f;
     const float v = rain ? 0.002f : 0.0004f;
-    const float angle = -60.0f * static_cast<float>(mapState.windDirection) * kDegreesToRadians;
-    const float fall[3] = {std::sin(angle) * s, -std::cos(angle) * s, -v};
+    // cosDeg is minus the cosine: with the wind from direction 0 the drops
+    // drift along +y.
+    const int32_t angle = -60 * mapState.windDirection;
+    const float fall[3] = {sinDeg(angle) * s, -cosDeg(angle) * s, -v};
     const int32_t count = std::max(0, std::min(w.nrSnowFlakes, kMaxWeatherParticles));
     for (int32_t i = 0; i < count; ++i) {
         WeatherParticle& p = w.particles[i];

@@ -63,8 +63,10 @@ void replaceMoveBySkid(UnitRecord& unit, int32_t previousX, int32_t previousY, i
     int32_t fromX = previousX;
     int32_t fromY = previousY;
     int32_t fromLevel = steps[0].option.level;
-    // Peers hold only the recorded steps; the skid steps take their seeds from
-    // the step just played, so every machine replays the same dice.
+    // A skid step that replaces a recorded step keeps that step's seed, which
+    // every peer holds; one past the recorded steps takes a seed derived from
+    // the step just played, never what an earlier move left in the array.
+    const int32_t recorded = std::clamp(interfaceState.moveStepCount, 1, kMoveStepsSize);
     const uint32_t seed = static_cast<uint32_t>(steps[0].seed);
     int32_t count = 1;
     while (count < wanted) {
@@ -75,7 +77,8 @@ void replaceMoveBySkid(UnitRecord& unit, int32_t previousX, int32_t previousY, i
         const int32_t level = skidLevel(unit, fromX, fromY, fromLevel, x, y);
         if (kind == terrainObstacle || level > fromLevel) break;
         if (kind < terrainWater && moveCostOf(unit.kind, kind) >= kMoveCostClosed) break;
-        steps[count] = MoveStep{{kStepSkid, 0, x, y, unit.facing, level, unit.facing}, static_cast<int32_t>(seed + static_cast<uint32_t>(count))};
+        steps[count].option = MoveOption{kStepSkid, 0, x, y, unit.facing, level, unit.facing};
+        if (count >= recorded) steps[count].seed = static_cast<int32_t>(seed + static_cast<uint32_t>(count));
         ++count;
         fromX = x;
         fromY = y;

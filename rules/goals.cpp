@@ -20,8 +20,9 @@ bool lossReached(int32_t player, int32_t unitsLeft, int32_t tenThousandths) {
     if (!isPlayerIndex(player)) return false;
     const int32_t started = goalState.startUnitCount[player];
     if (started <= 0) return false;
-    const double loss = 1.0 - static_cast<double>(unitsLeft) / static_cast<double>(started);
-    return loss >= tenThousandths * 0.0001;
+    // 1 - left / started >= share / 10000, in integers: an exact share such
+    // as one unit of five (2000) is met, which a floating comparison misses.
+    return (int64_t{started} - unitsLeft) * 10000 >= int64_t{tenThousandths} * started;
 }
 
 // The outcome of one goal for the player it belongs to, without regard to

@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/messagebox.h"
 #include "rules/damage_support.h"
 #include "rules/intrusive_list.h"
 
@@ -40,10 +41,12 @@ void markKnownTo(MinefieldRecord& minefield, int32_t player) {
     if (isPlayerIndex(player)) minefield.known[player] = 1;
 }
 
+// Without the record this machine would play on with a minefield fewer
+// than its peers: the program ends instead.
 MinefieldRecord* allocMinefield() {
     // removeMine deletes the record.
     auto* minefield = new (std::nothrow) MinefieldRecord{};
-    if (!minefield) writeLog("No free memory for mines!\n");
+    if (!minefield) fatalError("ERROR!!!", "No free memory for mines!");
     return minefield;
 }
 
@@ -140,7 +143,6 @@ void layMinefield(int32_t column, int32_t row, int32_t owner, int32_t density) {
     }
 
     MinefieldRecord* minefield = allocMinefield();
-    if (!minefield) return;
     minefield->column = column;
     minefield->row = row;
     const HexWorldPos position = hexCenterWorld(column, row, mapState.hexGrid[column][row].topLevel);
@@ -185,7 +187,6 @@ void createMinefieldsFromMarkers() {
         UnitRecord* marker = findUnitById(unitId, 0);
         if (!marker) continue;
         MinefieldRecord* minefield = allocMinefield();
-        if (!minefield) return;
         minefield->column = marker->x;
         minefield->row = marker->y;
         for (int i = 0; i < 3; ++i) minefield->worldPos[i] = marker->worldPos[i];

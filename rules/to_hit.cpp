@@ -414,7 +414,7 @@ int32_t computeToHit(UnitRecord* attacker, UnitRecord* target, int32_t primary) 
     if (t.moveMode == kMoveSkid) addWithLine(c, 2, textSkidding);
     else if (t.moveMode == kMoveJump) addWithLine(c, 1, textJumped);
     addHexesMoved(c, t.hexesMoved);
-    if (t.kind == kUnitBattleArmour && a.kind < kUnitBuilding) addWithLine(c, 1, textBattleArmourTarget);
+    if (t.kind == kUnitBattleArmour && a.kind < kUnitInfantryFirst) addWithLine(c, 1, textBattleArmourTarget);
     addPlayerModifier(c, a);
     const bool firstIsWeapon = attackOptionRows() > 0 && attackOptions.rows[0].item < 88;
     if (attackerModifiersApply()) addAttackerModifiers(c, a, false);

@@ -28,8 +28,6 @@ constexpr int32_t kKick = 160;
 constexpr int32_t kCharge = 163;
 constexpr int32_t kJumpAttack = 164;
 constexpr int32_t kAllAsOneGroup = 1000;
-// A ram without a target to aim at: no 2d6 roll reaches it.
-constexpr int32_t kCannotHit = 13;
 constexpr int32_t kMaxBurnTurns = 32767;
 
 bool inRange(int32_t value, int32_t low, int32_t high) { return value >= low && value <= high; }
@@ -102,16 +100,19 @@ void findBuildingCover(Resolution& r) {
     r.coverRow = target.y;
 }
 
+// A ram whose target is gone is dropped: the mark goes, and no charge or
+// jump attack is rolled against nobody.
 void appendRam(Resolution& r) {
     UnitRecord& acting = *r.acting;
+    if (!r.target) {
+        acting.statusMarks[kMarkRamming] = 0;
+        return;
+    }
     if (r.count >= kShotsPerBlock) return;
     const bool jump = acting.moveMode == kMoveJump;
     int32_t sector = 0;
-    int32_t toHit = kCannotHit;
-    if (r.target) {
-        toHit = computePhysicalToHit(&acting, r.target, sector);
-        if (!jump) toHit += acting.pilotingSkill - r.target->pilotingSkill;
-    }
+    int32_t toHit = computePhysicalToHit(&acting, r.target, sector);
+    if (!jump) toHit += acting.pilotingSkill - r.target->pilotingSkill;
     const int32_t damage = jump ? acting.tonnage / 10 * 3 : (acting.tonnage + 9) / 10 * (acting.hexesMoved + 1);
     // A Zuffi of 1 is no shared seed; a fresh draw would differ between peers
     // (the shot window draws only where it is shown), the per-unit value
@@ -347,7 +348,10 @@ void resolveShot(Resolution& r, int32_t index) {
     if (!resolvable) return;
     const int32_t item = shot.item;
     if (shot.fireMode == 2 && roll == 2) jamWeapon(r, shot);
-    const int32_t toHit = shot.fireMode == 3 ? shot.toHit + 1 : shot.toHit;
+    // Slug ammunition's penalty stays in the shot, so reports and saved
+    // games show the number that was rolled against.
+    if (shot.fireMode == 3) ++shot.toHit;
+    const int32_t toHit = shot.toHit;
     if (r.shown) drawShotName(index, shot);
     char line[256];
     std::snprintf(line, sizeof line, "%2d %2d", toHit, roll);

@@ -74,7 +74,9 @@ protected:
                 cell.transitionTexture = cell.terrainTexture;
             }
         }
-        mapState.hexGrid[5][5].fireDuration = 3;
+        seatState.optionFlags[kOptUseFireRules] = 1;
+        mapState.hexGrid[5][5].terrain = terrainOpen;
+        setHexOnFire(5, 5, 3);
         mapState.heatDissipationFactor = 1.5f;
         mapState.windDirection = 2;
         weatherState.kind = weatherRain;
@@ -225,6 +227,71 @@ TEST_F(SavedGameTest, LoadAndSaveTwiceGivesTheFirstPayloadBackButForTheSeed) {
     EXPECT_EQ(payloadOf(path("c.sav")), first);
 }
 
+// Save, load, save again gives the first payload back but for the seed, in
+// states the running game reaches: fires of woods and of the ground beside a
+// fire that went out, nobody acting, an e-mail game.
+TEST_F(SavedGameTest, FiresTheActingPlayerAndTheEmailFlagSurviveLoadAndSave) {
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"fires",
+         [] {
+             setHexOnFire(2, 1, 0);   // heavy woods burn without a duration
+             setHexOnFire(1, 1, 4);   // an inferno in light woods ...
+             clearWoods(1, 1);        // ... put out when the woods were cleared
+             ASSERT_EQ(mapState.hexGrid[1][1].fireDuration, 4);
+         },
+         [] {
+             EXPECT_TRUE(mapState.hexGrid[2][1].terrain & kTerrainBurning);
+             EXPECT_TRUE(mapState.hexGrid[5][5].terrain & kTerrainBurning);
+             EXPECT_EQ(mapState.hexGrid[5][5].fireDuration, 3);
+             EXPECT_FALSE(mapState.hexGrid[1][1].terrain & kTerrainBurning);
+             EXPECT_EQ(mapState.hexGrid[1][1].fireDuration, 0);
+         }},
+        {"nobody acts", [] { phaseState.aktPlr = -1; },
+         [] {
+             EXPECT_EQ(phaseState.aktPlr, -1);
+             EXPECT_EQ(seatState.emailGame, 0);
+         }},
+        {"e-mail game while nobody acts",
+         [] {
+             phaseState.aktPlr = -1;
+             seatState.emailGame = 1;
+         },
+         [] {
+             EXPECT_EQ(phaseState.aktPlr, -1);
+             EXPECT_EQ(seatState.emailGame, 1);
+         }},
+        {"e-mail game", [] { seatState.emailGame = 1; },
+         [] {
+             EXPECT_EQ(phaseState.aktPlr, 1);
+             EXPECT_EQ(seatState.emailGame, 1);
+             EXPECT_EQ(seatState.localPlayers[0], 0);
+             EXPECT_EQ(seatState.localPlayers[1], 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        buildGame();
+        c.make();
+        ASSERT_TRUE(saveGame(path("a.sav").c_str()));
+        const std::vector<uint8_t> first = payloadOf(path("a.sav"));
+        ASSERT_TRUE(loadFile(path("a.sav"))) << gameFileState.loadError;
+        c.check();
+        ASSERT_TRUE(saveGame(path("b.sav").c_str()));
+        ASSERT_TRUE(loadFile(path("b.sav"))) << gameFileState.loadError;
+        c.check();
+        seeds.Zuffi -= 26;
+        ASSERT_TRUE(saveGame(path("c.sav").c_str()));
+        EXPECT_EQ(payloadOf(path("c.sav")), first);
+    }
+}
+
 TEST_F(SavedGameTest, LoadRestoresTheUnitsAndTheStateOfTheTurn) {
     buildGame();
     ASSERT_TRUE(saveGame(path("a.SAV").c_str()));
@@ -299,7 +366,8 @@ TEST_F(SavedGameTest, WritesOnlyUsedTexturesRenumberedAndOmitsEmptyTags) {
     buildGame();
     clearList(unitState.removedUnits, freeUnitRecord);
     releaseGameFileState();
-    mapState.hexGrid[5][5].fireDuration = 0;
+    // A fire that went out keeps its duration but is no burning hex.
+    extinguishFire(5, 5);
     ambientSoundState.count = 0;
     ASSERT_TRUE(saveGame(path("a.sav").c_str()));
     const std::vector<uint8_t> payload = payloadOf(path("a.sav"));
@@ -478,6 +546,44 @@ TEST_F(MapTest, MapWrittenWithTheLayoutHelpersLoads) {
     EXPECT_EQ(gameFileState.playerSetup[0].startZoneCount, 1);
     EXPECT_TRUE(weatherState.active && !weatherState.rain);
     EXPECT_EQ(mapState.windDirection, 4);
+}
+
+// The fall vector is (sinDeg a x s, -cosDeg a x s, -v) at a = -60 x wind, and
+// cosDeg is minus the cosine: the weather drifts along +cos a.
+TEST_F(MapTest, RainAndSnowFallAlongTheWindWithTheGamesSines) {
+    struct Case {
+        uint8_t weather;
+        uint8_t wind;
+        float x, y, z;
+    };
+    const Case cases[] = {
+        {weatherRain, 0, 0.0f, 0.0015f, -0.002f},
+        {weatherRain, 1, -0.0012990f, 0.00075f, -0.002f},
+        {weatherRain, 2, -0.0012990f, -0.00075f, -0.002f},
+        {weatherRain, 3, 0.0f, -0.0015f, -0.002f},
+        {weatherRain, 4, 0.0012990f, -0.00075f, -0.002f},
+        {weatherRain, 5, 0.0012990f, 0.00075f, -0.002f},
+        {weatherSnow, 1, -0.00034641f, 0.0002f, -0.0004f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "weather " << int{c.weather} << ", wind " << int{c.wind});
+        MapShape shape;
+        shape.afterUnits.back() = c.weather;
+        shape.tags = {stateTagWind, c.wind};
+        weatherState.nrSnowFlakes = 3;
+        ASSERT_TRUE(loadPayload(mapPayload(shape), "insel.map")) << gameFileState.loadError;
+        ASSERT_TRUE(weatherState.active);
+        for (int32_t i = 0; i < 3; ++i) {
+            const float* v = weatherState.particles[i].velocity;
+            EXPECT_NEAR(v[0], c.x, 1e-7);
+            EXPECT_NEAR(v[1], c.y, 1e-7);
+            EXPECT_FLOAT_EQ(v[2], c.z);
+        }
+        if (c.weather == weatherRain) {
+            EXPECT_NEAR(weatherState.drift[0], -50.0f * c.x, 1e-5);
+            EXPECT_NEAR(weatherState.drift[1], -50.0f * c.y, 1e-5);
+        }
+    }
 }
 
 TEST_F(MapTest, TextureNamedTwiceUsesTheLoadedIndex) {

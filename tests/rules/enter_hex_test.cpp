@@ -137,8 +137,11 @@ TEST_F(EnterHexTest, AFailedSkidRollLetsTheMechFallAndSlideStraightOn) {
     mech->sequenceState = 2;
     mech->sequenceState2 = 0;
     mech->facing = mech->torsoFacing = 1;
-    interfaceState.moveStepCount = 4;
+    // Two steps are recorded; the third entry holds what an earlier move left.
+    interfaceState.moveStepCount = 2;
     movementState.moveSteps[0] = MoveStep{{0, 1, 4, 5, 1, 6, 1}, 1000};
+    movementState.moveSteps[1] = MoveStep{{1, 1, 4, 5, 2, 6, 2}, 2222};
+    movementState.moveSteps[2] = MoveStep{{0, 1, 9, 9, 0, 6, 0}, 7777};
     gameSrand(5);
     EXPECT_FALSE(enter(mech));
     EXPECT_NE(reportText().find("T389"), std::string::npos);
@@ -160,8 +163,9 @@ TEST_F(EnterHexTest, AFailedSkidRollLetsTheMechFallAndSlideStraightOn) {
     EXPECT_EQ(second.level, 6);
     EXPECT_EQ(first.facing, mech->facing);
     EXPECT_EQ(first.torsoFacing, mech->facing);
-    // Every machine derives the skid seeds from the step just played.
-    EXPECT_EQ(movementState.moveSteps[1].seed, 1001);
+    // The recorded step keeps the seed every peer holds; the entry past it
+    // is derived from the step just played.
+    EXPECT_EQ(movementState.moveSteps[1].seed, 2222);
     EXPECT_EQ(movementState.moveSteps[2].seed, 1002);
     // The skid keeps its direction when the skid steps are entered.
     EXPECT_EQ(mech->sequenceState2, 0);

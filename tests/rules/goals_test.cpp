@@ -177,6 +177,11 @@ TEST_F(GoalsTest, LossKindsThreeAndFourCompareTheShareLostWithTheStart) {
         {"four of ten gone at 5000", 10, 6, 5000, false},
         {"all gone at 10000", 3, 0, 10000, true},
         {"nothing gone at 0", 4, 4, 0, true},
+        // Exact shares that a floating-point comparison falls short of.
+        {"one of five gone at 2000", 5, 4, 2000, true},
+        {"seven of ten gone at 7000", 10, 3, 7000, true},
+        {"one of ten gone at 1000", 10, 9, 1000, true},
+        {"one of ten gone at 1001", 10, 9, 1001, false},
         // A player who started without units has lost no share of them.
         {"started with none", 0, 0, 0, false},
         {"start never counted", -1, 2, 5000, false},

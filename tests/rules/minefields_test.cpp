@@ -3,12 +3,48 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <new>
+
+#include "platform/messagebox.h"
 #include "tests/rules/hazard_fixture.h"
+
+// Lets a test make the next allocation of a minefield record fail.
+namespace {
+bool failMinefieldAllocation = false;
+}  // namespace
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    if (failMinefieldAllocation && size == sizeof(MinefieldRecord)) return nullptr;
+    try {
+        return ::operator new(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
 
 namespace hazard_test {
 namespace {
 
 using Minefields = HazardWorld;
+
+// A machine without memory for a minefield would play on with one field
+// fewer than its peers: it ends with the message instead, for a field laid
+// in play and for one made from a marker alike.
+TEST_F(Minefields, AFieldWithoutMemoryEndsTheProgramWithItsMessage) {
+    const auto failingAllocation = [](auto&& lay) {
+        setMessageBoxHandler([](const std::string& caption, const std::string& text) {
+            std::fprintf(stderr, "%s|%s\n", caption.c_str(), text.c_str());
+        });
+        failMinefieldAllocation = true;
+        lay();
+    };
+    EXPECT_EXIT(failingAllocation([] { layMinefield(4, 4, 1, 10); }), ::testing::ExitedWithCode(1),
+                "ERROR!!!\\|No free memory for mines!");
+    placeUnit(addVehicle(20, kUnitMineMarker, false, 0), 4, 4, 6, 0);
+    EXPECT_EXIT(failingAllocation([] { createMinefieldsFromMarkers(); }), ::testing::ExitedWithCode(1),
+                "ERROR!!!\\|No free memory for mines!");
+}
 
 TEST_F(Minefields, ANewFieldTakesKindSettingAndModelFromTheMineDesign) {
     mineDesignKind = kMineVibrabomb;

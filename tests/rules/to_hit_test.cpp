@@ -258,6 +258,8 @@ TEST_F(ToHit, MoreModifiersAndTheirLines) {
         {"jumping vehicle", kUnitMech, 0, 0, 0, kUnitVtol, kMoveJump, 17, 4 + 3 + 3,
          "Shot\n+4 T236\nT240\nT245\n"},
         {"battle armour target", kUnitBattleArmour, 0, 0, 0, kUnitMech, 0, 0, 1 + 4, "Shot\nT234\n+4 T236\n"},
+        {"battle armour target of an emplacement", kUnitBattleArmour, 0, 0, 0, kUnitBuilding, 0, 0, 1 + 4,
+         "Shot\nT234\n+4 T236\n"},
         {"immobile target", kUnitMech, 0, 0, 0, kUnitMech, 0, 0, 0, "Shot\nT228\n+4 T236\n"},
     };
     for (const Case& c : cases) {
@@ -270,6 +272,7 @@ TEST_F(ToHit, MoreModifiersAndTheirLines) {
         attacker.moveMode = c.attackerMode;
         attacker.heat = c.heat;
         attacker.tonnage = 50;
+        if (c.attackerKind == kUnitBuilding) attacker.structure[1] = 2;   // two levels high
         if (c.attackerKind == kUnitMech) put(attacker, kLocRightTorso, 0, 18);
         else putFlat(attacker, 0, 18, kVehTurret);
         listWeaponOptions(&attacker);

@@ -180,6 +180,25 @@ TEST_F(WeaponFire, StreakLauncherThatMissesSpendsNothingOtherLaunchersDo) {
     }
 }
 
+TEST_F(WeaponFire, SlugAmmunitionPenaltyIsRolledAgainstAndKeptInTheShot) {
+    struct Case {
+        int32_t roll;
+        int32_t damage;  // -1 for a miss
+    };
+    for (const Case& c : {Case{7, -1}, Case{8, 10}}) {
+        SCOPED_TRACE(c.roll);
+        clearWorld();
+        SetUp();
+        changeUnit(kAttacker, [](UnitRecord& u) {
+            for (int32_t s = 0; s < 6; ++s) u.slots[kLocRightTorso][s] = {31, 0};
+            u.slots[kLocLeftTorso][0] = {176, 10};
+        });
+        fire(weaponShot(31, kLocRightTorso, 0, 7, 10, 2, 3, seedFor(c.roll, 7)));
+        EXPECT_EQ(attacker->shots[0][0].toHit, 8);
+        EXPECT_EQ(attacker->shots[0][0].damage, c.damage);
+    }
+}
+
 TEST_F(WeaponFire, OneShotLauncherIsClearedFromTheCopyAndTakesNoAmmunition) {
     changeUnit(kAttacker, [](UnitRecord& u) {
         u.slots[kLocLeftArm][4] = {36, kSlotOneShot};
@@ -239,6 +258,24 @@ TEST_F(WeaponFire, JumpAttackDealsTripleTonsAndCostsTheAttackerItsLegs) {
     EXPECT_EQ(attackerLoss(), 7);
     EXPECT_EQ(copy->armour[kLocRightLeg] + copy->armour[kLocLeftLeg], 40 - 7);
     EXPECT_NE(report(0).find("T368 7\f"), std::string::npos) << report(0);
+}
+
+TEST_F(WeaponFire, RamWhoseTargetIsGoneIsDroppedAndTheAttackerStaysStanding) {
+    for (int32_t moveMode : {kMoveWalk, kMoveJump}) {
+        SCOPED_TRACE(moveMode);
+        clearWorld();
+        SetUp();
+        rammingFrom34(70, moveMode);
+        changeUnit(kAttacker, [](UnitRecord& u) { u.target[0] = 99; });
+        seeds.Zuffi = seedFor(2, 7);
+        resolveWeaponFire();
+        EXPECT_EQ(attacker->savedShotCount[0], 0);
+        EXPECT_EQ(attacker->shots[0][0].item, 0);
+        EXPECT_EQ(attacker->statusMarks[kMarkRamming], 0);
+        EXPECT_EQ(copyOf(kAttacker)->statusMarks[kMarkRamming], 0);
+        EXPECT_EQ(copyOf(kAttacker)->statusMarks[kMarkProne], 0);
+        EXPECT_EQ(attackerLoss(), 0);
+    }
 }
 
 TEST_F(WeaponFire, BuildingAroundTheTargetAbsorbsItsPoolOverTheWholeCall) {
