@@ -4,6 +4,7 @@
 
 #include "datafiles/datafiles.h"
 #include "datafiles/datafiles_state.h"
+#include "datafiles/name_order.h"
 #include "datafiles/read_error.h"
 #include "platform/bytes.h"
 #include "platform/files.h"
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 ArchiveDirectories archiveDirectories;
 
@@ -147,32 +149,10 @@ bool scanEntries(uint64_t length, Fetch&& fetch, const DirectoryView& directory,
     return true;
 }
 
-int compareNamesNoCase(const char* a, const char* b) {
-    auto upper = [](char c) {
-        const unsigned char byte = static_cast<unsigned char>(c);
-        return byte >= 'a' && byte <= 'z' ? byte - ('a' - 'A') : byte;
-    };
-    for (;; ++a, ++b) {
-        const unsigned left = upper(*a);
-        const unsigned right = upper(*b);
-        if (left != right) return left < right ? -1 : 1;
-        if (left == 0) return 0;
-    }
-}
-
-// The exchange sort fixes the order of equal names: lookups take the first.
-// It runs over an index order, which gives the same exchanges as moving the
-// entries themselves, and moves each entry once at the end.
+// Moves each entry once, to the place the exchange sort gives it.
 void sortDirectory(const DirectoryView& directory) {
     const int32_t count = directory.count;
-    std::vector<int32_t> order(static_cast<std::size_t>(count));
-    for (int32_t i = 0; i < count; ++i) order[i] = i;
-    for (int32_t i = 0; i + 1 < count; ++i) {
-        for (int32_t j = i + 1; j < count; ++j) {
-            if (compareNamesNoCase(directory.name(order[i]), directory.name(order[j])) > 0)
-                std::swap(order[i], order[j]);
-        }
-    }
+    const std::vector<int32_t> order = exchangeSortOrder(count, [&](int32_t i) { return directory.name(i); });
     const std::size_t nameBytes = static_cast<std::size_t>(count) * directory.nameSize;
     const std::vector<char> names(directory.names, directory.names + nameBytes);
     const std::vector<ArchiveDirectoryRecord> records(directory.records, directory.records + count);

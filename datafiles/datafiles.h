@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 // ---- Data archives: DATA\Textures.dat, DATA\Objects.dat, DATA\Sounds.dat ----
@@ -377,6 +378,17 @@ UnitRecord* newUnitFromDatabase(const char* name);
 UnitRecord* newUnitFromDatabaseBytes(std::span<const uint8_t> database, const UnitDirectory& directory,
                                      int32_t index, std::string* error = nullptr);
 
+// The designs one load makes its units from: DATA\UNITS.DAT read at the first
+// design asked for, each design inflated once, every further unit of a
+// design a copy of it.
+struct UnitDesignStore {
+    bool databaseRead = false;
+    std::vector<uint8_t> database;
+    std::vector<std::pair<int32_t, UnitRecord>> designs;   // unitDirectory index, play state reset
+};
+// newUnitFromDatabase through the store.
+UnitRecord* newUnitFromDesignStore(UnitDesignStore& store, const char* name);
+
 // Appends one entry for the record to out. Refused: a kind or tech base that
 // is no byte, a type name without its NUL or holding a line feed.
 bool writeUnitDatabaseEntry(const UnitRecord& unit, std::vector<uint8_t>& out, std::string* error = nullptr);
@@ -529,7 +541,7 @@ bool writeAmbientSoundEntry(int32_t handle, const AmbientSound& sound);
 bool loadMap();
 bool readGoals();
 bool readStartZones(int32_t handle, int32_t player);
-bool readUnitList(int32_t list, bool showProgress);
+bool readUnitList(int32_t list, bool showProgress, UnitDesignStore& designs);
 bool readOrderList(int32_t handle, UnitRecord* unit);
 bool loadUnitModel(UnitRecord* unit, const char* modelName, float progressFrom, float progressTo);
 ObjectPart* hasUnitCopy(UnitRecord* unit);

@@ -385,7 +385,7 @@ bool readPlayerByte(int32_t handle, int32_t& destination, const char* what, bool
     return true;
 }
 
-bool readGameStateTag(int32_t handle, uint8_t tag, bool& playerLists) {
+bool readGameStateTag(int32_t handle, uint8_t tag, bool& playerLists, UnitDesignStore& designs) {
     switch (tag) {
     case stateTagGameMode: phaseState.GameMode = readPackedU8(handle); break;
     case stateTagZuffi: {
@@ -423,7 +423,7 @@ bool readGameStateTag(int32_t handle, uint8_t tag, bool& playerLists) {
     case stateTagHeatFactor: mapState.heatDissipationFactor = static_cast<float>(readPackedU8(handle)) * 0.1f; break;
     case stateTagPlayerLists:
         for (int32_t list : {0, 2, 3})
-            if (!readUnitList(list, false)) return false;
+            if (!readUnitList(list, false, designs)) return false;
         for (int32_t& count : goalState.startUnitCount) count = readPackedU16(handle);
         playerLists = true;
         break;
@@ -454,7 +454,7 @@ bool readGameStateTag(int32_t handle, uint8_t tag, bool& playerLists) {
     case stateTagMines: return readMines();
     case stateTagRemovedUnits: return readRemovedUnits(handle);
     case stateTagFires: return readFires(handle);
-    case stateTagWaitingUnits: return readUnitList(kWaitingList, false);
+    case stateTagWaitingUnits: return readUnitList(kWaitingList, false, designs);
     case stateTagSeeds:
         seeds.initiativeSeed = static_cast<int32_t>(readPackedU32(handle));
         seeds.endOfTurnSeed = static_cast<int32_t>(readPackedU32(handle));
@@ -704,7 +704,8 @@ bool loadMap() {
 
     loadingScreen(0.1f, 173);
     writeLog("Lade Rest der Karte\n");
-    if (!readUnitList(1, true)) return false;
+    UnitDesignStore designs;
+    if (!readUnitList(1, true, designs)) return false;
     moveReinforcements();
     if (!readBuildings(handle)) return false;
     if (!readScenery(handle)) return false;
@@ -716,7 +717,7 @@ bool loadMap() {
     bool playerLists = false;
     while (packBufferPos(handle) < packedBufferTable.buffers[handle].size) {
         const uint8_t tag = readPackedU8(handle);
-        if (!readGameStateTag(handle, tag, playerLists)) return false;
+        if (!readGameStateTag(handle, tag, playerLists, designs)) return false;
     }
 
     setUpWeather();

@@ -6,6 +6,7 @@
 
 #include "datafiles/datafiles.h"
 #include "datafiles/datafiles_state.h"
+#include "datafiles/name_order.h"
 #include "datafiles/read_error.h"
 #include "platform/bytes.h"
 #include "platform/files.h"
@@ -14,6 +15,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cinttypes>
 #include <cstdio>
@@ -29,20 +31,6 @@ UnitDirectory unitDirectory;
 namespace {
 
 constexpr const char* kUnitDatabasePath = "DATA\\units.dat";
-
-unsigned upperByte(char c) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    return byte >= 'a' && byte <= 'z' ? byte - ('a' - 'A') : byte;
-}
-
-int compareNamesNoCase(const char* a, const char* b) {
-    for (;; ++a, ++b) {
-        const unsigned left = upperByte(*a);
-        const unsigned right = upperByte(*b);
-        if (left != right) return left < right ? -1 : 1;
-        if (left == 0) return 0;
-    }
-}
 
 // Inflates one stored design into unit. The stream must fill the record
 // exactly and end where its packed size says.
@@ -267,19 +255,9 @@ bool dirUnitDatabase(std::string* error) {
     return scanUnitDatabaseBytes(database, unitDirectory, error);
 }
 
-// The exchange sort fixes the order of equal names: lookups take the first.
-// It runs over an index order, which gives the same exchanges as moving the
-// entries themselves, and moves each entry once at the end.
 void sortUnitDirectory(UnitDirectory& directory) {
     const int32_t count = directory.count;
-    std::vector<int32_t> order(static_cast<std::size_t>(count));
-    for (int32_t i = 0; i < count; ++i) order[i] = i;
-    for (int32_t i = 0; i + 1 < count; ++i) {
-        for (int32_t j = i + 1; j < count; ++j) {
-            if (compareNamesNoCase(directory.names[order[i]], directory.names[order[j]]) > 0)
-                std::swap(order[i], order[j]);
-        }
-    }
+    const std::vector<int32_t> order = exchangeSortOrder(count, [&](int32_t i) { return directory.names[i]; });
     const std::vector<std::array<char, kUnitDirectoryNameSize>> names = [&] {
         std::vector<std::array<char, kUnitDirectoryNameSize>> copy(static_cast<std::size_t>(count));
         for (int32_t i = 0; i < count; ++i) std::memcpy(copy[i].data(), directory.names[i], kUnitDirectoryNameSize);
@@ -313,6 +291,26 @@ UnitRecord* newUnitFromDatabase(const char* name) {
     std::vector<uint8_t> packed;
     if (!readPackedEntry(record, packed, nullptr)) return nullptr;
     return makeUnit(packed, nullptr);
+}
+
+UnitRecord* newUnitFromDesignStore(UnitDesignStore& store, const char* name) {
+    const int32_t index = findUnitDirectoryEntry(unitDirectory, name);
+    if (index < 0) return nullptr;
+    auto made = std::find_if(store.designs.begin(), store.designs.end(),
+                             [&](const auto& design) { return design.first == index; });
+    if (made == store.designs.end()) {
+        if (!store.databaseRead) {
+            store.databaseRead = true;
+            if (!readDatabaseFile(store.database, nullptr)) store.database.clear();
+        }
+        UnitRecord* design = newUnitFromDatabaseBytes(store.database, unitDirectory, index);
+        if (!design) return nullptr;
+        made = store.designs.insert(store.designs.end(), {index, *design});
+        freeUnitRecord(design);
+    }
+    UnitRecord* unit = allocUnitRecord();
+    if (unit) *unit = made->second;
+    return unit;
 }
 
 UnitRecord* newUnitFromDatabaseBytes(std::span<const uint8_t> database, const UnitDirectory& directory,

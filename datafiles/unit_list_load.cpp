@@ -369,7 +369,7 @@ bool attachClub(ObjectPart* part, int32_t club) {
     return renderCalls.attachClubModel && renderCalls.attachClubModel(part, club);
 }
 
-bool readUnitList(int32_t list, bool showProgress) {
+bool readUnitList(int32_t list, bool showProgress, UnitDesignStore& designs) {
     const int32_t handle = packedBufferTable.gameFileBuffer;
     if (list < 0 || list > kWaitingList) return fail("unit list %d does not exist", list);
     const int32_t count = readPackedU16(handle);
@@ -382,7 +382,7 @@ bool readUnitList(int32_t list, bool showProgress) {
         if (showProgress) loadingScreen(0.1f + 0.2f * static_cast<float>(i + 1) / n1, 167);
         char designName[sizeof UnitRecord::typeName];
         if (!readPackedLine(handle, designName, sizeof designName)) return fail("design name cut short or too long");
-        UnitRecord* unit = newUnitFromDatabase(designName);
+        UnitRecord* unit = newUnitFromDesignStore(designs, designName);
         if (!unit) {
             char text[kInterfaceTextSize + sizeof designName + 4];
             std::snprintf(text, sizeof text, "%s '%s'", interfaceText(168), designName);

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include <fcntl.h>
@@ -134,6 +135,24 @@ int32_t archiveEntryCount(const char* archive, bool hasTypeByte) {
     return directory->count;
 }
 
+// The entry count of the archive last appended to, good while the file is
+// still the one it was counted in (same file, size and modification time),
+// so that building an archive entry by entry does not reread it each time.
+struct KnownCount {
+    std::string path;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    timespec modified{};
+    int32_t count = 0;
+
+    bool describes(const std::string& file, const struct stat& now) const {
+        return path == file && device == now.st_dev && inode == now.st_ino && size == now.st_size &&
+               modified.tv_sec == now.st_mtim.tv_sec && modified.tv_nsec == now.st_mtim.tv_nsec;
+    }
+};
+KnownCount knownCount;
+
 }  // namespace
 
 bool appendArchiveEntry(const char* archive, std::span<const uint8_t> payload, const char* sourcePath,
@@ -142,20 +161,25 @@ bool appendArchiveEntry(const char* archive, std::span<const uint8_t> payload, c
     if (hasTypeByte == (type == kNoArchiveType)) return false;
     std::vector<uint8_t> entry;
     if (!writeArchiveEntry(type, entryNameFromPath(sourcePath).c_str(), payload, entry)) return false;
-    // One entry more than a directory can list would hide the archive's
-    // entries from every later scan.
-    if (archiveEntryCount(archive, hasTypeByte) >= kArchiveMaxEntries) return false;
 
     const std::string path = editorArchivePath(archive);
     const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) return false;
     struct stat before {};
     bool ok = ::fstat(fd, &before) == 0;
+    const int32_t count =
+        ok && knownCount.describes(path, before) ? knownCount.count : archiveEntryCount(archive, hasTypeByte);
+    // One entry more than a directory can list would hide the archive's
+    // entries from every later scan.
+    ok = ok && count < kArchiveMaxEntries;
     if (ok) {
         ok = writeAll(fd, entry) && ::fsync(fd) == 0;
         // A partial entry would make the rest of the archive unreadable.
         if (!ok && ::ftruncate(fd, before.st_size) != 0) ok = false;
     }
+    struct stat after {};
+    if (ok && ::fstat(fd, &after) == 0) knownCount = {path, after.st_dev, after.st_ino, after.st_size, after.st_mtim, count + 1};
+    else knownCount.path.clear();
     return (::close(fd) == 0) && ok;
 }
 

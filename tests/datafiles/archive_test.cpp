@@ -1,6 +1,7 @@
 #include "datafiles/datafiles.h"
 #include "datafiles/datafiles_state.h"
 #include "platform/bytes.h"
+#include "tests/datafiles/exchange_sort.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -186,6 +188,38 @@ TEST(ArchiveScan, EqualNamesKeepTheExchangeSortOrder) {
     std::vector<uint8_t> contents;
     ASSERT_TRUE(unpackArchiveEntryBytes(archive, directory->records[found], contents));
     EXPECT_EQ(contents, bytesOf("second"));
+}
+
+// The directory sort gives the exchange sort's order, equal names included,
+// on directories full of names that compare equal.
+TEST(ArchiveSort, GivesTheExchangeSortOrderWithEveryTie) {
+    const char* spellings[] = {"ab", "AB", "aB", "b", "B", "a", "abc", "ABC", "c", "", "\xe4", "[x"};
+    std::mt19937 random(20261212);
+    auto directory = newDirectory();
+    auto sounds = newSoundDirectory();
+    for (int32_t count : {1, 2, 3, 7, 40, 300, 2500}) {
+        for (int32_t variety : {2, 5, 12}) {
+            SCOPED_TRACE(testing::Message() << count << " entries of " << variety << " spellings");
+            directory->count = sounds->count = count;
+            for (int32_t i = 0; i < count; ++i) {
+                const char* name = spellings[random() % static_cast<uint32_t>(variety)];
+                std::snprintf(directory->names[i], kArchiveNameSize, "%s", name);
+                std::snprintf(sounds->names[i], kSoundNameSize, "%s", name);
+                directory->kinds[i] = i % 7;
+                directory->records[i] = sounds->records[i] = {uint32_t(10 * i + 3), uint32_t(i), 0, uint32_t(i)};
+            }
+            const std::vector<uint32_t> expected = exchange_sort::exchangeSortedStarts(*directory);
+            sortArchiveDirectory(*directory);
+            ASSERT_EQ(exchange_sort::startsOf(*directory), expected);
+            for (int32_t i = 0; i < count; ++i) {
+                const uint32_t from = directory->records[i].entryStart;
+                EXPECT_EQ(directory->kinds[i], int32_t(from % 7));
+                EXPECT_EQ(directory->records[i].dataOffset, 10 * from + 3);
+            }
+            sortArchiveDirectory(*sounds);
+            ASSERT_EQ(exchange_sort::startsOf(*sounds), expected);
+        }
+    }
 }
 
 TEST(ArchiveLookup, MatchesKindAndNameWithoutCase) {

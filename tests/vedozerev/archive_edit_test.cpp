@@ -157,6 +157,17 @@ TEST_F(ArchiveEditTest, AnArchiveTakesNoMoreEntriesThanADirectoryLists) {
     EXPECT_FALSE(appendArchiveEntry(kTextureArchive, bytesOf("more"), "more.bmp", 0));
     EXPECT_EQ(readFile(textures()), full);
     EXPECT_EQ(scanTextures(textures())->count, kArchiveMaxEntries);
+
+    // The count follows every change of the file: a removal makes room for
+    // one entry, and an archive written anew is counted anew.
+    auto directory = scanTextures(textures());
+    ASSERT_TRUE(removeArchiveEntry(kTextureArchive, directory->records[0]));
+    EXPECT_TRUE(appendArchiveEntry(kTextureArchive, bytesOf("more"), "more.bmp", 0));
+    EXPECT_FALSE(appendArchiveEntry(kTextureArchive, bytesOf("again"), "again.bmp", 0));
+    writeFile(textures(), archive);
+    EXPECT_TRUE(appendArchiveEntry(kTextureArchive, bytesOf("last"), "last.bmp", 0));
+    EXPECT_FALSE(appendArchiveEntry(kTextureArchive, bytesOf("more"), "more.bmp", 0));
+    EXPECT_EQ(scanTextures(textures())->count, kArchiveMaxEntries);
 }
 
 TEST_F(ArchiveEditTest, RemoveCopiesEverythingButTheEntry) {
