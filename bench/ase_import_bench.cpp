@@ -1,18 +1,24 @@
 // Times importing a 5000-triangle unit model from its ASE export and then
-// its three animations (waiting, one hex forward, firing) into the entry, as
-// the editor's content build does for every unit. The baseline reads the
-// same four files line by line and parses nothing.
+// its three animations (waiting, one hex forward, firing) into the entry:
+// through the editor's commands, which rewrite the entry for each
+// animation, beside reading the same four files line by line; and as the
+// content build does it, all in memory and written once, beside one
+// compression of the entry. Also building an archive entry by entry.
 
 #include <benchmark/benchmark.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
+#include "bench/ratio_report.h"
+#include "datafiles/datafiles.h"
 #include "datafiles/datafiles_state.h"
 #include "platform/messagebox.h"
 #include "tests/vedozerev/ase_writer.h"
@@ -145,6 +151,80 @@ void BM_ImportUnitModelWithAnimations(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportUnitModelWithAnimations)->Unit(benchmark::kMillisecond);
 
+// The content build's path: the model, its three animations and its firing
+// points gathered in memory, then one entry appended. The baseline is one
+// level-9 compression of that entry's payload.
+std::vector<uint8_t> fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool batchedImport(Scene& s, std::vector<uint8_t>& payload) {
+    static const std::vector<uint8_t> model = fileBytes(s.modelPath);
+    static const std::vector<uint8_t> motions[3] = {fileBytes(s.animationPaths[0]), fileBytes(s.animationPaths[1]),
+                                                    fileBytes(s.animationPaths[2])};
+    const AnimationMotion slots[3] = {AnimationMotion::warten, AnimationMotion::einFeldVorwaerts,
+                                      AnimationMotion::feuern};
+    payload.clear();
+    ObjectPayload object;
+    if (!buildModelPayload(model, objectKindUnit, *s.tables, {}, {}, payload) || !readObjectPayload(payload, object))
+        return false;
+    object.level = objectLevelFiring;
+    for (int32_t k = 0; k < 3; ++k)
+        if (!addUnitAnimations(object, motions[k], slots[k], true)) return false;
+    for (int32_t i = 0; i < 20; ++i)
+        object.firingPoints.push_back(SchiessDat{0, i % 5, i % 8, 0.1f * i, 0.2f, 1.0f});
+    payload.clear();
+    return writeObjectPayload(object, payload);
+}
+
+void BM_BatchedModelImport(benchmark::State& state) {
+    Scene& s = scene();
+    std::vector<uint8_t> payload;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove(s.folder / "DATA" / "Objects.dat");
+        state.ResumeTiming();
+        if (!batchedImport(s, payload) || !appendArchiveEntry(kObjectArchive, payload, "mech.ase", objectKindUnit))
+            state.SkipWithError("import failed");
+    }
+}
+BENCHMARK(BM_BatchedModelImport)->Unit(benchmark::kMillisecond);
+
+void BM_CompressFinalEntryBaseline(benchmark::State& state) {
+    Scene& s = scene();
+    std::vector<uint8_t> payload;
+    if (!batchedImport(s, payload)) state.SkipWithError("import failed");
+    std::vector<uint8_t> packed(compressBound(payload.size()));
+    for (auto _ : state) {
+        uLongf length = packed.size();
+        if (compress2(packed.data(), &length, payload.data(), payload.size(), 9) != Z_OK)
+            state.SkipWithError("compress failed");
+        benchmark::DoNotOptimize(packed.data());
+    }
+}
+BENCHMARK(BM_CompressFinalEntryBaseline)->Unit(benchmark::kMillisecond);
+
+// Building a texture archive entry by entry, as a directory import or the
+// content build does: 5000 entries should cost about four times 1250.
+void BM_AppendEntries(benchmark::State& state) {
+    Scene& s = scene();
+    const std::vector<uint8_t> payload(64, 7);
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove(s.folder / "DATA" / "Textures.dat");
+        state.ResumeTiming();
+        for (int64_t i = 0; i < state.range(0); ++i)
+            if (!appendArchiveEntry(kTextureArchive, payload, ("t" + std::to_string(i)).c_str(), 0))
+                state.SkipWithError("append failed");
+    }
+}
+BENCHMARK(BM_AppendEntries)->Arg(1250)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench_ratio::runWithRatios(argc, argv,
+                                      {{"BM_BatchedModelImport", "BM_CompressFinalEntryBaseline", 1.5},
+                                       {"BM_AppendEntries/5000", "BM_AppendEntries/1250", 6.0}});
+}

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ratio_report.h"
 #include "datafiles/datafiles.h"
 #include "datafiles/datafiles_state.h"
 #include "platform/files.h"
@@ -60,7 +61,9 @@ const Archives& archives() {
     static const Archives made = [] {
         Archives a;
         for (int32_t i = 0; i < kEntries; ++i) {
-            const std::string name = "eintrag_" + std::to_string(kEntries - i);
+            // A fifth of the names come twice, in another case: ties keep their order.
+            std::string name = "eintrag_" + std::to_string((kEntries - i) % 4000);
+            if (i >= 4000) name[0] = 'E';
             addEntry(a.textures, a.streams[0], a.rawSizes[0], textureKindGround, name, 256, i);
             addEntry(a.objects, a.streams[1], a.rawSizes[1], objectKindScenery, name, 384, i);
             addEntry(a.sounds, a.streams[2], a.rawSizes[2], kNoArchiveType, name, 512, i);
@@ -226,9 +229,9 @@ BENCHMARK(BM_InflateSavedMapBaseline)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench_ratio::runWithRatios(argc, argv,
+                               {{"BM_ScanThreeArchives", "BM_InflateArchiveStreamsBaseline", 3.0},
+                                {"BM_LoadSavedMap64", "BM_InflateSavedMapBaseline", 2.0}});
     const fs::path folder = fs::temp_directory_path() / ("gorv_game_data_bench_" + std::to_string(::getpid()));
     std::error_code ignored;
     fs::current_path(fs::temp_directory_path(), ignored);

@@ -189,9 +189,25 @@ int32_t traceHexLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     return line.finish();
 }
 
+// Hexes between two hexes, by way of cube coordinates (odd columns lie half
+// a row lower): the traced line of any two hexes holds this many + 1.
+int32_t hexDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    const int64_t q1 = x1, q2 = x2;
+    const int64_t r1 = y1 - (q1 - (q1 & 1)) / 2, r2 = y2 - (q2 - (q2 & 1)) / 2;
+    const int64_t dq = q2 - q1, dr = r2 - r1;
+    return static_cast<int32_t>((std::llabs(dq) + std::llabs(dr) + std::llabs(dq + dr)) / 2);
+}
+
+// A target this far away is out of sight whatever lies between: the line
+// need not be traced.
+bool beyondSight(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    return hexDistance(x1, y1, x2, y2) >= kMaxSightLine;
+}
+
 bool hasLineOfSight(int32_t x1, int32_t y1, int32_t h1, int32_t x2, int32_t y2, int32_t h2,
                     uint8_t countTargetHex, uint8_t groundTarget) {
     if (x1 == x2 && y1 == y2) return true;
+    if (beyondSight(x1, y1, x2, y2)) return false;
     const int32_t n = traceHexLine(x1, y1, x2, y2);
     if (n > kMaxSightLine) return false;
     if (n == 1) return true;
@@ -219,12 +235,13 @@ bool hasLineOfSight(int32_t x1, int32_t y1, int32_t h1, int32_t x2, int32_t y2, 
 
 int32_t checkLineOfSight(int32_t x1, int32_t y1, int32_t h1, int32_t x2, int32_t y2, int32_t h2,
                          uint8_t markHexes, int32_t& bearing, int32_t& range, uint8_t targetMayBeInside) {
-    const int32_t n = traceHexLine(x1, y1, x2, y2);
-    range = n;
-    if (n > kMaxSightLine) {
+    if (beyondSight(x1, y1, x2, y2)) {
+        range = hexDistance(x1, y1, x2, y2) + 1;
         appendLineOfSightText(kTextOutOfRange);
         return kBlocked;
     }
+    const int32_t n = traceHexLine(x1, y1, x2, y2);
+    range = n;
 
     const float step = n == 1 ? 0.0f : static_cast<float>(h2 - h1) / static_cast<float>(n - 1);
     float lineHeight = static_cast<float>(h1) - kEyeDrop;

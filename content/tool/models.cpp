@@ -11,7 +11,6 @@
 
 #include "datafiles/datafiles_state.h"
 #include "platform/files.h"
-#include "platform/messagebox.h"
 #include "rules/rules.h"
 #include "rules/rules_state.h"
 #include "rules/unit_record.h"
@@ -349,6 +348,27 @@ bool importTextures(const ContentBuild& build, const std::vector<Job>& jobs) {
     return true;
 }
 
+std::string numberText(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", value);
+    return text;
+}
+
+// The firing points go in through the editor's table, which checks them as
+// it checks what a modder types.
+bool takeFiringPoints(const Job& job, ObjectPayload& object) {
+    firingPointTable = FiringPointTable{};
+    for (const SchiessDat& point : job.firingPoints)
+        if (!addFiringPoint(std::to_string(point.zeitpunkt), point.waffentyp, point.position, numberText(point.x),
+                            numberText(point.y), numberText(point.z)))
+            return fail("the firing points of " + job.name + " were refused");
+    const FiringPointTable& table = firingPointTable;
+    object.firingPoints.assign(table.firingPoints, table.firingPoints + table.firingPointCount);
+    firingPointTable = FiringPointTable{};
+    return true;
+}
+
+// A unit model is written once, with its animations and firing points.
 bool importObject(const Job& job) {
     const std::string ase = modelAse(job.model);
     auto tables = std::make_unique<MaterialTables>();
@@ -370,47 +390,12 @@ bool importObject(const Job& job) {
         for (int m = 0; m < motionCount; ++m)
             if (!addUnitAnimations(object, bytesOf(motionAse(job.model, static_cast<Motion>(m))), motions[m], true))
                 return fail("the animation import of " + job.name + " failed");
+        if (!takeFiringPoints(job, object)) return false;
         payload.clear();
         if (!writeObjectPayload(object, payload, &error)) return fail(job.name + ": " + error);
     }
     if (!appendArchiveEntry(kObjectArchive, payload, (job.name + ".ase").c_str(), job.kind))
         return fail("cannot append " + job.name + " to " + kObjectArchive);
-    return true;
-}
-
-std::string numberText(float value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.9g", value);
-    return text;
-}
-
-// The firing points go in through the editor's table and its assignment,
-// which rewrites the entry at level 3; its confirmation is no news here.
-bool assignAllFiringPoints(const std::vector<Job>& jobs) {
-    MessageBoxHandler previous = setMessageBoxHandler({});
-    setMessageBoxHandler([&previous](const std::string& caption, const std::string& text) {
-        if (text == kConfirmation) return;
-        if (previous)
-            previous(caption, text);
-        else
-            contentError(caption + ": " + text);
-    });
-    struct Restore {
-        MessageBoxHandler& handler;
-        ~Restore() { setMessageBoxHandler(std::move(handler)); }
-    } restore{previous};
-    if (!rescanObjectArchive()) return fail("cannot read " + std::string(kObjectArchive));
-    for (const Job& job : jobs) {
-        if (job.firingPoints.empty()) continue;
-        firingPointTable = FiringPointTable{};
-        for (const SchiessDat& point : job.firingPoints)
-            if (!addFiringPoint(std::to_string(point.zeitpunkt), point.waffentyp, point.position,
-                                numberText(point.x), numberText(point.y), numberText(point.z)))
-                return fail("the firing points of " + job.name + " were refused");
-        const int32_t index = findArchiveEntry(archiveDirectories.objectDirectory, objectKindUnit, job.name.c_str());
-        if (index < 0 || !assignFiringPoints(index, {})) return fail("cannot assign the firing points of " + job.name);
-    }
-    firingPointTable = FiringPointTable{};
     return true;
 }
 
@@ -422,5 +407,5 @@ bool buildModels(const ContentBuild& build) {
     if (!planJobs(build, jobs) || !importTextures(build, jobs)) return false;
     for (const Job& job : jobs)
         if (!importObject(job)) return false;
-    return assignAllFiringPoints(jobs);
+    return true;
 }

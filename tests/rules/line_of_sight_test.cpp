@@ -175,6 +175,34 @@ TEST_F(LineOfSightTest, SightEndsAfterTwentyNineHexes) {
     EXPECT_STREQ(shotInfoState.shotInfoText, "Ziel\nT217\n");
 }
 
+// Thirty hexes or more away is out of sight before any hex is traced, with
+// the answer and range a traced line gives.
+TEST_F(LineOfSightTest, TargetsThirtyHexesAwayAreOutOfSightWithoutATrace) {
+    struct Case {
+        int32_t x1, y1, x2, y2;
+    };
+    const Case cases[] = {
+        {5, 0, 5, 29}, {5, 0, 5, 30}, {5, 30, 5, 0},          // one column, both ways
+        {0, 0, 29, 0}, {0, 0, 30, 0}, {30, 0, 0, 0},          // along a row
+        {0, 5, 29, 20}, {1, 5, 30, 20}, {0, 5, 30, 39},       // shallow and steep
+        {3, 39, 32, 4}, {4, 39, 33, 4}, {39, 39, 0, 0},       // towards smaller rows
+        {10, 10, 38, 25}, {10, 10, 39, 25},                   // around the edge of sight
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2);
+        const int32_t n = traceHexLine(c.x1, c.y1, c.x2, c.y2);
+        const bool inReach = n <= 30;
+        hexLineState.hexLineLength = -1;
+        EXPECT_EQ(hasLineOfSight(c.x1, c.y1, 8, c.x2, c.y2, 8, 1, 0), inReach);
+        int32_t bearing = -1;
+        int32_t range = -1;
+        EXPECT_EQ(checkLineOfSight(c.x1, c.y1, 8, c.x2, c.y2, 8, 0, bearing, range, 0), inReach ? 0 : 13);
+        EXPECT_EQ(range, inReach ? n - 1 : n);
+        // Out of reach, no line was traced.
+        if (!inReach) EXPECT_EQ(hexLineState.hexLineLength, -1);
+    }
+}
+
 struct CoverCase {
     const char* name;
     std::vector<int32_t> between;   // terrain words of the hexes between viewer and target
