@@ -18,6 +18,8 @@
 #include "rules/rules_calls.h"
 #include "rules/unit_record.h"
 #include "tests/datafiles/packed_payload.h"
+#include "tests/vedozerev/ase_writer.h"
+#include "tests/vedozerev/bmp_writer.h"
 
 namespace {
 
@@ -249,6 +251,32 @@ int main(int argc, char** argv) {
         "Titel\n:5000\n  \"Laser\"  ; Kommentar\n; nur Kommentar\n\"Gau\xdf\"\n:\n:5001\n\"Rot\"\n\"Blau\"\n:\n"
         ":5002\n\"OK\"\n:\n:5003\r\n\"Zeile\\nzwei\\f\"\r\n\"back\\x\"\r\n";
     ok &= put(root / "text_table", "texts", std::vector<uint8_t>(text.begin(), text.end()));
+
+    // Pictures by each loading rule: a 4 x 2 colour picture, its alpha map,
+    // a unit picture and a font grid.
+    const auto pattern = [](int32_t bytes) {
+        std::vector<uint8_t> pixels(static_cast<std::size_t>(bytes));
+        for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 7);
+        return pixels;
+    };
+    ok &= put(root / "bmp", "colour", makeBmp(4, 2, 24, pattern(4 * 2 * 3)));
+    ok &= put(root / "bmp", "alpha", makeBmp(4, 2, 8, pattern(4 * 2)));
+    ok &= put(root / "bmp", "unit_picture", makeBmp(112, 152, 8, pattern(112 * 152)));
+    ok &= put(root / "bmp", "font", makeBmp(33, 5, 24, pattern(33 * 5 * 3)));
+
+    // A model with a plain and a multi-material, a child part and an
+    // animated root.
+    using namespace ase_test;
+    const std::vector<AseMaterial> materials = {
+        {0, "Standard", {"maps\\mechblau.bmp"}},
+        {1, "Multi-/Unterobjekt", {"maps\\metall.bmp", "maps\\glas.bmp"}},
+    };
+    AseObject hull = triangle("rumpf");
+    hull.animation = AseAnimation{{{160, 0.5f, 0, 0}, {320, 1, 0, 0}}, {{160, 0, 0, 1, 0.1f}}};
+    AseObject torso = triangle("torso", "rumpf", 1);
+    torso.materialRef = 1;
+    const std::string model = aseFile(materials, {hull, torso});
+    ok &= put(root / "ase", "model", std::vector<uint8_t>(model.begin(), model.end()));
 
     std::vector<uint8_t> units;
     ok &= writeUnitDatabaseEntry(seedDesign("Zeus", kUnitMech, 80, 0), units);

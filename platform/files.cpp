@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -119,5 +120,24 @@ bool writeFileAtomically(std::string_view path, std::span<const uint8_t> bytes) 
     ok = (::close(fd) == 0) && ok;
     ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
     if (!ok) ::unlink(temporary.c_str());
+    return ok;
+}
+
+bool readFileBytes(std::string_view path, std::vector<uint8_t>& bytes) {
+    std::FILE* file = std::fopen(resolvePathNoCase(path).c_str(), "rb");
+    if (!file) return false;
+    std::vector<uint8_t> contents;
+    uint8_t piece[65536];
+    bool ok = true;
+    for (;;) {
+        const std::size_t got = std::fread(piece, 1, sizeof piece, file);
+        contents.insert(contents.end(), piece, piece + got);
+        if (got < sizeof piece) {
+            ok = !std::ferror(file);
+            break;
+        }
+    }
+    std::fclose(file);
+    if (ok) bytes = std::move(contents);
     return ok;
 }

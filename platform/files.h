@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Turns backslashes into slashes and matches each component of the path
 // against the folder it lies in without regard to case (an exact match wins;
@@ -22,3 +23,7 @@ std::string resolvePathNoCase(std::string_view path);
 // false. The path is resolved with resolvePathNoCase, so an existing file is
 // replaced whatever the case of its name.
 bool writeFileAtomically(std::string_view path, std::span<const uint8_t> bytes);
+
+// Reads the whole file (resolved with resolvePathNoCase) into bytes; false,
+// with bytes untouched, when it cannot be opened or read.
+bool readFileBytes(std::string_view path, std::vector<uint8_t>& bytes);

@@ -17,24 +17,7 @@ bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
-bool readAseFile(const char* path, std::vector<uint8_t>& bytes) {
-    std::FILE* file = std::fopen(resolvePathNoCase(path).c_str(), "rb");
-    if (!file) return false;
-    std::vector<uint8_t> contents;
-    uint8_t piece[65536];
-    bool ok = true;
-    for (;;) {
-        const std::size_t got = std::fread(piece, 1, sizeof piece, file);
-        contents.insert(contents.end(), piece, piece + got);
-        if (got < sizeof piece) {
-            ok = !std::ferror(file);
-            break;
-        }
-    }
-    std::fclose(file);
-    if (ok) bytes = std::move(contents);
-    return ok;
-}
+bool readAseFile(const char* path, std::vector<uint8_t>& bytes) { return readFileBytes(path, bytes); }
 
 bool readAseLine(AseText& text, std::string& line) {
     line.clear();

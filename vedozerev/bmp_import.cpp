@@ -8,16 +8,15 @@
 #include "vedozerev/vedozerev_state.h"
 
 #include "platform/bytes.h"
+#include "platform/files.h"
 #include "platform/messagebox.h"
 
-#include <array>
-#include <cstdio>
+#include <algorithm>
 
 EditorTexture editorTexture;
 
 namespace {
 
-constexpr std::size_t kBmpHeaderSize = 34;
 // Far above any texture the game can upload, and small enough that a
 // picture's bytes fit 32 bits and its buffers stay within reason.
 constexpr int32_t kMaxBitmapSide = 8192;
@@ -36,17 +35,7 @@ struct BmpHeader {
     uint32_t compression;
 };
 
-struct OpenFile {
-    std::FILE* file = nullptr;
-    ~OpenFile() {
-        if (file) std::fclose(file);
-    }
-};
-
-bool readHeader(std::FILE* file, BmpHeader& header) {
-    std::array<uint8_t, kBmpHeaderSize> bytes{};
-    if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) return false;
-    ByteReader reader(bytes);
+bool readHeader(ByteReader& reader, BmpHeader& header) {
     header.signature[0] = reader.u8();
     header.signature[1] = reader.u8();
     reader.u32();  // file size
@@ -84,24 +73,20 @@ bool sizeFitsRule(LoadRule rule, int32_t width, int32_t height) {
     return false;
 }
 
-// Reads the rows as stored, bottom row first, each padded to 4 bytes in the
+// Takes the rows as stored, bottom row first, each padded to 4 bytes in the
 // file, into tightly packed rows. False when the file ends early.
-bool readRows(std::FILE* file, const BmpHeader& header, int32_t bytesPerPixel, std::vector<uint8_t>& pixels) {
+bool readRows(std::span<const uint8_t> file, const BmpHeader& header, int32_t bytesPerPixel,
+              std::vector<uint8_t>& pixels) {
     const uint64_t rowBytes = uint64_t(header.width) * bytesPerPixel;
     const uint64_t stride = (rowBytes + 3) / 4 * 4;
-    if (std::fseek(file, 0, SEEK_END) != 0) return false;
-    const long fileLength = std::ftell(file);
     // The last row needs no padding after it.
     const uint64_t needed = stride * uint64_t(header.height - 1) + rowBytes;
-    if (fileLength < 0 || uint64_t{header.pixelDataOffset} + needed > uint64_t(fileLength)) return false;
-    if (std::fseek(file, static_cast<long>(header.pixelDataOffset), SEEK_SET) != 0) return false;
+    if (uint64_t{header.pixelDataOffset} + needed > file.size()) return false;
     std::vector<uint8_t> rows(static_cast<std::size_t>(rowBytes * uint64_t(header.height)));
-    std::vector<uint8_t> padding(static_cast<std::size_t>(stride - rowBytes));
     for (int32_t row = 0; row < header.height; ++row) {
-        uint8_t* target = rows.data() + static_cast<std::size_t>(rowBytes * uint64_t(row));
-        if (std::fread(target, 1, static_cast<std::size_t>(rowBytes), file) != rowBytes) return false;
-        if (row + 1 < header.height && std::fread(padding.data(), 1, padding.size(), file) != padding.size())
-            return false;
+        const auto source = file.subspan(static_cast<std::size_t>(header.pixelDataOffset + stride * uint64_t(row)),
+                                         static_cast<std::size_t>(rowBytes));
+        std::copy(source.begin(), source.end(), rows.begin() + static_cast<std::ptrdiff_t>(rowBytes * uint64_t(row)));
     }
     pixels = std::move(rows);
     return true;
@@ -138,10 +123,14 @@ bool buildPayload(AlphaOf&& alphaOf, std::vector<uint8_t>& payload) {
 }  // namespace
 
 bool loadBitmapFile(const char* path, bool alphaMap, int32_t textureType) {
-    OpenFile file{std::fopen(path, "rb")};
-    if (!file.file) return false;
+    std::vector<uint8_t> file;
+    return readFileBytes(path, file) && loadBitmapBytes(file, path, alphaMap, textureType);
+}
+
+bool loadBitmapBytes(std::span<const uint8_t> file, const char* path, bool alphaMap, int32_t textureType) {
     BmpHeader header{};
-    if (!readHeader(file.file, header)) return false;
+    ByteReader reader(file);
+    if (!readHeader(reader, header)) return false;
     if (header.signature[0] != 'B' || header.signature[1] != 'M' || header.compression != 0) return false;
 
     const LoadRule rule = ruleOf(alphaMap, textureType);
@@ -158,7 +147,7 @@ bool loadBitmapFile(const char* path, bool alphaMap, int32_t textureType) {
     }
 
     std::vector<uint8_t> pixels;
-    if (!readRows(file.file, header, bitsWanted / 8, pixels)) return false;
+    if (!readRows(file, header, bitsWanted / 8, pixels)) return false;
     if (alphaMap) {
         working.textureAlpha = std::move(pixels);
         working.alphaWidth = header.width;

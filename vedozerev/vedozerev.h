@@ -97,6 +97,8 @@ enum TextureType : int32_t {
 // working texture changes only when the load succeeds. The browse handler
 // Button1Click calls it for Button18 (colour) and Button20 (alpha map).
 bool loadBitmapFile(const char* path, bool alphaMap, int32_t textureType);
+// The same over the bytes of a BMP file; path names it in the messages.
+bool loadBitmapBytes(std::span<const uint8_t> file, const char* path, bool alphaMap, int32_t textureType);
 // The TexturePayload of the working colour picture with one alpha for every
 // pixel, or with the working alpha map; false when there is no colour picture
 // or no alpha map of its size.
