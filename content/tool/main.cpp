@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "content/tool/content_build.h"
@@ -22,7 +21,6 @@ bool prepareGameFolder(const std::filesystem::path& game) {
     std::error_code error;
     std::filesystem::remove_all(game / "DATA", error);
     std::filesystem::remove_all(game / "maps", error);
-    std::filesystem::remove(game / "content.stamp", error);
     for (const char* folder : {"DATA", "maps", "eMail", "temp"}) {
         std::filesystem::create_directories(game / folder, error);
         if (error) {
@@ -63,6 +61,5 @@ int main(int argc, char** argv) {
     // The map checks log as the game does; the game starts with a log of its own.
     std::error_code error;
     std::filesystem::remove(build.gameDir / "log.txt", error);
-    std::ofstream(build.gameDir / "content.stamp") << "built\n";
     return 0;
 }

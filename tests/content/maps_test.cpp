@@ -230,7 +230,9 @@ TEST_F(MapsTest, BattleHasFourPlayersTerrainBuildingsAndScenery) {
             const HexCell& cell = mapState.hexGrid[x][y];
             levels.insert(cell.groundLevel);
             const int32_t kind = cell.terrain & 15;
-            if (kind == 12 || kind == 13) EXPECT_LT(cell.groundLevel, 6) << x << "," << y;
+            if (kind == 12 || kind == 13) {
+                EXPECT_LT(cell.groundLevel, 6) << x << "," << y;
+            }
         }
     }
     EXPECT_GE(levels.size(), 5u);

@@ -199,7 +199,9 @@ TEST_F(LineOfSightTest, TargetsThirtyHexesAwayAreOutOfSightWithoutATrace) {
         EXPECT_EQ(checkLineOfSight(c.x1, c.y1, 8, c.x2, c.y2, 8, 0, bearing, range, 0), inReach ? 0 : 13);
         EXPECT_EQ(range, inReach ? n - 1 : n);
         // Out of reach, no line was traced.
-        if (!inReach) EXPECT_EQ(hexLineState.hexLineLength, -1);
+        if (!inReach) {
+            EXPECT_EQ(hexLineState.hexLineLength, -1);
+        }
     }
 }
 
