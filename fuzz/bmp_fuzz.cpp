@@ -1,6 +1,7 @@
 // Loads a BMP file by every loading rule of the editor: whatever it takes
 // must leave a working picture of the size it read and make a texture
-// payload that the game's reader accepts.
+// payload that the game's reader accepts; and as a terrain tile, whose
+// header must end where its pixels begin.
 
 #include "datafiles/datafiles.h"
 #include "platform/messagebox.h"
@@ -31,6 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         editorTexture = EditorTexture{};
         if (loadBitmapBytes(bytes, "fuzz.bmp", false, type)) expectWholePicture();
     }
+    if (loadTileBitmapBytes(bytes, "fuzz.bmp", true) &&
+        (editorTiles.tileHeader.size() < 54 || editorTiles.tileHeader.size() + kTileBytes > size))
+        __builtin_trap();
     // As the alpha map of a 4 x 2 picture.
     editorTexture = EditorTexture{};
     editorTexture.textureWidth = 4;

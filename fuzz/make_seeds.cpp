@@ -253,7 +253,7 @@ int main(int argc, char** argv) {
     ok &= put(root / "text_table", "texts", std::vector<uint8_t>(text.begin(), text.end()));
 
     // Pictures by each loading rule: a 4 x 2 colour picture, its alpha map,
-    // a unit picture and a font grid.
+    // a unit picture, a font grid and a terrain tile.
     const auto pattern = [](int32_t bytes) {
         std::vector<uint8_t> pixels(static_cast<std::size_t>(bytes));
         for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 7);
@@ -263,6 +263,7 @@ int main(int argc, char** argv) {
     ok &= put(root / "bmp", "alpha", makeBmp(4, 2, 8, pattern(4 * 2)));
     ok &= put(root / "bmp", "unit_picture", makeBmp(112, 152, 8, pattern(112 * 152)));
     ok &= put(root / "bmp", "font", makeBmp(33, 5, 24, pattern(33 * 5 * 3)));
+    ok &= put(root / "bmp", "tile", makeBmp(64, 64, 24, pattern(64 * 64 * 3)));
 
     // A model with a plain and a multi-material, a child part and an
     // animated root.

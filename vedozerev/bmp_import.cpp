@@ -6,6 +6,7 @@
 
 #include "vedozerev/vedozerev.h"
 #include "vedozerev/vedozerev_state.h"
+#include "vedozerev/bmp_support.h"
 
 #include "platform/bytes.h"
 #include "platform/files.h"
@@ -23,32 +24,7 @@ constexpr int32_t kMaxBitmapSide = 8192;
 constexpr int32_t kUnitPictureWidth = 112;
 constexpr int32_t kUnitPictureHeight = 152;
 
-const char* const kImpossibleSize = "Unm\xf6gliche Gr\xf6\xdf" "e!";
 const char* const kAlphaSizeMismatch = "Mu\xdf genauso gro\xdf sein, wie Textur!";
-
-struct BmpHeader {
-    uint8_t signature[2];
-    uint32_t pixelDataOffset;
-    int32_t width;
-    int32_t height;
-    uint16_t bitsPerPixel;
-    uint32_t compression;
-};
-
-bool readHeader(ByteReader& reader, BmpHeader& header) {
-    header.signature[0] = reader.u8();
-    header.signature[1] = reader.u8();
-    reader.u32();  // file size
-    reader.u32();  // reserved
-    header.pixelDataOffset = reader.u32();
-    reader.u32();  // info header size
-    header.width = reader.i32();
-    header.height = reader.i32();
-    reader.u16();  // planes
-    header.bitsPerPixel = reader.u16();
-    header.compression = reader.u32();
-    return reader.ok();
-}
 
 bool isPowerOfTwo(int32_t side) { return side > 0 && (side & (side - 1)) == 0; }
 
@@ -122,6 +98,43 @@ bool buildPayload(AlphaOf&& alphaOf, std::vector<uint8_t>& payload) {
 
 }  // namespace
 
+bool readBmpHeader(std::span<const uint8_t> file, BmpHeader& header) {
+    ByteReader reader(file);
+    header.signature[0] = reader.u8();
+    header.signature[1] = reader.u8();
+    reader.u32();  // file size
+    reader.u32();  // reserved
+    header.pixelDataOffset = reader.u32();
+    reader.u32();  // info header size
+    header.width = reader.i32();
+    header.height = reader.i32();
+    reader.u16();  // planes
+    header.bitsPerPixel = reader.u16();
+    header.compression = reader.u32();
+    return reader.ok();
+}
+
+bool isPlainBmp(const BmpHeader& header) {
+    return header.signature[0] == 'B' && header.signature[1] == 'M' && header.compression == 0;
+}
+
+std::vector<std::filesystem::path> bmpFilesIn(const std::string& folder) {
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    const std::filesystem::path where = folder.empty() ? std::filesystem::path(".") : std::filesystem::path(folder);
+    for (const std::filesystem::directory_entry& file : std::filesystem::directory_iterator(where, error)) {
+        std::string extension = file.path().extension().string();
+        for (char& c : extension) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        if (extension == ".bmp" && file.is_regular_file(error)) files.push_back(file.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+void showImpossibleSize(const char* path) {
+    showMessageBox(kEditorCaption, std::string(path) + "\n" + "Unm\xf6gliche Gr\xf6\xdf" "e!");
+}
+
 bool loadBitmapFile(const char* path, bool alphaMap, int32_t textureType) {
     std::vector<uint8_t> file;
     return readFileBytes(path, file) && loadBitmapBytes(file, path, alphaMap, textureType);
@@ -129,15 +142,13 @@ bool loadBitmapFile(const char* path, bool alphaMap, int32_t textureType) {
 
 bool loadBitmapBytes(std::span<const uint8_t> file, const char* path, bool alphaMap, int32_t textureType) {
     BmpHeader header{};
-    ByteReader reader(file);
-    if (!readHeader(reader, header)) return false;
-    if (header.signature[0] != 'B' || header.signature[1] != 'M' || header.compression != 0) return false;
+    if (!readBmpHeader(file, header) || !isPlainBmp(header)) return false;
 
     const LoadRule rule = ruleOf(alphaMap, textureType);
     const uint16_t bitsWanted = (alphaMap || rule == LoadRule::unitPicture) ? 8 : 24;
     if (header.bitsPerPixel != bitsWanted) return false;
     if (!sizeFitsRule(rule, header.width, header.height)) {
-        showMessageBox(kEditorCaption, std::string(path) + "\n" + kImpossibleSize);
+        showImpossibleSize(path);
         return false;
     }
     EditorTexture& working = editorTexture;

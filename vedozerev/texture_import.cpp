@@ -3,13 +3,13 @@
 // entry in place (which is how a font, imported as type 0, becomes type 6).
 
 #include "vedozerev/vedozerev.h"
+#include "vedozerev/bmp_support.h"
 
 #include "datafiles/datafiles_state.h"
 #include "platform/messagebox.h"
 
 #include <charconv>
 #include <filesystem>
-#include <system_error>
 
 namespace {
 
@@ -18,13 +18,6 @@ const char* const kLogStored = "OK\n";
 const char* const kLogNotStored = "Fehler!!!\n";
 
 bool shownTypeValid(int32_t shownType) { return shownType >= textureTypeUnit && shownType <= textureTypeAll; }
-
-bool hasBmpExtension(const std::string& name) {
-    if (name.size() < 4) return false;
-    std::string extension = name.substr(name.size() - 4);
-    for (char& c : extension) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    return extension == ".bmp";
-}
 
 bool storePayload(const std::vector<uint8_t>& payload, const char* sourcePath, int32_t shownType) {
     return appendArchiveEntry(kTextureArchive, payload, sourcePath, storedTextureType(shownType));
@@ -72,13 +65,9 @@ int32_t importTextureDirectory(const std::string& folder, int32_t shownType, std
     if (!shownTypeValid(shownType)) return 0;
     const uint8_t alpha = static_cast<uint8_t>(parseConstantAlpha(alphaText));
     int32_t stored = 0;
-    std::error_code error;
-    std::filesystem::directory_iterator files(folder.empty() ? std::filesystem::path(".") : std::filesystem::path(folder), error);
-    for (const std::filesystem::directory_entry& file : files) {
-        const std::string name = file.path().filename().string();
-        if (!hasBmpExtension(name) || !file.is_regular_file(error)) continue;
-        appendLogLine((kLogProcessing + name + "\n").c_str(), folder);
-        const std::string path = file.path().string();
+    for (const std::filesystem::path& file : bmpFilesIn(folder)) {
+        appendLogLine((kLogProcessing + file.filename().string() + "\n").c_str(), folder);
+        const std::string path = file.string();
         if (!loadBitmapFile(path.c_str(), false, shownType)) continue;
         std::vector<uint8_t> payload;
         const bool ok = buildTexturePayload(alpha, payload) && storePayload(payload, path.c_str(), shownType);

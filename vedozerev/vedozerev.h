@@ -123,6 +123,82 @@ int32_t importTextureDirectory(const std::string& folder, int32_t shownType, std
 // and the directory both take the new type.
 bool retypeTexture(int32_t directoryIndex, int32_t type);
 
+// ---- Texture viewer, previews and export (ListBox1Click, drawBitmap2, Button17Click) ----
+
+// Unpacks the texture at a directory index into the working texture, colour
+// and alpha map, turned back into rows bottom row first. False, with the
+// working texture as it was, when the entry cannot be read or its payload
+// does not match its own header.
+bool viewTexture(int32_t directoryIndex);
+// The pixels of a preview, red, green, blue, rows from the top: the colour
+// picture (alphaView false), or the alpha preview: the picture blended over
+// previewBackground by its alpha map, or the alpha map as grey when no
+// picture is loaded. Empty when there is nothing to show.
+std::vector<uint8_t> previewPixels(bool alphaView, int32_t& width, int32_t& height);
+// A 24-bit BMP file of rows bottom row first, each pixel blue, green, red,
+// tightly packed; the file pads each row to 4 bytes.
+std::vector<uint8_t> bmpFileBytes(int32_t width, int32_t height, std::span<const uint8_t> rows);
+// The working colour picture as a BMP file, written through a temporary file.
+bool writeBmpFile(const char* path);
+
+// ---- Terrain tiles (tab "Kartentexturen") ----
+
+// Tile pixel (x, y): x from the left, y from the top, 0 to 63.
+struct TilePoint {
+    int32_t x, y;
+};
+// The sides of the hexagon, as bits of a side mask.
+enum TileSide : int32_t {
+    tileSideTop = 1,
+    tileSideUpperLeft = 2,
+    tileSideLowerLeft = 4,
+    tileSideBottom = 8,
+    tileSideLowerRight = 16,
+    tileSideUpperRight = 32,
+};
+// The pixels of the chosen sides in the order of their bits (a pixel of two
+// chosen sides comes twice), and the 186 pixels of the hexagon's border.
+std::vector<TilePoint> tileSidePixels(int32_t sideMask);
+std::vector<TilePoint> tileBorderPixels();
+
+// Loads a 24-bit 64 x 64 BMP into bitmap 1 or 2; its bytes before the pixels
+// become the tile header. Another size shows the path and "Unmögliche
+// Größe!"; any other kind of file, or a header whose pixel offset is below 54
+// or leaves no room for the pixels, fails silently.
+bool loadTileBitmap(const char* path, bool bitmap1);
+bool loadTileBitmapBytes(std::span<const uint8_t> file, const char* path, bool bitmap1);
+void setTilePixel(int32_t x, int32_t y, uint8_t red, uint8_t green, uint8_t blue);
+// Each byte to byte x 0.85, rounded.
+void darkenTilePixel(int32_t x, int32_t y);
+// Bitmap 2's pixel (x2, y2) to bitmap 1's (x1, y1); and within bitmap 1.
+void copyBorderPixel(int32_t x2, int32_t y2, int32_t x1, int32_t y1);
+void copyTilePixel(int32_t xs, int32_t ys, int32_t xd, int32_t yd);
+// Blends bitmap 2 into bitmap 1 along the chosen sides: pure within 1.5
+// pixels, nothing from 20 pixels on.
+void makeTransitionTile(int32_t sideMask);
+// The pixels of a tile preview, red, green, blue, 64 rows from the top.
+std::vector<uint8_t> tilePreviewPixels(bool bitmap1);
+
+// The tab's commands; each does nothing (false) while the tile it needs is
+// not loaded. "innen löschen", "Rand markieren", one button of "Copy
+// Anschluss" (the side it fills), "Fortlaufend":
+bool clearTileInside();
+bool markTileBorder();
+bool copyNeighbourSide(int32_t side);
+bool makeTileSeamless();
+// "Speichern": the tile header and bitmap 1, through a temporary file; shows
+// the confirmation.
+bool saveTile(const char* path);
+// "Übergänge": for masks 1 to 63 bitmap 1 loaded again from its file, blended
+// with bitmap 2 and written into the folder as "%s_zu_%s%02d.bmp"; drawn is
+// called after each tile. Shows the confirmation after the last.
+bool writeTransitionTiles(const std::string& folder, const char* bitmap1Path, const char* bitmap2Path,
+                          const std::function<void()>& drawn);
+// "Rand für Verzeichnis": every *.bmp of the folder, listed before the first
+// is written, with its border darkened into a copy named with "_r" before its
+// extension; shows the confirmation. Returns the copies written.
+int32_t markBorderOfFolder(const std::string& folder, const std::function<void()>& drawn);
+
 // ---- Sounds (tab "Sounds") ----
 
 // Stores the file byte for byte as a sound entry named after it

@@ -24,8 +24,30 @@ struct EditorTexture {
     // The alpha map keeps its own size until the next one is loaded.
     int32_t alphaWidth = 0;
     int32_t alphaHeight = 0;
+    // What the alpha preview blends transparent pixels with.
+    struct {
+        uint8_t red = 0, green = 0, blue = 0;
+    } previewBackground;
 };
 extern EditorTexture editorTexture;
+
+// ---- Terrain tiles (tab "Kartentexturen") ----
+
+constexpr int32_t kTileSide = 64;
+constexpr std::size_t kTileBytes = kTileSide * kTileSide * 3;
+
+// Bitmap 1, the tile worked on and saved, and bitmap 2, a neighbour terrain:
+// rows bottom row first, each pixel blue, green, red. tileHeader holds the
+// bytes before the pixels of the last tile file loaded; every tile the tab
+// writes starts with them.
+struct EditorTiles {
+    std::array<uint8_t, kTileBytes> tileBitmap1{};
+    std::array<uint8_t, kTileBytes> tileBitmap2{};
+    bool bitmap1Loaded = false;
+    bool bitmap2Loaded = false;
+    std::vector<uint8_t> tileHeader;
+};
+extern EditorTiles editorTiles;
 
 // ---- Models, animations and firing points (tabs "normale Objekte" and
 // "Einheitenanimationen") ----

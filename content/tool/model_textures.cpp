@@ -122,19 +122,8 @@ std::vector<uint8_t> texturePicture(const TextureSource& texture, int32_t player
     const int32_t size = texture.size;
     const uint32_t seed = seedOf(texture.name);
     const uint8_t* colour = player >= 0 ? kPlayerColours[player] : texture.colour;
-    const uint32_t stride = static_cast<uint32_t>(size) * 3;  // a multiple of 4 for every allowed size
+    // Rows bottom row first, as the BMP file stores them.
     std::vector<uint8_t> out;
-    out.push_back('B');
-    out.push_back('M');
-    putU32(out, 54 + stride * static_cast<uint32_t>(size));
-    putU32(out, 0);
-    putU32(out, 54);
-    putU32(out, 40);
-    putU32(out, static_cast<uint32_t>(size));
-    putU32(out, static_cast<uint32_t>(size));
-    putU16(out, 1);
-    putU16(out, 24);
-    for (int i = 0; i < 6; ++i) putU32(out, 0);
     for (int32_t row = size - 1; row >= 0; --row) {
         for (int32_t x = 0; x < size; ++x) {
             bool window = false;
@@ -148,7 +137,7 @@ std::vector<uint8_t> texturePicture(const TextureSource& texture, int32_t player
             out.push_back(channel(colour[0] * factor));
         }
     }
-    return out;
+    return bmpFileBytes(size, size, out);
 }
 
 }  // namespace models

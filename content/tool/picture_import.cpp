@@ -22,9 +22,20 @@ constexpr uint32_t kFileHeaderSize = 14;
 constexpr uint32_t kInfoHeaderSize = 40;
 constexpr uint32_t kGreyPaletteSize = 256 * 4;
 
-// A BMP of bottom-up rows, each padded to 4 bytes; 8-bit files carry a grey
-// palette so that other programs show them as the editor reads them.
+// A BMP of bottom-up rows, each padded to 4 bytes: 24-bit ones through the
+// editor's writer; 8-bit files carry a grey palette so that other programs
+// show them as the editor reads them.
 std::vector<uint8_t> bmpFile(int width, int height, int bitsPerPixel, const std::vector<uint8_t>& topDownRows) {
+    if (bitsPerPixel == 24) {
+        const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
+        std::vector<uint8_t> bottomUp;
+        bottomUp.reserve(topDownRows.size());
+        for (int row = height - 1; row >= 0; --row) {
+            const auto first = topDownRows.begin() + static_cast<std::ptrdiff_t>(row * rowBytes);
+            bottomUp.insert(bottomUp.end(), first, first + static_cast<std::ptrdiff_t>(rowBytes));
+        }
+        return bmpFileBytes(width, height, bottomUp);
+    }
     const uint32_t bytesPerPixel = static_cast<uint32_t>(bitsPerPixel / 8);
     const uint32_t rowBytes = static_cast<uint32_t>(width) * bytesPerPixel;
     const uint32_t stride = (rowBytes + 3) / 4 * 4;
