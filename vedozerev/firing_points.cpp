@@ -16,12 +16,12 @@
 
 FiringPointTable firingPointTable;
 
-namespace {
-
 const char* const kWeaponTypeCaptions[kWeaponTypeCount] = {"Laser/PPK", "AK/Gauss", "Flammer", "Raketen", "MG"};
 const char* const kLocationCaptions[kFiringLocationCount] = {
     "Rechter Arm", "Rechter Torso", "Rechtes Bein", "Kopf", "Torso Mitte", "Linker Arm", "Linker Torso", "Linkes Bein",
 };
+
+namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 

@@ -320,6 +320,9 @@ bool importModel(const char* modelPath, int32_t objectKind, const MaterialTables
 
 // ---- Firing points (group "Feuern": Button45Click, Button46Click, Button47Click, Button48Click) ----
 
+// The items of the groups "Waffentyp" and "Position".
+extern const char* const kWeaponTypeCaptions[kWeaponTypeCount];
+extern const char* const kLocationCaptions[kFiringLocationCount];
 // The six texts of grid row k + 1 for record k: weapon type, location, time, X, Y, Z.
 std::array<std::string, 6> firingPointTexts(const SchiessDat& point);
 // Adds a record from the field texts and the two group indexes; a text that

@@ -1,0 +1,56 @@
+#include "platform/qt/qt_dialogs.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStringList>
+
+#include "platform/dialogs.h"
+#include "platform/messagebox.h"
+
+namespace {
+
+QString latin1(const std::string& text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
+
+// "Text (*.bmp)|*.bmp|Alle (*.*)|*.*" becomes "Text (*.bmp);;Alle (*.*)": Qt
+// shows the patterns in the texts.
+QString qtFilter(const std::string& filter) {
+    const QStringList parts = latin1(filter).split(QLatin1Char('|'));
+    QStringList shown;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) shown << parts[i];
+    return shown.join(QStringLiteral(";;"));
+}
+
+bool qtFileDialog(const FileDialogRequest& request, std::string& chosen) {
+    QFileDialog dialog(QApplication::activeWindow(), latin1(request.title), QFile::decodeName(request.initialPath.c_str()),
+                       qtFilter(request.filter));
+    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!request.defaultExtension.empty()) dialog.setDefaultSuffix(latin1(request.defaultExtension));
+    if (!request.confirmOverwrite) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    chosen = QFile::encodeName(dialog.selectedFiles().first()).toStdString();
+    return true;
+}
+
+}  // namespace
+
+void installQtDialogs() {
+    setMessageBoxHandler([](const std::string& caption, const std::string& text) {
+        QMessageBox::information(QApplication::activeWindow(), latin1(caption), latin1(text));
+    });
+    setFileDialogHandler(qtFileDialog);
+    setQuestionHandler([](const std::string& caption, const std::string& text) {
+        return QMessageBox::question(QApplication::activeWindow(), latin1(caption), latin1(text)) == QMessageBox::Yes;
+    });
+    setColourDialogHandler([](DialogColour& colour) {
+        const QColor chosen = QColorDialog::getColor(QColor(colour.red, colour.green, colour.blue),
+                                                     QApplication::activeWindow());
+        if (!chosen.isValid()) return false;
+        colour = {static_cast<uint8_t>(chosen.red()), static_cast<uint8_t>(chosen.green()),
+                  static_cast<uint8_t>(chosen.blue())};
+        return true;
+    });
+}
