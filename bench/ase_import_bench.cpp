@@ -3,7 +3,7 @@
 // through the editor's commands, which rewrite the entry for each
 // animation, beside reading the same four files line by line; and as the
 // content build does it, all in memory and written once, beside one
-// compression of the entry. Also building an archive entry by entry.
+// compression of the entry.
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -15,12 +15,11 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
+#include "bench/editor_bench_folder.h"
 #include "bench/ratio_report.h"
 #include "datafiles/datafiles.h"
 #include "datafiles/datafiles_state.h"
-#include "platform/messagebox.h"
 #include "tests/vedozerev/ase_writer.h"
 #include "vedozerev/vedozerev.h"
 #include "vedozerev/vedozerev_state.h"
@@ -67,19 +66,13 @@ AseAnimation motion(float speed) {
     return animation;
 }
 
-struct Scene {
-    fs::path folder;
+struct Scene : EditorBenchFolder {
     std::string modelPath;
     std::string animationPaths[3];
     std::unique_ptr<ArchiveDirectory> textures = std::make_unique<ArchiveDirectory>();
     std::unique_ptr<MaterialTables> tables = std::make_unique<MaterialTables>();
 
-    Scene() {
-        folder = fs::temp_directory_path() / ("vedozerev_bench_" + std::to_string(::getpid()));
-        fs::create_directories(folder / "DATA");
-        editorPaths.baseDirectory = folder.string() + "/";
-        setMessageBoxHandler([](const std::string&, const std::string&) {});
-
+    Scene() : EditorBenchFolder("vedozerev_bench") {
         std::vector<AseObject> parts;
         for (int32_t i = 0; i < kParts; ++i) parts.push_back(stripPart(i));
         parts[0].animation = motion(0.5f);
@@ -103,8 +96,6 @@ struct Scene {
         }
         lookForMaterials(modelPath.c_str(), *textures, *tables);
     }
-
-    ~Scene() { fs::remove_all(folder); }
 
     std::string write(const std::string& name, const std::string& text) const {
         const fs::path path = folder / name;
@@ -205,26 +196,9 @@ void BM_CompressFinalEntryBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_CompressFinalEntryBaseline)->Unit(benchmark::kMillisecond);
 
-// Building a texture archive entry by entry, as a directory import or the
-// content build does: 5000 entries should cost about four times 1250.
-void BM_AppendEntries(benchmark::State& state) {
-    Scene& s = scene();
-    const std::vector<uint8_t> payload(64, 7);
-    for (auto _ : state) {
-        state.PauseTiming();
-        fs::remove(s.folder / "DATA" / "Textures.dat");
-        state.ResumeTiming();
-        for (int64_t i = 0; i < state.range(0); ++i)
-            if (!appendArchiveEntry(kTextureArchive, payload, ("t" + std::to_string(i)).c_str(), 0))
-                state.SkipWithError("append failed");
-    }
-}
-BENCHMARK(BM_AppendEntries)->Arg(1250)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1);
-
 }  // namespace
 
 int main(int argc, char** argv) {
     return bench_ratio::runWithRatios(argc, argv,
-                                      {{"BM_BatchedModelImport", "BM_CompressFinalEntryBaseline", 1.5},
-                                       {"BM_AppendEntries/5000", "BM_AppendEntries/1250", 6.0}});
+                                      {{"BM_BatchedModelImport", "BM_CompressFinalEntryBaseline", 1.5}});
 }

@@ -34,18 +34,26 @@ inline const double* find(const std::map<std::string, double>& seconds, const st
     return nullptr;
 }
 
-inline int runWithRatios(int argc, char** argv, const std::vector<Goal>& goals) {
+inline void printRatio(const std::string& what, double ratio, double most) {
+    std::printf("ratio %s = %.2f (goal <= %.1f)%s\n", what.c_str(), ratio, most, ratio <= most ? "" : "  MISSED");
+}
+
+// Runs the benchmarks; the seconds per iteration of each, by name.
+inline std::map<std::string, double> runBenchmarks(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    return reporter.seconds;
+}
+
+inline int runWithRatios(int argc, char** argv, const std::vector<Goal>& goals) {
+    const std::map<std::string, double> seconds = runBenchmarks(argc, argv);
     for (const Goal& goal : goals) {
-        const double* measured = find(reporter.seconds, goal.measured);
-        const double* baseline = find(reporter.seconds, goal.baseline);
+        const double* measured = find(seconds, goal.measured);
+        const double* baseline = find(seconds, goal.baseline);
         if (!measured || !baseline || *baseline <= 0) continue;
-        const double ratio = *measured / *baseline;
-        std::printf("ratio %s / %s = %.2f (goal <= %.1f)%s\n", goal.measured.c_str(), goal.baseline.c_str(), ratio,
-                    goal.most, ratio <= goal.most ? "" : "  MISSED");
+        printRatio(goal.measured + " / " + goal.baseline, *measured / *baseline, goal.most);
     }
     return 0;
 }
