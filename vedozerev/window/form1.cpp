@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
@@ -20,6 +21,7 @@
 #include "platform/dialogs.h"
 #include "platform/messagebox.h"
 #include "vedozerev/vedozerev.h"
+#include "vedozerev/vedozerev_state.h"
 #include "vedozerev/window/form1_support.h"
 
 EditorListMaps editorListMaps;
@@ -67,6 +69,16 @@ void TForm1::FormCreate() {
     const char* headings[] = {"Waffe", "Position", "Zeit", "X", "Y", "Z"};
     for (int column = 0; column < 6; ++column)
         StringGrid2->setHorizontalHeaderItem(column, new QTableWidgetItem(QString::fromLatin1(headings[column])));
+}
+
+void TForm1::FormClose() {
+    editorTexture = EditorTexture{};
+    editorTiles = EditorTiles{};
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    FormClose();
+    QWidget::closeEvent(event);
 }
 
 namespace {

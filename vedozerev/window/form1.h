@@ -39,6 +39,8 @@ public:
     // Start-up: the base directory, the three archives and their lists, the
     // grids' widths and headings.
     void FormCreate();
+    // Releases the working pixel buffers.
+    void FormClose();
 
     void refreshTextureList();
     void refreshObjectTextureList();
@@ -143,6 +145,9 @@ public:
     QLineEdit* Edit8 = nullptr;
     QPushButton *Button41 = nullptr, *Button42 = nullptr, *Button43 = nullptr;
     QListWidget* ListBox5 = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     QWidget* makeTileTab();

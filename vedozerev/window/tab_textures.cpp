@@ -89,7 +89,7 @@ QWidget* TForm1::makeTextureTab() {
     auto* rightColumn = new QWidget(page);
     rightColumn->setLayout(right);
     right->setContentsMargins(0, 0, 0, 0);
-    rightColumn->setFixedWidth(264);
+    rightColumn->setFixedWidth(258);
     auto* layout = new QHBoxLayout(page);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addLayout(left);

@@ -275,19 +275,39 @@ TEST_F(EditorWindowTest, ANewUserBuildsTheThreeArchivesThroughTheWindow) {
 }
 
 TEST_F(EditorWindowTest, NamesLongerThanTheirSlotAreRefusedWithAMessage) {
+    // A texture and a scenery object, renamed through their tabs.
     writeFile(folder / "pictures" / "stein.bmp", makeBmp(4, 4, 24, pattern(48, 1)));
     clickChoosing("Button21", folder / "pictures" / "stein.bmp");
-    selectRow("ListBox1", 0);
-    const std::vector<uint8_t> before = readFile(folder / "DATA" / "Textures.dat");
-    control<QLineEdit>("Edit4")->setText(QString(kArchiveNameSize, 'n') + ".bmp");
-    messages.clear();
-    click("Button25");
-    EXPECT_EQ(messages, (std::vector<std::string>{"Name zu lang!"}));
-    EXPECT_EQ(readFile(folder / "DATA" / "Textures.dat"), before);
-    // One byte shorter fits the slot.
-    control<QLineEdit>("Edit4")->setText(QString(kArchiveNameSize - 1, 'n'));
-    click("Button25");
-    EXPECT_EQ(rows("ListBox1"), (QStringList{QString(kArchiveNameSize - 1, 'n')}));
+    std::vector<uint8_t> objects;
+    ASSERT_TRUE(writeArchiveEntry(objectKindScenery, "baum", std::vector<uint8_t>{0, 0, 0}, objects));
+    writeFile(folder / "DATA" / "Objects.dat", objects);
+    rescanObjectArchive();
+    choose("RadioGroup4", objectKindScenery);
+    struct Case {
+        const char* list;
+        const char* field;
+        const char* rename;
+        fs::path archive;
+        const char* suffix;   // the texture rename cuts its field at ".bmp"
+    };
+    const Case cases[] = {
+        {"ListBox1", "Edit4", "Button25", folder / "DATA" / "Textures.dat", ".bmp"},
+        {"ListBox3", "Edit6", "Button29", folder / "DATA" / "Objects.dat", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        selectRow(c.list, 0);
+        const std::vector<uint8_t> before = readFile(c.archive);
+        control<QLineEdit>(c.field)->setText(QString(kArchiveNameSize, 'n') + c.suffix);
+        messages.clear();
+        click(c.rename);
+        EXPECT_EQ(messages, (std::vector<std::string>{"Name zu lang!"}));
+        EXPECT_EQ(readFile(c.archive), before);
+        // One byte shorter fits the slot.
+        control<QLineEdit>(c.field)->setText(QString(kArchiveNameSize - 1, 'n'));
+        click(c.rename);
+        EXPECT_EQ(rows(c.list), (QStringList{QString(kArchiveNameSize - 1, 'n')}));
+    }
 }
 
 TEST_F(EditorWindowTest, AFailingCommandIsReportedAndTheWindowGoesOn) {
