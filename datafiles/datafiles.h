@@ -206,6 +206,18 @@ bool loadTexts(int32_t language, std::string* error = nullptr);
 // Reads a text file's bytes into tables; on damage the tables are unchanged.
 bool parseTextTables(std::span<const uint8_t> text, TextTables& tables, std::string* error = nullptr);
 
+// Entry n of a table: interface texts (600), item, location and type names
+// (300), colour names, button labels; "" for a number out of range. The
+// forms without tables read the loaded textTables.
+const char* interfaceTextOf(const TextTables& tables, int32_t number);
+const char* itemNameOf(const TextTables& tables, int32_t number);
+const char* colourNameOf(const TextTables& tables, int32_t number);
+const char* buttonLabelOf(const TextTables& tables, int32_t number);
+const char* interfaceTextOf(int32_t number);
+const char* itemNameOf(int32_t number);
+const char* colourNameOf(int32_t number);
+const char* buttonLabelOf(int32_t number);
+
 // In-place conversions of NUL-terminated Latin-1 texts.
 void toFontCodes(char* text);
 void fromFontCodes(char* text);

@@ -25,3 +25,6 @@ uint32_t packedRemaining(int32_t handle);
 // Records taken whole from a file may hold texts without their NUL: each
 // text field is cut at its last byte.
 void terminateUnitTexts(UnitRecord& unit);
+
+// One step of the loading screen, with interface text n as its caption.
+void loadingScreen(float progress, int32_t text);

@@ -55,10 +55,6 @@ bool cutShort(const char* what) {
     return false;
 }
 
-void loadingScreen(float progress, int32_t text) {
-    if (renderCalls.showLoadingScreen) renderCalls.showLoadingScreen(progress, textTables.interfaceTexts[text]);
-}
-
 bool onMap(int32_t x, int32_t y) { return x >= 0 && y >= 0 && x < mapState.mapWidth && y < mapState.mapHeight; }
 
 float progressStep(float base, float span, int32_t i, int32_t n, int32_t offset) {
@@ -501,6 +497,10 @@ void setUpWeather() {
 }
 
 }  // namespace
+
+void loadingScreen(float progress, int32_t text) {
+    if (renderCalls.showLoadingScreen) renderCalls.showLoadingScreen(progress, interfaceTextOf(text));
+}
 
 void releaseGameFileState() {
     std::set<void*> blocks;

@@ -56,9 +56,9 @@ std::string tableEntry(const char (&table)[Count][Size], int32_t index) {
 struct ReportTexts {
     const TextTables& tables;
 
-    std::string interfaceText(int32_t n) const { return tableEntry(tables.interfaceTexts, n); }
-    std::string name(int32_t n) const { return tableEntry(tables.itemNames, n); }
-    std::string colour(int32_t player) const { return tableEntry(tables.colourNames, player); }
+    std::string interfaceText(int32_t n) const { return interfaceTextOf(tables, n); }
+    std::string name(int32_t n) const { return itemNameOf(tables, n); }
+    std::string colour(int32_t player) const { return colourNameOf(tables, player); }
 };
 
 std::string playerName(int32_t player) { return tableEntry(gameSetupNames.playerNames, player); }

@@ -233,3 +233,24 @@ void unescapeText(char* text) {
     unescapeInPlace(value);
     std::memcpy(text, value.c_str(), value.size() + 1);
 }
+
+namespace {
+
+// The loader ends every entry within its field; an entry of a table made
+// elsewhere that fills its field to the last byte reads as empty.
+template <std::size_t Count, std::size_t Size>
+const char* entryOf(const char (&table)[Count][Size], int32_t number) {
+    if (number < 0 || static_cast<std::size_t>(number) >= Count) return "";
+    return std::memchr(table[number], 0, Size) ? table[number] : "";
+}
+
+}  // namespace
+
+const char* interfaceTextOf(const TextTables& tables, int32_t number) { return entryOf(tables.interfaceTexts, number); }
+const char* itemNameOf(const TextTables& tables, int32_t number) { return entryOf(tables.itemNames, number); }
+const char* colourNameOf(const TextTables& tables, int32_t number) { return entryOf(tables.colourNames, number); }
+const char* buttonLabelOf(const TextTables& tables, int32_t number) { return entryOf(tables.buttonLabels, number); }
+const char* interfaceTextOf(int32_t number) { return interfaceTextOf(textTables, number); }
+const char* itemNameOf(int32_t number) { return itemNameOf(textTables, number); }
+const char* colourNameOf(int32_t number) { return colourNameOf(textTables, number); }
+const char* buttonLabelOf(int32_t number) { return buttonLabelOf(textTables, number); }

@@ -45,12 +45,6 @@ bool fail(const char* format, int32_t value = 0) {
     return false;
 }
 
-const char* interfaceText(int32_t number) { return textTables.interfaceTexts[number]; }
-
-void loadingScreen(float progress, int32_t text) {
-    if (renderCalls.showLoadingScreen) renderCalls.showLoadingScreen(progress, interfaceText(text));
-}
-
 UnitRecord*& listHead(int32_t list) {
     return list == kWaitingList ? unitState.waitingUnits : unitState.unitLists[list];
 }
@@ -385,7 +379,7 @@ bool readUnitList(int32_t list, bool showProgress, UnitDesignStore& designs) {
         UnitRecord* unit = newUnitFromDesignStore(designs, designName);
         if (!unit) {
             char text[kInterfaceTextSize + sizeof designName + 4];
-            std::snprintf(text, sizeof text, "%s '%s'", interfaceText(168), designName);
+            std::snprintf(text, sizeof text, "%s '%s'", interfaceTextOf(168), designName);
             showMessageBox("ERROR !!!", text);
             std::snprintf(gameFileState.loadError, sizeof gameFileState.loadError, "no design '%s'", designName);
             return false;

@@ -7,11 +7,13 @@
 #include "rules/item_tables.h"
 #include "rules/slot_queries.h"
 #include "rules/unit_record.h"
+#include "unitdesigner/construction.h"
 
 // Calls visit(slot) once per mounted item of a mech, location by location: a
 // multi-slot item is met at its first slot and the walk steps on by
 // slotsOf(item). A step is at least one slot, so an item whose computed count
-// is 0 (Clan MASC below 13 t) cannot stall the walk.
+// is 0 (Clan MASC below 13 t) cannot stall the walk. "Triple Strength
+// Myomer" lies in six single slots anywhere, so each of them is one step.
 template <class SlotsOf, class Visit>
 void walkMechItems(const UnitRecord& unit, SlotsOf&& slotsOf, Visit&& visit) {
     for (int l = 0; l < kLocationCount; ++l) {
@@ -19,7 +21,8 @@ void walkMechItems(const UnitRecord& unit, SlotsOf&& slotsOf, Visit&& visit) {
         while (s < kSlotsPerLocation) {
             const CriticalSlot& slot = unit.slots[l][s];
             visit(slot);
-            s += std::max<int32_t>(1, std::min<int32_t>(slotsOf(slot.item), kSlotsPerLocation));
+            const int32_t step = slot.item == constructionItem::tripleStrengthMyomer ? 1 : slotsOf(slot.item);
+            s += std::max<int32_t>(1, std::min<int32_t>(step, kSlotsPerLocation));
         }
     }
 }

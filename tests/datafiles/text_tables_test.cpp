@@ -101,6 +101,28 @@ TEST(TextTables, FullSectionsAndLongestTextsFit) {
     EXPECT_STREQ(tables->interfaceTexts[2], "z");
 }
 
+TEST(TextTables, EntriesByNumberAreEmptyOutsideTheirTable) {
+    auto tables = std::make_unique<TextTables>();
+    std::strcpy(tables->interfaceTexts[kInterfaceTextCount - 1], "letzte");
+    std::strcpy(tables->itemNames[7], "Laser");
+    std::strcpy(tables->colourNames[3], "Gelb");
+    std::strcpy(tables->buttonLabels[0], "OK");
+    std::memset(tables->itemNames[8], 'x', kItemNameSize);   // no end within its field
+    struct Case {
+        const char* (*lookup)(const TextTables&, int32_t);
+        int32_t number;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {interfaceTextOf, kInterfaceTextCount - 1, "letzte"}, {interfaceTextOf, kInterfaceTextCount, ""},
+        {interfaceTextOf, -1, ""},                           {itemNameOf, 7, "Laser"},
+        {itemNameOf, 8, ""},                                  {itemNameOf, kItemNameCount, ""},
+        {colourNameOf, 3, "Gelb"},                            {colourNameOf, kColourNameCount, ""},
+        {buttonLabelOf, 0, "OK"},                             {buttonLabelOf, kButtonLabelCount, ""},
+    };
+    for (const Case& c : cases) EXPECT_STREQ(c.lookup(*tables, c.number), c.expected) << c.number;
+}
+
 TEST(TextTables, RefusesDamageAndLeavesTheTablesAlone) {
     std::string fiveColours = ":5001\n";
     for (int i = 0; i < 5; ++i) fiveColours += "\"c\"\n";

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "design_fixtures.h"
+#include "rules/item_tables.h"
 #include "unitdesigner/construction.h"
 
 namespace {
@@ -227,6 +228,26 @@ TEST(WeaponHeat, MechWeaponsOnceVehicleEnergyWeaponsOnly) {
     putFlatItem(building, 1, 42, 0);
     EXPECT_EQ(getWeaponHeat(building), 5);
     EXPECT_EQ(getWeaponHeat(blankDesign(kUnitBattleArmour, 1)), 0);
+}
+
+// "Triple Strength Myomer" lies in six single slots: the walks step past it
+// by one slot and see what lies right behind it.
+TEST(TripleStrengthMyomer, TheWalksMeetWhatFollowsEachOfItsSlots) {
+    UnitRecord scout = scoutMech();
+    const int32_t weight = getTotalWeight(scout);
+    const int32_t heat = getWeaponHeat(scout);
+    const int32_t directFire = getDirectFireTons(scout);
+    // Six myomer slots, one of them right before a medium laser.
+    putItem(scout, kLocRightTorso, 2, 51);
+    putItem(scout, kLocRightTorso, 3, 18);
+    for (int leg : {kLocRightLeg, kLocLeftLeg}) putItem(scout, leg, 4, 51);
+    putItem(scout, kLocCentreTorso, 10, 51);
+    putItem(scout, kLocCentreTorso, 11, 51);
+    putItem(scout, kLocLeftTorso, 2, 51);
+    ASSERT_EQ(countItems(scout, 51), 6);
+    EXPECT_EQ(getWeaponHeat(scout), heat + 3 + 6 * lookupItemHeat(51));
+    EXPECT_EQ(getTotalWeight(scout), weight + 6 * getItemWeight(scout, 51, 0) + getItemWeight(scout, 18, 0));
+    EXPECT_EQ(getDirectFireTons(scout), (directFire * 4 + getItemWeight(scout, 18, 0) + 3) / 4);
 }
 
 TEST(PowerAmplifiers, TenthOfTheEnergyWeaponsRoundedUp) {
