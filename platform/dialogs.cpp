@@ -30,9 +30,9 @@ FileDialogHandler setFileDialogHandler(FileDialogHandler handler) {
     return std::exchange(fileHandler(), std::move(handler));
 }
 
-bool askQuestion(const std::string& caption, const std::string& text) {
+QuestionAnswer askQuestion(const std::string& caption, const std::string& text, bool withCancel) {
     const QuestionHandler& handler = questionHandler();
-    return handler && handler(caption, text);
+    return handler ? handler(caption, text, withCancel) : QuestionAnswer::cancel;
 }
 
 QuestionHandler setQuestionHandler(QuestionHandler handler) {

@@ -23,9 +23,12 @@ using FileDialogHandler = std::function<bool(const FileDialogRequest& request, s
 bool showFileDialog(const FileDialogRequest& request, std::string& chosen);
 FileDialogHandler setFileDialogHandler(FileDialogHandler handler);
 
-// A yes/no question; true for yes.
-using QuestionHandler = std::function<bool(const std::string& caption, const std::string& text)>;
-bool askQuestion(const std::string& caption, const std::string& text);
+// A question with the buttons Yes and No, and Cancel when asked for. With
+// nothing installed the answer is cancel.
+enum class QuestionAnswer { yes, no, cancel };
+using QuestionHandler =
+    std::function<QuestionAnswer(const std::string& caption, const std::string& text, bool withCancel)>;
+QuestionAnswer askQuestion(const std::string& caption, const std::string& text, bool withCancel = false);
 QuestionHandler setQuestionHandler(QuestionHandler handler);
 
 struct DialogColour {

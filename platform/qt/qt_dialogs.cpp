@@ -42,8 +42,14 @@ void installQtDialogs() {
         QMessageBox::information(QApplication::activeWindow(), latin1(caption), latin1(text));
     });
     setFileDialogHandler(qtFileDialog);
-    setQuestionHandler([](const std::string& caption, const std::string& text) {
-        return QMessageBox::question(QApplication::activeWindow(), latin1(caption), latin1(text)) == QMessageBox::Yes;
+    setQuestionHandler([](const std::string& caption, const std::string& text, bool withCancel) {
+        QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
+        if (withCancel) buttons |= QMessageBox::Cancel;
+        switch (QMessageBox::question(QApplication::activeWindow(), latin1(caption), latin1(text), buttons)) {
+            case QMessageBox::Yes: return QuestionAnswer::yes;
+            case QMessageBox::No: return QuestionAnswer::no;
+            default: return QuestionAnswer::cancel;
+        }
     });
     setColourDialogHandler([](DialogColour& colour) {
         const QColor chosen = QColorDialog::getColor(QColor(colour.red, colour.green, colour.blue),
