@@ -1,0 +1,21 @@
+#pragma once
+// The texts the designer's windows show: entries of the language tables with
+// their font codes turned back into letters, and Latin-1 bytes as Qt texts.
+
+#include <QString>
+
+#include <cstdint>
+#include <string>
+
+namespace designer_texts {
+
+QString latin1(const std::string& text);
+// Interface text n and name text n (items, locations, kinds, tech bases).
+QString interfaceString(int32_t number);
+QString nameString(int32_t number);
+// A name text as the table stores it, font codes and all.
+QString storedName(int32_t number);
+// The font the sheet's texts take: the system's fixed-pitch face.
+QFont sheetFont();
+
+}  // namespace designer_texts
