@@ -96,6 +96,9 @@ bool isBuiltInUnit(const char* name);
 // The editor's save ("Speichern"). The pilot-name field of the design holds
 // the name it was loaded under, or kNewDesignPilotName for a new design.
 inline constexpr const char* kNewDesignPilotName = "newUnit";
+// The model a design begun anew gets: the entry of the text import's model
+// list nearest its tonnage.
+const char* defaultDesignModel(int32_t tonnage);
 enum class RenameAnswer { keepBoth, replaceOld, cancel };
 enum class DesignSaveResult {
     saved,            // interface text 475

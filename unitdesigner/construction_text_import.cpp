@@ -10,6 +10,7 @@
 #include "rules/rules.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
@@ -45,6 +46,17 @@ constexpr ModelByTonnage kModels[11] = {
 };
 constexpr const char* kNoModel = "LEER";
 constexpr const char* kNoPicture = "no pic";
+
+}  // namespace
+
+const char* defaultDesignModel(int32_t tonnage) {
+    const ModelByTonnage* nearest = &kModels[0];
+    for (const ModelByTonnage& entry : kModels)
+        if (std::abs(entry.tonnage - tonnage) < std::abs(nearest->tonnage - tonnage)) nearest = &entry;
+    return nearest->model;
+}
+
+namespace {
 
 // The tonnages with a model of their own, whatever the text names.
 const char* fixedModel(int32_t tonnage, int32_t techBase, const std::string& model) {

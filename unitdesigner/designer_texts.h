@@ -2,6 +2,7 @@
 // The texts the designer's windows show: entries of the language tables with
 // their font codes turned back into letters, and Latin-1 bytes as Qt texts.
 
+#include <QFont>
 #include <QString>
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 namespace designer_texts {
 
 QString latin1(const std::string& text);
+std::string latin1Bytes(const QString& text);
 // Interface text n and name text n (items, locations, kinds, tech bases).
 QString interfaceString(int32_t number);
 QString nameString(int32_t number);
@@ -17,5 +19,12 @@ QString nameString(int32_t number);
 QString storedName(int32_t number);
 // The font the sheet's texts take: the system's fixed-pitch face.
 QFont sheetFont();
+
+// A control under the name its handlers use.
+template <class Control>
+Control* named(Control* control, const char* name) {
+    control->setObjectName(QString::fromLatin1(name));
+    return control;
+}
 
 }  // namespace designer_texts

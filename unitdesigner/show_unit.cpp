@@ -20,6 +20,7 @@
 #include "unitdesigner/construction.h"
 #include "unitdesigner/designer_state.h"
 #include "unitdesigner/designer_texts.h"
+#include "unitdesigner/part_drag_list.h"
 
 DesignerState designerState;
 
@@ -30,12 +31,6 @@ namespace {
 constexpr int32_t kLineHeight = 14;
 constexpr int32_t kBuildingSlots = 15;
 constexpr int32_t kFusionEngine = 2;
-
-template <class Control>
-Control* named(Control* control, const char* name) {
-    control->setObjectName(QString::fromLatin1(name));
-    return control;
-}
 
 QLabel* label(QWidget* parent, const char* name) { return named(new QLabel(parent), name); }
 
@@ -220,7 +215,23 @@ QWidget* TShowUni::makeMechPanel() {
         GroupBox[boxes[l]] = box;
         locationBoxes[l] = box;
         locationLabels[l] = label(box, labelNames[l]);
-        QListWidget* list = named(new QListWidget(box), listNames[l]);
+        PartDragList* list = named(new PartDragList(box,
+                                                    [this, l](PartOrigin& origin) {
+                                                        const int line = slotLists[l]->currentRow();
+                                                        if (!editorMode || line < 0 || line >= kSlotsPerLocation)
+                                                            return false;
+                                                        origin = {l, line, designerState.editUnit.slots[l][line].item};
+                                                        return true;
+                                                    }),
+                                   listNames[l]);
+        list->setDragEnabled(true);
+        list->setAcceptDrops(true);
+        list->viewport()->setAcceptDrops(true);
+        list->viewport()->installEventFilter(this);
+        list->keyPressed = [this](int key) { return ListBox0KeyPress(key); };
+        connect(list, &QListWidget::itemClicked, this, [this, l, list](QListWidgetItem* row) {
+            ListBox0Click(l, list->row(row));
+        });
         const bool shortList = l == kLocRightLeg || l == kLocHead || l == kLocLeftLeg;
         list->setFixedHeight((shortList ? 6 : kSlotsPerLocation) * kLineHeight + 2 * list->frameWidth());
         list->setUniformItemSizes(true);
@@ -295,6 +306,11 @@ QWidget* TShowUni::makeVehiclePanel() {
         grid->setFont(small);
         grid->setEnabled(false);
     }
+    StringGrid2->setAcceptDrops(true);
+    StringGrid2->viewport()->setAcceptDrops(true);
+    StringGrid2->viewport()->installEventFilter(this);
+    connect(StringGrid1, &QTableWidget::cellClicked, this, [this](int row, int) { StringGrid1Click(row); });
+    connect(StringGrid2, &QTableWidget::cellClicked, this, [this](int row, int) { StringGrid2Click(row); });
     StringGrid1->setColumnWidth(0, 92);
     StringGrid1->setColumnWidth(1, 56);
     StringGrid1->setColumnWidth(2, 66);
@@ -336,6 +352,11 @@ QWidget* TShowUni::makeBuildingPanel() {
     GroupBox[10] = box;
     ListBox10 = named(new QListWidget(box), "ListBox10");
     ListBox10->setUniformItemSizes(true);
+    ListBox10->setAcceptDrops(true);
+    ListBox10->viewport()->setAcceptDrops(true);
+    ListBox10->viewport()->installEventFilter(this);
+    connect(ListBox10, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* row) { ListBox10Click(ListBox10->row(row)); });
     ListBox10->setStyleSheet(QStringLiteral("QListWidget:disabled { color: black; }"));
     ListBox10->setEnabled(false);
     auto* boxLayout = new QVBoxLayout(box);

@@ -10,10 +10,13 @@
 
 #include "rules/unit_record.h"
 
+class PartDragList;
 class QGroupBox;
 class QLabel;
 class QListWidget;
 class QTableWidget;
+class TbuildAUnit;
+struct PartOrigin;
 
 class TShowUni : public QWidget {
     Q_OBJECT
@@ -23,6 +26,22 @@ public:
 
     void FormCreate();
     void Language();
+
+    // Slot editing while the unit editor shows its working record: a click
+    // selects a part, a part dragged from the editor's part list or from a
+    // location list is placed or moved, the key "l" removes the selection.
+    void ListBox0Click(int32_t location, int32_t line);
+    bool ListBox0DragOver(int32_t location, const PartOrigin& origin, int32_t y);
+    void ListBox0DragDrop(int32_t location, const PartOrigin& origin, int32_t y);
+    bool ListBox0KeyPress(int key);
+    bool ListBox10DragOver(const PartOrigin& origin);
+    void ListBox10DragDrop(const PartOrigin& origin);
+    void StringGrid1Click(int32_t row);
+    void StringGrid2Click(int32_t row);
+    void ListBox10Click(int32_t line);
+
+    // The unit editor whose working record the sheet edits.
+    TbuildAUnit* editor = nullptr;
 
     // The part selected on the sheet (-1 or 0 for none), the location the
     // editor's armour fields address, and the first slot of the selected part
@@ -41,7 +60,7 @@ public:
     // Mechs: the slot lists by location (right arm, right torso, right leg,
     // head, centre torso, left arm, left torso, left leg), their structure
     // and armour labels, and the group boxes around them.
-    QListWidget* slotLists[kLocationCount] = {};
+    PartDragList* slotLists[kLocationCount] = {};
     QLabel* locationLabels[kLocationCount] = {};
     QGroupBox* GroupBox[11] = {};   // GroupBox1 to GroupBox10 at their numbers
     QLabel *Label8 = nullptr, *Label9 = nullptr, *Label10 = nullptr, *Label11 = nullptr, *Label12 = nullptr,
@@ -64,6 +83,11 @@ public:
     QLabel *Label21 = nullptr, *Label24 = nullptr, *Label28 = nullptr, *Label30 = nullptr, *Label33 = nullptr;
     QLabel* Image4 = nullptr;
 
+protected:
+    // Drags over and drops on the slot lists, the building list and the
+    // vehicle part grid arrive at their viewports.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QWidget* makeMechPanel();
     QWidget* makeVehiclePanel();
@@ -82,6 +106,8 @@ void showArmourLabels(TShowUni& sheet, const UnitRecord& unit, const UnitRecord&
 // Draws the unit's picture (a 112 x 152 unit picture of the texture
 // archive); anything else leaves the image as it was.
 void showUnitPicture(const UnitRecord& unit, QLabel* image);
+// The same for the texture at a directory index.
+void showPictureEntry(int32_t index, QLabel* image);
 // One mech slot list: "@" before a marked line, a blank before the others.
 void fillLocationList(const UnitRecord& unit, const UnitRecord& reference, QListWidget* list, int32_t location);
 void setSlotListsEnabled(TShowUni& sheet, bool on);

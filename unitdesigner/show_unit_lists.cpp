@@ -13,11 +13,14 @@
 #include "datafiles/datafiles.h"
 #include "datafiles/datafiles_state.h"
 #include "unitdesigner/designer_texts.h"
+#include "unitdesigner/part_drag_list.h"
 #include "unitdesigner/show_unit.h"
 
 namespace designer_texts {
 
 QString latin1(const std::string& text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
+
+std::string latin1Bytes(const QString& text) { return text.toLatin1().toStdString(); }
 
 QString interfaceString(int32_t number) {
     std::string text = interfaceTextOf(number);
@@ -130,12 +133,15 @@ void showArmourLabels(TShowUni& sheet, const UnitRecord& unit, const UnitRecord&
 }
 
 void showUnitPicture(const UnitRecord& unit, QLabel* image) {
-    const ArchiveDirectory& directory = archiveDirectories.textureDirectory;
     char name[sizeof unit.pictureName];
     std::memcpy(name, unit.pictureName, sizeof name);
     name[sizeof name - 1] = '\0';
-    const int32_t index = findArchiveEntry(directory, kUnitPictureKind, name);
-    if (index < 0) return;
+    showPictureEntry(findArchiveEntry(archiveDirectories.textureDirectory, kUnitPictureKind, name), image);
+}
+
+void showPictureEntry(int32_t index, QLabel* image) {
+    const ArchiveDirectory& directory = archiveDirectories.textureDirectory;
+    if (index < 0 || index >= directory.count) return;
     std::vector<uint8_t> bytes;
     TexturePayload picture;
     if (!unpackArchiveEntry("DATA\\Textures.dat", directory.records[index], bytes) || !readTexturePayload(bytes, picture) ||

@@ -19,6 +19,7 @@
 #include "tests/datafiles/unit_database_fixture.h"
 #include "unitdesigner/construction.h"
 #include "unitdesigner/designer_state.h"
+#include "unitdesigner/part_drag_list.h"
 #include "unitdesigner/show_unit.h"
 
 namespace {

@@ -1,0 +1,269 @@
+// The unit editor used as a new user would: a new 50 t mech, parts dragged
+// from the part list onto the record sheet and moved there, armour set,
+// saved, exported, a second design begun and the file imported back, and
+// saved again in place of the first.
+
+#include <gtest/gtest.h>
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "datafiles/datafiles.h"
+#include "datafiles/datafiles_state.h"
+#include "platform/dialogs.h"
+#include "platform/messagebox.h"
+#include "tests/datafiles/unit_database_fixture.h"
+#include "unitdesigner/build_units.h"
+#include "unitdesigner/construction.h"
+#include "unitdesigner/designer_state.h"
+#include "unitdesigner/part_drag_list.h"
+#include "unitdesigner/show_unit.h"
+
+namespace {
+
+void numberedTexts() {
+    for (int32_t n = 0; n < kInterfaceTextCount; ++n)
+        std::snprintf(textTables.interfaceTexts[n], kInterfaceTextSize, "T%d", n);
+    for (int32_t n = 0; n < kItemNameCount; ++n) std::snprintf(textTables.itemNames[n], kItemNameSize, "N%d", n);
+}
+
+class UnitEditorTest : public WorkingFolderTest {
+protected:
+    void SetUp() override {
+        WorkingFolderTest::SetUp();
+        savedTexts = std::make_unique<TextTables>(textTables);
+        numberedTexts();
+        previousMessages = setMessageBoxHandler([this](const std::string&, const std::string& text) {
+            messages.push_back(text);
+        });
+        previousFiles = setFileDialogHandler([this](const FileDialogRequest& request, std::string& chosen) {
+            requests.push_back(request);
+            chosen = (folder_ / "wolf.kue").string();
+            return true;
+        });
+        designerState = DesignerState{};
+        sheet = std::make_unique<TShowUni>();
+        sheet->FormCreate();
+        editor = std::make_unique<TbuildAUnit>(*sheet);
+        editor->FormCreate();
+    }
+    void TearDown() override {
+        editor.reset();
+        sheet.reset();
+        setMessageBoxHandler(previousMessages);
+        setFileDialogHandler(previousFiles);
+        textTables = *savedTexts;
+        WorkingFolderTest::TearDown();
+    }
+
+    // The line of the part list that offers the item.
+    int partLine(int32_t item) const {
+        for (std::size_t i = 0; i < editor->partListIds.size(); ++i)
+            if (editor->partListIds[i] == item) return static_cast<int>(i);
+        ADD_FAILURE() << "item " << item << " is not offered";
+        return 0;
+    }
+
+    // Drags a part onto line `line` of a location list, as Qt delivers a
+    // drop: enter, move, drop at the list's viewport.
+    bool drop(const PartOrigin& origin, int32_t location, int32_t line) {
+        QWidget* viewport = sheet->slotLists[location]->viewport();
+        const QPointF at(20, line * 14 + 5);
+        std::unique_ptr<QMimeData> data(partMimeData(origin));
+        QDragEnterEvent enter(at.toPoint(), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &enter);
+        QDragMoveEvent move(at.toPoint(), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &move);
+        const bool accepted = move.isAccepted();
+        QDropEvent dropped(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &dropped);
+        return accepted;
+    }
+
+    void newMech(const char* name, int tonnage, int walking) {
+        editor->Button4->click();
+        editor->Edit2->setText(QString::number(tonnage));
+        Q_EMIT editor->Edit2->editingFinished();
+        editor->Edit3->setText(QString::number(walking));
+        Q_EMIT editor->Edit3->editingFinished();
+        editor->Edit4->setText(QString::fromLatin1(name));
+        editor->Button9->click();
+    }
+
+    std::unique_ptr<TShowUni> sheet;
+    std::unique_ptr<TbuildAUnit> editor;
+    std::vector<std::string> messages;
+    std::vector<FileDialogRequest> requests;
+
+private:
+    std::unique_ptr<TextTables> savedTexts;
+    MessageBoxHandler previousMessages;
+    FileDialogHandler previousFiles;
+};
+
+TEST_F(UnitEditorTest, ANewMechIsBuiltSavedExportedAndImportedBack) {
+    newMech("Wolf", 50, 5);
+    UnitRecord& unit = designerState.editUnit;
+    EXPECT_FALSE(editor->EditPanel->isHidden());
+    EXPECT_STREQ(unit.typeName, "Wolf");
+    EXPECT_STREQ(unit.pilotName, kNewDesignPilotName);
+    EXPECT_EQ(unit.tonnage, 50);
+    EXPECT_EQ(unit.walkPoints, 5);
+    // Default armour of a 50 t mech.
+    EXPECT_EQ(unit.armour[kLocRightArm], 12);
+    EXPECT_EQ(unit.armour[kLocCentreTorso], 24);
+    EXPECT_EQ(unit.armour[kLocCentreTorsoRear], 8);
+    EXPECT_EQ(unit.armour[kLocHead], 8);
+
+    // Two medium lasers into the right torso, one moved to the left torso;
+    // a heat sink past the ten the engine holds takes the slot it is dropped on.
+    editor->CheckBox1->setChecked(false);
+    editor->CheckBox1Click();
+    EXPECT_TRUE(drop({-1, partLine(18), 18}, kLocRightTorso, 0));
+    EXPECT_TRUE(drop({-1, partLine(18), 18}, kLocRightTorso, 1));
+    EXPECT_EQ(unit.slots[kLocRightTorso][1].item, 18);
+    EXPECT_TRUE(drop({kLocRightTorso, 1, 18}, kLocLeftTorso, 2));
+    EXPECT_EQ(unit.slots[kLocRightTorso][1].item, 0);
+    EXPECT_EQ(unit.slots[kLocLeftTorso][2].item, 18);
+    EXPECT_TRUE(drop({-1, partLine(14), 14}, kLocLeftArm, 5));
+    EXPECT_EQ(unit.heatSinks, 11);
+    EXPECT_EQ(unit.slots[kLocLeftArm][5].item, 14);
+    // A three-slot weapon does not fit on line 10 of a twelve-line torso, but
+    // on line 9.
+    int32_t threeSlots = 0;
+    for (int32_t item : editor->partListIds)
+        if (threeSlots == 0 && item >= 16 && item <= 88 && getItemSlots(unit, item) == 3) threeSlots = item;
+    ASSERT_NE(threeSlots, 0);
+    EXPECT_FALSE(drop({-1, partLine(threeSlots), threeSlots}, kLocRightTorso, 10));
+    EXPECT_TRUE(drop({-1, partLine(threeSlots), threeSlots}, kLocRightTorso, 9));
+    EXPECT_EQ(unit.slots[kLocRightTorso][11].item, threeSlots);
+
+    // Armour of the right arm: the limit is twice its structure.
+    sheet->ListBox0Click(kLocRightArm, 8);
+    editor->CSpinEdit1->setValue(30);
+    EXPECT_EQ(unit.armour[kLocRightArm], 2 * unit.structure[kLocRightArm]);
+    editor->CSpinEdit1->setValue(150);
+    EXPECT_EQ(unit.armour[kLocRightArm], 0);
+    editor->CSpinEdit1->setValue(10);
+
+    // Saved once, with interface text 475.
+    editor->Button2->click();
+    EXPECT_EQ(messages.back(), "T475");
+    ASSERT_EQ(unitDirectory.count, 1);
+    EXPECT_EQ(readWholeFile(databasePath()), databaseOf({unit}));
+
+    // Exported: the file holds the working record.
+    editor->Button3->click();
+    EXPECT_EQ(messages.back(), "T472");
+    EXPECT_TRUE(requests.back().save && requests.back().confirmOverwrite);
+    UnitRecord exported{};
+    ASSERT_TRUE(readUnitExportFile((folder_ / "wolf.kue").string().c_str(), exported));
+    EXPECT_EQ(recordBytes(exported), recordBytes(unit));
+    sheet->grab().save(QCoreApplication::applicationDirPath() + "/editor_sheet.png");
+    editor->grab().save(QCoreApplication::applicationDirPath() + "/editor_window.png");
+
+    // A second design, then the file imported back byte for byte; saving it
+    // replaces the stored design instead of adding a second.
+    newMech("Luchs", 40, 6);
+    editor->Button10->click();
+    EXPECT_EQ(recordBytes(designerState.editUnit), recordBytes(exported));
+    editor->Button2->click();
+    EXPECT_EQ(unitDirectory.count, 1);
+}
+
+TEST_F(UnitEditorTest, TonnageAndWalkingPointsAreKeptWithinTheirLimits) {
+    struct Case {
+        int kind;
+        int tonnage;
+        int walking;
+        int expectedTonnage;
+        int expectedWalking;
+    };
+    const Case cases[] = {
+        {kUnitMech, 52, 4, 50, 4},  {kUnitMech, 53, 4, 55, 4}, {kUnitMech, 5, 0, 10, 1},
+        {kUnitMech, 120, 5, 100, 4}, {kUnitHover, 50, 1, 50, 5}, {kUnitShip, 300, 2, 155, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", " << c.tonnage << " t");
+        editor->Button4->click();
+        editor->newTyp->button(c.kind)->click();
+        editor->Edit2->setText(QString::number(c.tonnage));
+        Q_EMIT editor->Edit2->editingFinished();
+        editor->Edit3->setText(QString::number(c.walking));
+        Q_EMIT editor->Edit3->editingFinished();
+        EXPECT_EQ(editor->Edit2->text().toInt(), c.expectedTonnage);
+        EXPECT_EQ(editor->Edit3->text().toInt(), c.expectedWalking);
+    }
+}
+
+TEST_F(UnitEditorTest, ADamagedOrForeignSingleUnitFileChangesNothing) {
+    newMech("Wolf", 50, 5);
+    const UnitRecord before = designerState.editUnit;
+    struct Case {
+        const char* name;
+        int kind;
+        int tonnage;
+        int walking;
+    };
+    const Case cases[] = {{"infantry", kUnitInfantryFirst, 1, 1}, {"a 120 t mech", kUnitMech, 120, 3},
+                          {"an engine of 500", kUnitMech, 100, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UnitRecord foreign = designRecord("Fremd", c.kind, c.tonnage);
+        foreign.walkPoints = c.walking;
+        ASSERT_TRUE(writeUnitExportFile((folder_ / "wolf.kue").string().c_str(), foreign));
+        editor->Button10->click();
+        EXPECT_EQ(recordBytes(designerState.editUnit), recordBytes(before));
+    }
+    writeWholeFile(folder_ / "wolf.kue", {1, 2, 3});
+    editor->Button10->click();
+    EXPECT_EQ(recordBytes(designerState.editUnit), recordBytes(before));
+}
+
+}  // namespace
+
+namespace {
+
+// The editor's three panels with the game's texts and designs, as pictures
+// for the developer beside the test binary; nothing is written in the game
+// folder.
+TEST(UnitEditorPictures, LoadNewAndEditPanels) {
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(GORV_GAME_DIR);
+    auto savedTexts = std::make_unique<TextTables>(textTables);
+    ASSERT_TRUE(loadTexts(languageGerman));
+    ASSERT_TRUE(dirUnitDatabase());
+    ASSERT_TRUE(dirTextureDatabase());
+    designerState = DesignerState{};
+    TShowUni sheet;
+    sheet.FormCreate();
+    TbuildAUnit editor(sheet);
+    editor.FormCreate();
+    const QString folder = QCoreApplication::applicationDirPath() + "/";
+    editor.Button1->click();
+    editor.grab().save(folder + "editor_load_panel.png");
+    editor.Button7->click();
+    editor.Button4->click();
+    editor.grab().save(folder + "editor_new_panel.png");
+    editor.Button9->click();
+    editor.grab().save(folder + "editor_edit_panel.png");
+    sheet.grab().save(folder + "editor_new_mech_sheet.png");
+    textTables = *savedTexts;
+    std::filesystem::current_path(previous);
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+// The unit editor's single-unit files and its choice of picture and model.
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <cstring>
+
+#include "datafiles/datafiles.h"
+#include "datafiles/datafiles_state.h"
+#include "platform/dialogs.h"
+#include "platform/messagebox.h"
+#include "unitdesigner/build_units.h"
+#include "unitdesigner/choose_unit_pic.h"
+#include "unitdesigner/construction.h"
+#include "unitdesigner/designer_state.h"
+#include "unitdesigner/designer_texts.h"
+#include "unitdesigner/show_unit.h"
+
+using namespace designer_texts;
+
+namespace {
+
+constexpr const char* kUnitFileFilter = "Quelvandor Einheit (*.kue)|*.kue|Alle Dateien (*.*)|*.*";
+constexpr int32_t kUnitPictureKind = 5;
+
+UnitRecord& working() { return designerState.editUnit; }
+
+FileDialogRequest unitFileDialog(bool save) {
+    FileDialogRequest request;
+    request.title = "Name der Exportdatei";
+    request.filter = kUnitFileFilter;
+    request.save = save;
+    request.defaultExtension = "kue";
+    request.confirmOverwrite = save;
+    return request;
+}
+
+// The tonnages the new-design panel allows for each kind.
+bool tonnageFits(int32_t kind, int32_t tonnage) {
+    switch (kind) {
+        case kUnitMech: return tonnage >= 10 && tonnage <= 100;
+        case kUnitTracked: return tonnage >= 1 && tonnage <= 100;
+        case kUnitWheeled: return tonnage >= 1 && tonnage <= 80;
+        case kUnitHover: return tonnage >= 1 && tonnage <= 50;
+        case kUnitVtol: return tonnage >= 1 && tonnage <= 30;
+        case kUnitShip: return tonnage >= 1 && tonnage <= 155;
+        case kUnitHydrofoil:
+        case kUnitSubmarine: return tonnage >= 1 && tonnage <= 100;
+        default: return tonnage >= 10 && tonnage <= 300;
+    }
+}
+
+// A record from a file is taken only when the construction tables can be
+// read with it: a kind the editor makes, a tonnage the new-design panel
+// allows for it, an engine of at most 400.
+bool editableDesign(const UnitRecord& unit) {
+    if (unit.kind < kUnitMech || unit.kind > kUnitBuilding || !tonnageFits(unit.kind, unit.tonnage)) return false;
+    return unit.kind == kUnitBuilding || getEngineRating(unit) <= 400;
+}
+
+// The entry of the kind whose name is most like the design's; with no name
+// alike, the first of the kind; none without one.
+int32_t mostSimilarEntry(const ArchiveDirectory& directory, int32_t kind, const char* designName) {
+    int32_t best = -1;
+    int32_t bestScore = 0;
+    int32_t first = -1;
+    for (int32_t i = 0; i < directory.count; ++i) {
+        if (directory.kinds[i] != kind) continue;
+        if (first < 0) first = i;
+        const int32_t score = nameSimilarity(directory.names[i], designName);
+        if (score > bestScore) {
+            best = i;
+            bestScore = score;
+        }
+    }
+    return best >= 0 ? best : first;
+}
+
+template <std::size_t N>
+void setName(char (&field)[N], const char* name) {
+    std::memset(field, 0, N);
+    std::strncpy(field, name, N - 1);
+}
+
+}  // namespace
+
+void TbuildAUnit::Button3Click() {
+    if (noDesign) return;
+    std::string path;
+    if (!showFileDialog(unitFileDialog(true), path)) return;
+    if (writeUnitExportFile(path.c_str(), working())) showMessageBox(interfaceTextOf(31), interfaceTextOf(472));
+}
+
+void TbuildAUnit::Button10Click() {
+    if (designerState.refitMode) {
+        leaveRefit(false);
+        return;
+    }
+    std::string path;
+    if (!showFileDialog(unitFileDialog(false), path)) return;
+    UnitRecord read{};
+    if (!readUnitExportFile(path.c_str(), read) || !editableDesign(read)) return;
+    working() = read;
+    // The flags come from the file; only the double heat sinks are worked out.
+    const uint8_t userMade = read.statusMarks[kMarkEditorDesign];
+    const uint8_t changed = read.statusMarks[kMarkDesignChanged];
+    openDesign();
+    working().statusMarks[kMarkEditorDesign] = userMade;
+    working().statusMarks[kMarkDesignChanged] = changed;
+}
+
+void TbuildAUnit::Button11Click() {
+    TchoosePic chooser(this);
+    char current[sizeof working().pictureName];
+    std::memcpy(current, working().pictureName, sizeof current);
+    current[sizeof current - 1] = '\0';
+    chooser.fillPictureList(current);
+    if (chooser.exec() == 1 && chooser.ListBox1->currentItem())
+        setName(working().pictureName, latin1Bytes(chooser.ListBox1->currentItem()->text()).c_str());
+    showWorkingRecord();
+}
+
+void TbuildAUnit::Button12Click() {
+    TModellDlg chooser(this);
+    chooser.fillModelList();
+    if (chooser.exec() == 1 && chooser.ListBox1->currentItem())
+        setName(working().modelName, latin1Bytes(chooser.ListBox1->currentItem()->text()).c_str());
+    Label22->setText(latin1(working().modelName));
+}
+
+void TbuildAUnit::Button13Click() {
+    const ArchiveDirectory& directory = archiveDirectories.textureDirectory;
+    const int32_t found = mostSimilarEntry(directory, kUnitPictureKind, working().typeName);
+    if (found >= 0) setName(working().pictureName, directory.names[found]);
+    showWorkingRecord();
+}
+
+void TbuildAUnit::Button14Click() {
+    const ArchiveDirectory& directory = archiveDirectories.objectDirectory;
+    const int32_t found = mostSimilarEntry(directory, objectKindUnit, working().typeName);
+    if (found >= 0) setName(working().modelName, directory.names[found]);
+    Label22->setText(latin1(working().modelName));
+}
