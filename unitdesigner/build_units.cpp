@@ -286,7 +286,10 @@ void TbuildAUnit::Button2Click() {
 
 void TbuildAUnit::Edit1Change() {
     UnitRecord& unit = working();
-    const std::string name = latin1Bytes(Edit1->text()).substr(0, kNameFieldLength);
+    // The record holds Latin-1 bytes: other characters are not taken.
+    QString typed = Edit1->text();
+    typed.removeIf([](QChar c) { return c.unicode() > 0xFF; });
+    const std::string name = latin1Bytes(typed).substr(0, kNameFieldLength);
     std::memset(unit.typeName, 0, sizeof unit.typeName);
     std::memcpy(unit.typeName, name.data(), name.size());
     sheet.setWindowTitle(Edit1->text());

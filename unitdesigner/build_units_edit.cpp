@@ -59,6 +59,7 @@ QWidget* TbuildAUnit::makeEditPanel() {
     auto* panel = named(new QWidget(this), "EditPanel");
     Edit1 = named(new QLineEdit(panel), "Edit1");
     Edit1->setMaxLength(79);
+    Edit1->setValidator(latin1Validator(Edit1));
     ListBox2 = named(new PartDragList(panel,
                                       [this](PartOrigin& origin) {
                                           const int line = ListBox2->currentRow();

@@ -108,6 +108,8 @@ QWidget* TbuildAUnit::makeNewPanel() {
     Edit2 = named(new QLineEdit(QStringLiteral("60"), panel), "Edit2");
     Edit3 = named(new QLineEdit(QStringLiteral("4"), panel), "Edit3");
     Edit4 = named(new QLineEdit(QStringLiteral("Name der Einheit"), panel), "Edit4");
+    Edit4->setMaxLength(79);
+    Edit4->setValidator(latin1Validator(Edit4));
     for (QLabel** label : {&Label7, &Label8, &Label10, &Label11, &Label12, &Label13, &Label14, &Label15, &Label16,
                            &Label19, &Label20})
         *label = new QLabel(panel);

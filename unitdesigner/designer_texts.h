@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QValidator>
 
 #include <cstdint>
 #include <string>
@@ -19,6 +20,9 @@ QString nameString(int32_t number);
 QString storedName(int32_t number);
 // The font the sheet's texts take: the system's fixed-pitch face.
 QFont sheetFont();
+
+// Lets only Latin-1 characters be typed into a name field.
+QValidator* latin1Validator(QObject* parent);
 
 // A control under the name its handlers use.
 template <class Control>

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPixmap>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QTableWidget>
 
 #include <cstring>
@@ -35,6 +37,10 @@ QString nameString(int32_t number) {
 }
 
 QString storedName(int32_t number) { return latin1(itemNameOf(number)); }
+
+QValidator* latin1Validator(QObject* parent) {
+    return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[\\x{0001}-\\x{00FF}]*")), parent);
+}
 
 QFont sheetFont() {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);

@@ -7,7 +7,10 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -128,6 +131,10 @@ TEST_F(UnitEditorTest, ANewMechIsBuiltSavedExportedAndImportedBack) {
     EXPECT_EQ(unit.armour[kLocCentreTorso], 24);
     EXPECT_EQ(unit.armour[kLocCentreTorsoRear], 8);
     EXPECT_EQ(unit.armour[kLocHead], 8);
+    // Names are Latin-1 bytes: a character beyond is not taken.
+    editor->Edit1->setText(QString::fromUtf8("W\u00f6lf\u0100"));
+    EXPECT_STREQ(unit.typeName, "W\xf6lf");
+    editor->Edit1->setText(QStringLiteral("Wolf"));
 
     // Two medium lasers into the right torso, one moved to the left torso;
     // a heat sink past the ten the engine holds takes the slot it is dropped on.
@@ -232,6 +239,104 @@ TEST_F(UnitEditorTest, ADamagedOrForeignSingleUnitFileChangesNothing) {
     writeWholeFile(folder_ / "wolf.kue", {1, 2, 3});
     editor->Button10->click();
     EXPECT_EQ(recordBytes(designerState.editUnit), recordBytes(before));
+}
+
+TEST_F(UnitEditorTest, TheLoadListFollowsItsFiltersAndOnlyUserDesignsMayBeDeleted) {
+    UnitRecord heavy = designRecord("Koloss", kUnitMech, 80);
+    UnitRecord medium = designRecord("Wolf", kUnitMech, 60, 1);
+    medium.statusMarks[kMarkEditorDesign] = 1;
+    storeDatabase({heavy, medium, designRecord("Schuetzen", kUnitInfantryFirst, 1), designRecord("Panzer", kUnitTracked, 50)});
+    editor->Button1->click();
+    const auto listed = [&] {
+        QStringList names;
+        for (int i = 0; i < editor->ListBox1->count(); ++i) names << editor->ListBox1->item(i)->text();
+        return names;
+    };
+    // Infantry is never listed; the list keeps its lines sorted.
+    EXPECT_EQ(listed(), (QStringList{"Koloss", "Panzer", "Wolf"}));
+    editor->assault->click();
+    EXPECT_EQ(listed(), (QStringList{"Panzer", "Wolf"}));   // 80 t belongs to "> 80 t"
+    editor->Zeit[1]->click();
+    editor->Typ[1]->click();
+    EXPECT_TRUE(listed().isEmpty());
+    editor->assault->click();
+    editor->ListBox1->setCurrentRow(0);
+    Q_EMIT editor->ListBox1->itemClicked(editor->ListBox1->item(0));
+    EXPECT_FALSE(editor->Button15->isEnabled());   // a design that came with the program
+    editor->Zeit[1]->click();
+    editor->ListBox1->setCurrentRow(1);
+    Q_EMIT editor->ListBox1->itemClicked(editor->ListBox1->item(1));
+    EXPECT_TRUE(editor->Button15->isEnabled());
+    editor->Button15->click();
+    EXPECT_EQ(listed(), (QStringList{"Koloss"}));
+    // Cancelling without a design held shows neither the edit panel nor the sheet.
+    editor->Button7->click();
+    EXPECT_TRUE(editor->EditPanel->isHidden());
+    EXPECT_TRUE(sheet->isHidden());
+}
+
+TEST_F(UnitEditorTest, PictureAndModelSearchFallBackToTheFirstOfTheirKind) {
+    std::vector<uint8_t> textures, objects;
+    ASSERT_TRUE(writeArchiveEntry(0, "aaa", std::vector<uint8_t>{0}, textures));
+    ASSERT_TRUE(writeArchiveEntry(5, "panzerbild", std::vector<uint8_t>{0}, textures));
+    ASSERT_TRUE(writeArchiveEntry(5, "wolf", std::vector<uint8_t>{0}, textures));
+    ASSERT_TRUE(writeArchiveEntry(2, "baum", std::vector<uint8_t>{0}, objects));
+    writeWholeFile(folder_ / "DATA" / "Textures.dat", textures);
+    writeWholeFile(folder_ / "DATA" / "Objects.dat", objects);
+    ASSERT_TRUE(dirTextureDatabase());
+    ASSERT_TRUE(dirObjectDatabase());
+    newMech("Wolf", 50, 5);
+    editor->Button13->click();
+    EXPECT_STREQ(designerState.editUnit.pictureName, "wolf");   // equal names score highest
+    editor->Edit1->setText("Zzz");
+    editor->Button13->click();
+    EXPECT_STREQ(designerState.editUnit.pictureName, "panzerbild");   // no name alike: the first picture
+    const std::string model = designerState.editUnit.modelName;
+    editor->Button14->click();
+    EXPECT_EQ(designerState.editUnit.modelName, model);   // no unit model at all: kept
+}
+
+TEST_F(UnitEditorTest, TheChoosersAnswerOkAndCancel) {
+    std::vector<uint8_t> objects;
+    ASSERT_TRUE(writeArchiveEntry(0, "mech50", std::vector<uint8_t>{0}, objects));
+    ASSERT_TRUE(writeArchiveEntry(0, "mech60", std::vector<uint8_t>{0}, objects));
+    writeWholeFile(folder_ / "DATA" / "Objects.dat", objects);
+    ASSERT_TRUE(dirObjectDatabase());
+    newMech("Wolf", 50, 5);
+    const auto answer = [](bool ok) {
+        QTimer::singleShot(0, [ok] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            auto* list = dialog->findChild<QListWidget*>(QStringLiteral("ListBox1"));
+            list->setCurrentRow(1);
+            dialog->findChild<QPushButton*>(ok ? QStringLiteral("OKBtn") : QStringLiteral("CancelBtn"))->click();
+        });
+    };
+    answer(false);
+    editor->Button12->click();
+    EXPECT_STRNE(designerState.editUnit.modelName, "mech60");
+    answer(true);
+    editor->Button12->click();
+    EXPECT_STREQ(designerState.editUnit.modelName, "mech60");
+    EXPECT_EQ(editor->Label22->text(), "mech60");
+}
+
+TEST_F(UnitEditorTest, ARefitEndsAcceptedWithFertigAndNotWithTheOtherButton) {
+    std::vector<int> answers;
+    UnitRecord unit = designRecord("Wolf", kUnitMech, 50);
+    unit.walkPoints = 4;
+    editor->editExistingUnit(unit, [&](bool accepted) { answers.push_back(accepted ? 1 : 0); });
+    EXPECT_TRUE(designerState.refitMode);
+    EXPECT_EQ(editor->Button10->text(), "T33");
+    editor->Edit1->setText("Wolf umgebaut");
+    editor->Button10->click();
+    editor->editExistingUnit(unit, [&](bool accepted) { answers.push_back(accepted ? 1 : 0); });
+    editor->Edit1->setText("Wolf umgebaut");
+    editor->Button5->click();
+    EXPECT_EQ(answers, (std::vector<int>{0, 1}));
+    EXPECT_FALSE(designerState.refitMode);
+    std::unique_ptr<UnitRecord, void (*)(UnitRecord*)> copy(copyWorkingUnit(), freeUnitRecord);
+    EXPECT_STREQ(copy->typeName, "Wolf umgebaut");
 }
 
 }  // namespace
