@@ -35,8 +35,6 @@ namespace {
 
 constexpr int32_t kNameFieldLength = 79;
 
-UnitRecord& working() { return designerState.editUnit; }
-
 QPushButton* button(QWidget* parent, const char* name, const char* caption) {
     return named(new QPushButton(latin1(caption), parent), name);
 }
@@ -208,12 +206,12 @@ void TbuildAUnit::ListBox1Click() {
 
 void TbuildAUnit::showWorkingRecord() {
     sheet.editorMode = true;
-    showUnitSheet(sheet, working());
+    showUnitSheet(sheet, workingUnit());
     sheet.show();
 }
 
 void TbuildAUnit::openDesign() {
-    UnitRecord& unit = working();
+    UnitRecord& unit = workingUnit();
     // Double heat sinks: Clan mechs always, 3050 mechs by the heat sinks they
     // carry (none: when the engine's sinks count as double), never others.
     uint8_t doubled = 0;
@@ -246,8 +244,8 @@ void TbuildAUnit::Button6Click() {
     std::unique_ptr<UnitRecord, void (*)(UnitRecord*)> design(newUnitFromDatabase(latin1Bytes(line->text()).c_str()),
                                                                freeUnitRecord);
     if (!design) return;
-    working() = *design;
-    std::memcpy(working().pilotName, working().typeName, sizeof working().pilotName);
+    workingUnit() = *design;
+    std::memcpy(workingUnit().pilotName, workingUnit().typeName, sizeof workingUnit().pilotName);
     openDesign();
 }
 
@@ -271,7 +269,7 @@ void TbuildAUnit::Button15Click() {
 
 void TbuildAUnit::Button2Click() {
     if (noDesign) return;
-    const DesignSaveResult result = saveDesignToDatabase(working(), [] {
+    const DesignSaveResult result = saveDesignToDatabase(workingUnit(), [] {
         switch (askQuestion(interfaceTextOf(31), interfaceTextOf(474), true)) {
             case QuestionAnswer::yes: return RenameAnswer::keepBoth;
             case QuestionAnswer::no: return RenameAnswer::replaceOld;
@@ -285,7 +283,7 @@ void TbuildAUnit::Button2Click() {
 }
 
 void TbuildAUnit::Edit1Change() {
-    UnitRecord& unit = working();
+    UnitRecord& unit = workingUnit();
     // The record holds Latin-1 bytes: other characters are not taken.
     QString typed = Edit1->text();
     typed.removeIf([](QChar c) { return c.unicode() > 0xFF; });
@@ -296,7 +294,7 @@ void TbuildAUnit::Edit1Change() {
     setChanged();
 }
 
-void TbuildAUnit::setChanged() { working().statusMarks[kMarkDesignChanged] = 1; }
+void TbuildAUnit::setChanged() { workingUnit().statusMarks[kMarkDesignChanged] = 1; }
 
 void TbuildAUnit::Button5Click() {
     if (designerState.refitMode) {
@@ -324,7 +322,7 @@ void TbuildAUnit::closeEvent(QCloseEvent* event) {
 }
 
 void TbuildAUnit::editExistingUnit(const UnitRecord& unit, std::function<void(bool accepted)> done) {
-    working() = unit;
+    workingUnit() = unit;
     showWorkingRecord();
     LoadPanel->hide();
     NewPanel->hide();
@@ -337,8 +335,8 @@ void TbuildAUnit::editExistingUnit(const UnitRecord& unit, std::function<void(bo
     noDesign = false;
     setSlotListsEnabled(sheet, true);
     refreshEditPanel(true);
-    Edit1->setText(latin1(nameOf(working().typeName)));
-    working().statusMarks[kMarkDesignChanged] = 0;
+    Edit1->setText(latin1(nameOf(workingUnit().typeName)));
+    workingUnit().statusMarks[kMarkDesignChanged] = 0;
     designerState.refitMode = true;
     refitDone_ = std::move(done);
 }

@@ -147,3 +147,11 @@ private:
 
 // For the launcher and the start-units dialog.
 UnitRecord* copyWorkingUnit();
+
+// The tonnages a design of a kind may have. Ships stop at 155 t: the linear
+// slots of a heavier one would lie on the record's vehicle state words.
+struct TonnageRange {
+    int32_t least;
+    int32_t most;
+};
+TonnageRange designTonnageRange(int32_t kind);

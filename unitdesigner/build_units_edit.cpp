@@ -31,12 +31,6 @@ using namespace constructionItem;
 
 namespace {
 
-UnitRecord& working() { return designerState.editUnit; }
-
-QString weightText(int32_t text, double quarterTons) {
-    return interfaceString(text) + QString::asprintf(": %0.2f t", quarterTons * 0.25);
-}
-
 // The rear armour of a mech location: right, centre and left torso.
 int32_t rearIndexOf(int32_t location) {
     switch (location) {
@@ -154,7 +148,7 @@ QWidget* TbuildAUnit::makeEditPanel() {
 }
 
 void TbuildAUnit::fillPartList(int32_t techBase, int32_t freeWeight, bool allParts, int32_t freeRun) {
-    const UnitRecord& unit = working();
+    const UnitRecord& unit = workingUnit();
     ListBox2->clear();
     partListIds.clear();
     auto add = [&](int32_t item) {
@@ -196,7 +190,7 @@ void TbuildAUnit::fillPartList(int32_t techBase, int32_t freeWeight, bool allPar
 }
 
 void TbuildAUnit::CheckBox1Click() {
-    const UnitRecord& unit = working();
+    const UnitRecord& unit = workingUnit();
     fillPartList(unit.techBase, unit.tonnage * 4 - getTotalWeight(unit), !CheckBox1->isChecked(),
                  getLargestFreeRunOfUnit(unit));
 }
@@ -209,8 +203,8 @@ void TbuildAUnit::ListBox2Click() {
 }
 
 void TbuildAUnit::showPartInfo(int32_t item, int32_t state) {
-    const UnitRecord& unit = working();
-    Label3->setText(QString::asprintf(": %0.1f t", getItemWeight(unit, item, state) * 0.25).prepend(interfaceString(458)));
+    const UnitRecord& unit = workingUnit();
+    Label3->setText(interfaceString(458) + QString::asprintf(": %0.1f t", getItemWeight(unit, item, state) * 0.25));
     Label4->setText(interfaceString(459) + QStringLiteral(": ") + QString::number(getItemSlots(unit, item)) +
                     QLatin1Char(' ') + interfaceString(460));
     const bool weapon = item >= 16 && item <= 88;
@@ -228,7 +222,7 @@ void TbuildAUnit::showPartInfo(int32_t item, int32_t state) {
 }
 
 void TbuildAUnit::updateMountButtons(int32_t item, int32_t state) {
-    const bool mech = working().kind == kUnitMech;
+    const bool mech = workingUnit().kind == kUnitMech;
     const bool rearWeapon = ((item >= 16 && item <= 44 && item != 25) || (item >= 54 && item <= 84 && item != 61));
     Button16->setEnabled(mech && rearWeapon && (state == 0 || state == 250));
     const bool launcher = (item >= 34 && item <= 37) || item == 39 || item == 41 || item == 42 ||
@@ -237,7 +231,7 @@ void TbuildAUnit::updateMountButtons(int32_t item, int32_t state) {
 }
 
 void TbuildAUnit::setArmourControls(int32_t location) {
-    const UnitRecord& unit = working();
+    const UnitRecord& unit = workingUnit();
     const bool mech = unit.kind == kUnitMech;
     Label17->setText(nameString((mech ? 270 : 260) + location));
     Label17->setFixedWidth(78);
@@ -250,7 +244,7 @@ void TbuildAUnit::setArmourControls(int32_t location) {
 }
 
 void TbuildAUnit::refreshEditPanel(bool refillParts) {
-    UnitRecord& unit = working();
+    UnitRecord& unit = workingUnit();
     const bool mech = unit.kind == kUnitMech;
     CheckBox2->setVisible(mech);
     Label23->setVisible(!mech);
@@ -272,7 +266,7 @@ void TbuildAUnit::refreshEditPanel(bool refillParts) {
                                     : static_cast<int32_t>(armour * 0.89285714 + 0.56);
     Label21->setText(weightText(458, (armour + 7) / 8 * 2));
     const int32_t weight = getTotalWeight(unit);
-    Label1->setText(interfaceString(468) + QString::asprintf(": %0.2f t", weight * 0.25));
+    Label1->setText(weightText(468, weight));
     Label1->setStyleSheet(weight > unit.tonnage * 4 ? QStringLiteral("background: red") : QString());
     Label2->setText(interfaceString(471) + QStringLiteral(": ") + QString::number(getWeaponHeat(unit)) +
                     QLatin1Char(' ') + interfaceString(435));
@@ -283,7 +277,7 @@ void TbuildAUnit::refreshEditPanel(bool refillParts) {
 
 void TbuildAUnit::Button8Click() {
     Button8->setEnabled(false);
-    UnitRecord& unit = working();
+    UnitRecord& unit = workingUnit();
     const int32_t item = sheet.selectedItem;
     if (item <= 0) return;
     if (item == heatSink || item == 90) unit.heatSinks -= 1;
@@ -310,7 +304,7 @@ void TbuildAUnit::Button8Click() {
 }
 
 void TbuildAUnit::Button16Click() {
-    UnitRecord& unit = working();
+    UnitRecord& unit = workingUnit();
     const int32_t item = sheet.selectedItem;
     if (unit.kind != kUnitMech || item <= 0 || item == tripleStrengthMyomer) return;
     const int32_t location = std::clamp(sheet.selectedLocation, 0, kLocationCount - 1);
@@ -323,7 +317,7 @@ void TbuildAUnit::Button16Click() {
 }
 
 void TbuildAUnit::Button17Click() {
-    UnitRecord& unit = working();
+    UnitRecord& unit = workingUnit();
     const int32_t item = sheet.selectedItem;
     if (item <= 0) return;
     int32_t state = 0;
@@ -346,7 +340,7 @@ void TbuildAUnit::Button17Click() {
 }
 
 void TbuildAUnit::CSpinEdit1Change() {
-    UnitRecord& unit = working();
+    UnitRecord& unit = workingUnit();
     const int32_t location = sheet.selectedLocation;
     if (location < 0 || location >= kArmourLocationCount) return;
     int32_t value = CSpinEdit1->value();
@@ -371,7 +365,7 @@ void TbuildAUnit::CSpinEdit1Change() {
 }
 
 void TbuildAUnit::CSpinEdit2Change() {
-    UnitRecord& unit = working();
+    UnitRecord& unit = workingUnit();
     const int32_t location = sheet.selectedLocation;
     if (unit.kind != kUnitMech || location < 0 || location >= kLocationCount) return;
     const int32_t rearIndex = location == kLocRightTorso ? kLocRightTorsoRear
@@ -391,7 +385,7 @@ void TbuildAUnit::CSpinEdit2Change() {
 }
 
 void TbuildAUnit::CheckBox2Click() {
-    UnitRecord& unit = working();
+    UnitRecord& unit = workingUnit();
     const bool ticked = CheckBox2->isChecked();
     if (ticked != (unit.doubleHeatSinks != 0)) {
         setChanged();
@@ -408,7 +402,7 @@ void TbuildAUnit::CheckBox2Click() {
 }
 
 void TbuildAUnit::CSpinEdit3Change() {
-    working().heatSinks = CSpinEdit3->value();
+    workingUnit().heatSinks = CSpinEdit3->value();
     setChanged();
     refreshEditPanel(true);
     showWorkingRecord();

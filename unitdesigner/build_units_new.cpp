@@ -30,8 +30,6 @@ namespace {
 
 constexpr int32_t kGroupItems = 3;
 
-UnitRecord& working() { return designerState.editUnit; }
-
 int32_t numberOr(const QLineEdit* edit, int32_t fallback) {
     bool ok = false;
     const int32_t value = edit->text().trimmed().toInt(&ok);
@@ -69,10 +67,6 @@ void offer(QButtonGroup* group, std::initializer_list<int32_t> texts) {
     group->button(std::min(std::max(chosen, 0), offered - 1))->setChecked(true);
 }
 
-QString weightText(int32_t text, int32_t quarterTons) {
-    return interfaceString(text) + QString::asprintf(": %0.2f t", static_cast<double>(quarterTons) * 0.25);
-}
-
 QString slotsText(int32_t slots) { return interfaceString(460) + QStringLiteral(": ") + QString::number(slots); }
 
 // The first empty slot a part may take, location by location from the right
@@ -97,6 +91,20 @@ void fillSlots(UnitRecord& unit, int32_t location, std::initializer_list<int32_t
 }
 
 }  // namespace
+
+TonnageRange designTonnageRange(int32_t kind) {
+    switch (kind) {
+        case kUnitMech: return {10, 100};
+        case kUnitTracked: return {1, 100};
+        case kUnitWheeled: return {1, 80};
+        case kUnitHover: return {1, 50};
+        case kUnitVtol: return {1, 30};
+        case kUnitShip: return {1, 155};
+        case kUnitHydrofoil:
+        case kUnitSubmarine: return {1, 100};
+        default: return {10, 300};
+    }
+}
 
 QWidget* TbuildAUnit::makeNewPanel() {
     auto* panel = named(new QWidget(this), "NewPanel");
@@ -178,7 +186,7 @@ void TbuildAUnit::Button4Click() {
 }
 
 void TbuildAUnit::initNewDesign() {
-    UnitRecord& unit = working();
+    UnitRecord& unit = workingUnit();
     std::memset(&unit, 0, sizeof unit);
     unit.kind = std::max(newTyp->checkedId(), 0);
     unit.tonnage = numberOr(Edit2, 60);
@@ -198,8 +206,8 @@ void TbuildAUnit::initNewDesign() {
 }
 
 void TbuildAUnit::rebuildNewDesignGroups() {
-    const int32_t kind = working().kind;
-    const bool clanOrNew = working().techBase != 0;
+    const int32_t kind = workingUnit().kind;
+    const bool clanOrNew = workingUnit().techBase != 0;
     if (kind == kUnitMech) {
         if (clanOrNew) {
             offer(newReaktor, {462, 464});
@@ -225,7 +233,7 @@ void TbuildAUnit::rebuildNewDesignGroups() {
 void TbuildAUnit::newTypClick() {
     initNewDesign();
     rebuildNewDesignGroups();
-    const bool building = working().kind == kUnitBuilding;
+    const bool building = workingUnit().kind == kUnitBuilding;
     for (QWidget* control : {static_cast<QWidget*>(newReaktorBox), static_cast<QWidget*>(newIStrBox),
                              static_cast<QWidget*>(newPanzBox), static_cast<QWidget*>(Label8),
                              static_cast<QWidget*>(Edit3), static_cast<QWidget*>(Label10),
@@ -239,8 +247,8 @@ void TbuildAUnit::newTypClick() {
 }
 
 void TbuildAUnit::newTechClick() {
-    working().techBase = std::max(newTech->checkedId(), 0);
-    if (working().kind != kUnitBuilding) rebuildNewDesignGroups();
+    workingUnit().techBase = std::max(newTech->checkedId(), 0);
+    if (workingUnit().kind != kUnitBuilding) rebuildNewDesignGroups();
     showNewDesignWeights();
 }
 
@@ -248,28 +256,17 @@ void TbuildAUnit::newReaktorClick() { showNewDesignWeights(); }
 void TbuildAUnit::newIStrClick() { showNewDesignWeights(); }
 
 void TbuildAUnit::Edit2Exit() {
-    UnitRecord& unit = working();
-    int32_t tonnage = numberOr(Edit2, 60);
-    switch (unit.kind) {
-        case kUnitMech: tonnage = (std::clamp(tonnage, 10, 100) + 2) / 5 * 5; break;
-        case kUnitTracked: tonnage = std::clamp(tonnage, 1, 100); break;
-        case kUnitWheeled: tonnage = std::clamp(tonnage, 1, 80); break;
-        case kUnitHover: tonnage = std::clamp(tonnage, 1, 50); break;
-        case kUnitVtol: tonnage = std::clamp(tonnage, 1, 30); break;
-        // A ship's linear slots past 155 t would lie on the record's vehicle
-        // state words.
-        case kUnitShip: tonnage = std::clamp(tonnage, 1, 155); break;
-        case kUnitHydrofoil:
-        case kUnitSubmarine: tonnage = std::clamp(tonnage, 1, 100); break;
-        default: tonnage = std::clamp(tonnage, 10, 300); break;
-    }
+    UnitRecord& unit = workingUnit();
+    const TonnageRange range = designTonnageRange(unit.kind);
+    int32_t tonnage = std::clamp(numberOr(Edit2, 60), range.least, range.most);
+    if (unit.kind == kUnitMech) tonnage = (tonnage + 2) / 5 * 5;
     Edit2->setText(QString::number(tonnage));
     unit.tonnage = tonnage;
     Edit3Exit();
 }
 
 void TbuildAUnit::Edit3Exit() {
-    UnitRecord& unit = working();
+    UnitRecord& unit = workingUnit();
     int32_t mp = numberOr(Edit3, 4);
     const int32_t suspension = getSuspensionFactor(unit);
     const int32_t tonnage = std::max(unit.tonnage, 1);
@@ -283,7 +280,7 @@ void TbuildAUnit::Edit3Exit() {
 }
 
 void TbuildAUnit::showNewDesignWeights() {
-    UnitRecord& unit = working();
+    UnitRecord& unit = workingUnit();
     int32_t free = countFreeSlots(unit);
     int32_t total = getSystemsWeight(unit);
     if (unit.kind != kUnitBuilding) {
@@ -336,7 +333,7 @@ void TbuildAUnit::showNewDesignWeights() {
 
 void TbuildAUnit::Button9Click() {
     Edit1->setText(Edit4->text());
-    UnitRecord& unit = working();
+    UnitRecord& unit = workingUnit();
     std::snprintf(unit.modelName, sizeof unit.modelName, "%s", defaultDesignModel(unit.tonnage));
     std::snprintf(unit.pictureName, sizeof unit.pictureName, "%s", "no pic");
     unit.statusMarks[kMarkDesignChanged] = 1;

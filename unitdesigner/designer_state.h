@@ -14,3 +14,6 @@ struct DesignerState {
     UnitRecord sheetUnit{};
 };
 extern DesignerState designerState;
+
+// The unit editor's working record.
+inline UnitRecord& workingUnit() { return designerState.editUnit; }

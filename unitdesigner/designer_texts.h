@@ -18,6 +18,9 @@ QString interfaceString(int32_t number);
 QString nameString(int32_t number);
 // A name text as the table stores it, font codes and all.
 QString storedName(int32_t number);
+// "<interface text n>: <tons> t" of a weight in quarter tons.
+QString weightText(int32_t number, int32_t quarterTons);
+
 // The font the sheet's texts take: the system's fixed-pitch face.
 QFont sheetFont();
 

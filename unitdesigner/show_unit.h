@@ -110,5 +110,7 @@ void showUnitPicture(const UnitRecord& unit, QLabel* image);
 void showPictureEntry(int32_t index, QLabel* image);
 // One mech slot list: "@" before a marked line, a blank before the others.
 void fillLocationList(const UnitRecord& unit, const UnitRecord& reference, QListWidget* list, int32_t location);
+// Lines of a mech location's slot list: 6 for the legs and the head, else 12.
+int32_t slotListLines(int32_t location);
 void setSlotListsEnabled(TShowUni& sheet, bool on);
 void clearSlotSelection(TShowUni& sheet);

@@ -31,12 +31,6 @@ namespace {
 constexpr int32_t kLineHeight = 14;
 constexpr int32_t kFromPartList = -1;
 
-UnitRecord& working() { return designerState.editUnit; }
-
-int32_t linesOf(int32_t location) {
-    return location == kLocRightLeg || location == kLocHead || location == kLocLeftLeg ? 6 : kSlotsPerLocation;
-}
-
 int32_t blockLength(const UnitRecord& unit, int32_t item) {
     return item == tripleStrengthMyomer ? 1 : std::max(getItemSlots(unit, item), 1);
 }
@@ -76,8 +70,8 @@ void TShowUni::ListBox0Click(int32_t location, int32_t line) {
     clearSlotSelection(*this);
     selectedLocation = location;
     editor->setArmourControls(location);
-    const UnitRecord& unit = working();
-    if (line < 0 || line >= linesOf(location)) return;
+    const UnitRecord& unit = workingUnit();
+    if (line < 0 || line >= slotListLines(location)) return;
     const int32_t item = unit.slots[location][line].item;
     PartDragList* list = slotLists[location];
     if (item == empty) {
@@ -98,9 +92,9 @@ void TShowUni::ListBox0Click(int32_t location, int32_t line) {
 
 bool TShowUni::ListBox0DragOver(int32_t location, const PartOrigin& origin, int32_t y) {
     if (!editorMode || !editor || location < 0 || location >= kLocationCount) return false;
-    const int32_t lines = linesOf(location);
+    const int32_t lines = slotListLines(location);
     if (y < 0 || y >= lines * kLineHeight || origin.item < 14) return false;
-    const UnitRecord& unit = working();
+    const UnitRecord& unit = workingUnit();
     int32_t n = getItemSlots(unit, origin.item);
     if (origin.item == tripleStrengthMyomer && countFreeSlots(unit) >= 6) n = 1;
     const int32_t j = y / kLineHeight;
@@ -116,7 +110,7 @@ void TShowUni::ListBox0DragDrop(int32_t location, const PartOrigin& origin, int3
     selectedItem = -1;
     editor->Button8->setEnabled(false);
     if (!ListBox0DragOver(location, origin, y)) return;
-    UnitRecord& unit = working();
+    UnitRecord& unit = workingUnit();
     const int32_t item = origin.item;
     int32_t n = getItemSlots(unit, item);
     if (item == tripleStrengthMyomer && countFreeSlots(unit) >= 6) n = 1;
@@ -177,7 +171,7 @@ bool TShowUni::ListBox0KeyPress(int key) {
 
 bool TShowUni::ListBox10DragOver(const PartOrigin& origin) {
     if (!editorMode || !editor || origin.list != kFromPartList) return false;
-    return vehicleDropAccepted(origin.item) && firstEmptyFlatSlot(working()) >= 0;
+    return vehicleDropAccepted(origin.item) && firstEmptyFlatSlot(workingUnit()) >= 0;
 }
 
 void TShowUni::ListBox10DragDrop(const PartOrigin& origin) {
@@ -185,7 +179,7 @@ void TShowUni::ListBox10DragDrop(const PartOrigin& origin) {
     selectedItem = -1;
     editor->Button8->setEnabled(false);
     if (!ListBox10DragOver(origin)) return;
-    UnitRecord& unit = working();
+    UnitRecord& unit = workingUnit();
     const int32_t s = firstEmptyFlatSlot(unit);
     selectedSlot = s;
     flatSlot(unit, s) = CriticalSlot{origin.item, 0};
@@ -201,7 +195,7 @@ void TShowUni::ListBox10DragDrop(const PartOrigin& origin) {
 
 void TShowUni::StringGrid1Click(int32_t row) {
     if (!editorMode || !editor || row < 1 || row > 5) return;
-    UnitRecord& unit = working();
+    UnitRecord& unit = workingUnit();
     selectedLocation = row - 1;
     editor->setArmourControls(selectedLocation);
     if (selectedItem > 0 && selectedSlot >= 0 && selectedSlot < flatSlotCount(unit) &&
@@ -217,7 +211,7 @@ void TShowUni::StringGrid2Click(int32_t row) { ListBox10Click(row); }
 
 void TShowUni::ListBox10Click(int32_t line) {
     if (!editorMode || !editor) return;
-    const UnitRecord& unit = working();
+    const UnitRecord& unit = workingUnit();
     const int32_t count = unit.kind == kUnitBuilding ? 15 : flatSlotCount(unit);
     if (line < 0 || line >= count) return;
     selectedSlot = line;

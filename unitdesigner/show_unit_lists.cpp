@@ -38,6 +38,10 @@ QString nameString(int32_t number) {
 
 QString storedName(int32_t number) { return latin1(itemNameOf(number)); }
 
+QString weightText(int32_t number, int32_t quarterTons) {
+    return interfaceString(number) + QString::asprintf(": %0.2f t", static_cast<double>(quarterTons) * 0.25);
+}
+
 QValidator* latin1Validator(QObject* parent) {
     return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[\\x{0001}-\\x{00FF}]*")), parent);
 }
@@ -63,10 +67,6 @@ constexpr int32_t kUnitPictureKind = 5;
 
 bool isAmmunition(int32_t item) { return item >= 170 && item <= 249; }
 
-int32_t linesOf(int32_t location) {
-    return location == kLocRightLeg || location == kLocHead || location == kLocLeftLeg ? 6 : kSlotsPerLocation;
-}
-
 // Arms, legs and side torsos whose first slot is gone count as destroyed.
 bool locationDestroyed(const UnitRecord& unit, int32_t location) {
     return location != kLocHead && location != kLocCentreTorso && unit.slots[location][0].state == kSlotDestroyed;
@@ -83,7 +83,7 @@ QString shotsText(int32_t shots) {
 void fillLocationList(const UnitRecord& unit, const UnitRecord& reference, QListWidget* list, int32_t location) {
     list->clear();
     const bool destroyed = locationDestroyed(unit, location);
-    for (int32_t line = 0; line < linesOf(location); ++line) {
+    for (int32_t line = 0; line < slotListLines(location); ++line) {
         const CriticalSlot& slot = unit.slots[location][line];
         const int32_t item = reference.slots[location][line].item;
         bool marked = destroyed || slot.item != item;
@@ -161,6 +161,10 @@ void showPictureEntry(int32_t index, QLabel* image) {
         }
     }
     image->setPixmap(QPixmap::fromImage(shown));
+}
+
+int32_t slotListLines(int32_t location) {
+    return location == kLocRightLeg || location == kLocHead || location == kLocLeftLeg ? 6 : kSlotsPerLocation;
 }
 
 void setSlotListsEnabled(TShowUni& sheet, bool on) {

@@ -24,8 +24,6 @@ namespace {
 constexpr const char* kUnitFileFilter = "Quelvandor Einheit (*.kue)|*.kue|Alle Dateien (*.*)|*.*";
 constexpr int32_t kUnitPictureKind = 5;
 
-UnitRecord& working() { return designerState.editUnit; }
-
 FileDialogRequest unitFileDialog(bool save) {
     FileDialogRequest request;
     request.title = "Name der Exportdatei";
@@ -36,26 +34,13 @@ FileDialogRequest unitFileDialog(bool save) {
     return request;
 }
 
-// The tonnages the new-design panel allows for each kind.
-bool tonnageFits(int32_t kind, int32_t tonnage) {
-    switch (kind) {
-        case kUnitMech: return tonnage >= 10 && tonnage <= 100;
-        case kUnitTracked: return tonnage >= 1 && tonnage <= 100;
-        case kUnitWheeled: return tonnage >= 1 && tonnage <= 80;
-        case kUnitHover: return tonnage >= 1 && tonnage <= 50;
-        case kUnitVtol: return tonnage >= 1 && tonnage <= 30;
-        case kUnitShip: return tonnage >= 1 && tonnage <= 155;
-        case kUnitHydrofoil:
-        case kUnitSubmarine: return tonnage >= 1 && tonnage <= 100;
-        default: return tonnage >= 10 && tonnage <= 300;
-    }
-}
-
 // A record from a file is taken only when the construction tables can be
 // read with it: a kind the editor makes, a tonnage the new-design panel
 // allows for it, an engine of at most 400.
 bool editableDesign(const UnitRecord& unit) {
-    if (unit.kind < kUnitMech || unit.kind > kUnitBuilding || !tonnageFits(unit.kind, unit.tonnage)) return false;
+    if (unit.kind < kUnitMech || unit.kind > kUnitBuilding) return false;
+    const TonnageRange range = designTonnageRange(unit.kind);
+    if (unit.tonnage < range.least || unit.tonnage > range.most) return false;
     return unit.kind == kUnitBuilding || getEngineRating(unit) <= 400;
 }
 
@@ -89,7 +74,7 @@ void TbuildAUnit::Button3Click() {
     if (noDesign) return;
     std::string path;
     if (!showFileDialog(unitFileDialog(true), path)) return;
-    if (writeUnitExportFile(path.c_str(), working())) showMessageBox(interfaceTextOf(31), interfaceTextOf(472));
+    if (writeUnitExportFile(path.c_str(), workingUnit())) showMessageBox(interfaceTextOf(31), interfaceTextOf(472));
 }
 
 void TbuildAUnit::Button10Click() {
@@ -101,23 +86,23 @@ void TbuildAUnit::Button10Click() {
     if (!showFileDialog(unitFileDialog(false), path)) return;
     UnitRecord read{};
     if (!readUnitExportFile(path.c_str(), read) || !editableDesign(read)) return;
-    working() = read;
+    workingUnit() = read;
     // The flags come from the file; only the double heat sinks are worked out.
     const uint8_t userMade = read.statusMarks[kMarkEditorDesign];
     const uint8_t changed = read.statusMarks[kMarkDesignChanged];
     openDesign();
-    working().statusMarks[kMarkEditorDesign] = userMade;
-    working().statusMarks[kMarkDesignChanged] = changed;
+    workingUnit().statusMarks[kMarkEditorDesign] = userMade;
+    workingUnit().statusMarks[kMarkDesignChanged] = changed;
 }
 
 void TbuildAUnit::Button11Click() {
     TchoosePic chooser(this);
-    char current[sizeof working().pictureName];
-    std::memcpy(current, working().pictureName, sizeof current);
+    char current[sizeof workingUnit().pictureName];
+    std::memcpy(current, workingUnit().pictureName, sizeof current);
     current[sizeof current - 1] = '\0';
     chooser.fillPictureList(current);
     if (chooser.exec() == 1 && chooser.ListBox1->currentItem())
-        setName(working().pictureName, latin1Bytes(chooser.ListBox1->currentItem()->text()).c_str());
+        setName(workingUnit().pictureName, latin1Bytes(chooser.ListBox1->currentItem()->text()).c_str());
     showWorkingRecord();
 }
 
@@ -125,20 +110,20 @@ void TbuildAUnit::Button12Click() {
     TModellDlg chooser(this);
     chooser.fillModelList();
     if (chooser.exec() == 1 && chooser.ListBox1->currentItem())
-        setName(working().modelName, latin1Bytes(chooser.ListBox1->currentItem()->text()).c_str());
-    Label22->setText(latin1(working().modelName));
+        setName(workingUnit().modelName, latin1Bytes(chooser.ListBox1->currentItem()->text()).c_str());
+    Label22->setText(latin1(workingUnit().modelName));
 }
 
 void TbuildAUnit::Button13Click() {
     const ArchiveDirectory& directory = archiveDirectories.textureDirectory;
-    const int32_t found = mostSimilarEntry(directory, kUnitPictureKind, working().typeName);
-    if (found >= 0) setName(working().pictureName, directory.names[found]);
+    const int32_t found = mostSimilarEntry(directory, kUnitPictureKind, workingUnit().typeName);
+    if (found >= 0) setName(workingUnit().pictureName, directory.names[found]);
     showWorkingRecord();
 }
 
 void TbuildAUnit::Button14Click() {
     const ArchiveDirectory& directory = archiveDirectories.objectDirectory;
-    const int32_t found = mostSimilarEntry(directory, objectKindUnit, working().typeName);
-    if (found >= 0) setName(working().modelName, directory.names[found]);
-    Label22->setText(latin1(working().modelName));
+    const int32_t found = mostSimilarEntry(directory, objectKindUnit, workingUnit().typeName);
+    if (found >= 0) setName(workingUnit().modelName, directory.names[found]);
+    Label22->setText(latin1(workingUnit().modelName));
 }
