@@ -173,6 +173,19 @@ void TbuildAUnit::Language() {
     Label17->setFixedWidth(78);
 }
 
+namespace {
+
+// The load list keeps its lines sorted without regard to case.
+class DesignNameItem : public QListWidgetItem {
+public:
+    using QListWidgetItem::QListWidgetItem;
+    bool operator<(const QListWidgetItem& other) const override {
+        return text().compare(other.text(), Qt::CaseInsensitive) < 0;
+    }
+};
+
+}  // namespace
+
 void TbuildAUnit::fillUnitList() {
     ListBox1->clear();
     const QCheckBox* weights[4] = {leicht, mittel, schwer, assault};
@@ -181,7 +194,7 @@ void TbuildAUnit::fillUnitList() {
         if (row.kind < 0 || row.kind > kUnitBuilding || !Typ[row.kind]->isChecked()) continue;
         if (row.techBase < 0 || row.techBase > 2 || !Zeit[row.techBase]->isChecked()) continue;
         if (!weights[weightClass(row.tonnage)]->isChecked()) continue;
-        ListBox1->addItem(latin1(unitDirectory.names[i]));
+        ListBox1->addItem(new DesignNameItem(latin1(unitDirectory.names[i])));
     }
 }
 

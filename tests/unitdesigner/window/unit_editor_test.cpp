@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTableWidget>
 
 #include <filesystem>
 #include <memory>
@@ -241,11 +242,63 @@ TEST_F(UnitEditorTest, ADamagedOrForeignSingleUnitFileChangesNothing) {
     EXPECT_EQ(recordBytes(designerState.editUnit), recordBytes(before));
 }
 
+TEST_F(UnitEditorTest, VehiclePartsTakeTheNextFreeSlotAndTheChosenLocation) {
+    editor->Button4->click();
+    editor->newTyp->button(kUnitVtol)->click();
+    editor->Edit2->setText(QStringLiteral("20"));
+    Q_EMIT editor->Edit2->editingFinished();
+    editor->Button9->click();
+    UnitRecord& unit = designerState.editUnit;
+    editor->CheckBox1->setChecked(false);
+    editor->CheckBox1Click();
+    sheet->StringGrid1Click(3);   // location 2
+    std::unique_ptr<QMimeData> data(partMimeData({-1, partLine(18), 18}));
+    QWidget* grid = sheet->StringGrid2->viewport();
+    QDragEnterEvent enter(QPoint(10, 10), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(grid, &enter);
+    QDropEvent dropped(QPointF(10, 10), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(grid, &dropped);
+    const int32_t slot = sheet->selectedSlot;
+    EXPECT_EQ(flatSlot(unit, slot).item, 18);
+    EXPECT_EQ(vehicleSlotLocation(unit, slot), 2);
+    sheet->StringGrid1Click(2);   // the selected part moves to location 1
+    EXPECT_EQ(vehicleSlotLocation(unit, slot), 1);
+    sheet->StringGrid1Click(5);   // a VTOL's part never goes to location 4
+    EXPECT_EQ(vehicleSlotLocation(unit, slot), 1);
+    // The key "l" on a slot list removes the selected part.
+    EXPECT_TRUE(sheet->ListBox0KeyPress(Qt::Key_L));
+    EXPECT_EQ(flatSlot(unit, slot).item, 0);
+}
+
+TEST_F(UnitEditorTest, TripleStrengthMyomerFillsTheFirstSixEmptySlots) {
+    // A 3050 design: the myomer is of its tech base.
+    editor->Button4->click();
+    editor->newTech->button(1)->click();
+    editor->Edit2->setText(QStringLiteral("50"));
+    Q_EMIT editor->Edit2->editingFinished();
+    editor->Button9->click();
+    UnitRecord& unit = designerState.editUnit;
+    editor->CheckBox1->setChecked(false);
+    editor->CheckBox1Click();
+    // The first six empty usable slots, location by location from the right
+    // arm, whatever line the drop was on.
+    std::vector<std::pair<int, int>> firstEmpty;
+    for (int l = 0; l < kLocationCount && firstEmpty.size() < 6; ++l)
+        for (int slot = 0; slot < slotListLines(l) && firstEmpty.size() < 6; ++slot)
+            if (unit.slots[l][slot].item == 0) firstEmpty.emplace_back(l, slot);
+    EXPECT_TRUE(drop({-1, partLine(51), 51}, kLocLeftLeg, 5));
+    EXPECT_EQ(countItems(unit, 51), 6);
+    for (const auto& [l, slot] : firstEmpty) EXPECT_EQ(unit.slots[l][slot].item, 51) << l << "," << slot;
+    sheet->ListBox0Click(firstEmpty.front().first, firstEmpty.front().second);
+    editor->Button8->click();
+    EXPECT_EQ(countItems(unit, 51), 0);
+}
+
 TEST_F(UnitEditorTest, TheLoadListFollowsItsFiltersAndOnlyUserDesignsMayBeDeleted) {
     UnitRecord heavy = designRecord("Koloss", kUnitMech, 80);
     UnitRecord medium = designRecord("Wolf", kUnitMech, 60, 1);
     medium.statusMarks[kMarkEditorDesign] = 1;
-    storeDatabase({heavy, medium, designRecord("Schuetzen", kUnitInfantryFirst, 1), designRecord("Panzer", kUnitTracked, 50)});
+    storeDatabase({heavy, medium, designRecord("Schuetzen", kUnitInfantryFirst, 1), designRecord("panzer", kUnitTracked, 50)});
     editor->Button1->click();
     const auto listed = [&] {
         QStringList names;
@@ -253,9 +306,9 @@ TEST_F(UnitEditorTest, TheLoadListFollowsItsFiltersAndOnlyUserDesignsMayBeDelete
         return names;
     };
     // Infantry is never listed; the list keeps its lines sorted.
-    EXPECT_EQ(listed(), (QStringList{"Koloss", "Panzer", "Wolf"}));
+    EXPECT_EQ(listed(), (QStringList{"Koloss", "panzer", "Wolf"}));
     editor->assault->click();
-    EXPECT_EQ(listed(), (QStringList{"Panzer", "Wolf"}));   // 80 t belongs to "> 80 t"
+    EXPECT_EQ(listed(), (QStringList{"panzer", "Wolf"}));   // 80 t belongs to "> 80 t"
     editor->Zeit[1]->click();
     editor->Typ[1]->click();
     EXPECT_TRUE(listed().isEmpty());
