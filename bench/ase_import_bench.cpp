@@ -10,7 +10,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +19,7 @@
 #include "bench/ratio_report.h"
 #include "datafiles/datafiles.h"
 #include "datafiles/datafiles_state.h"
+#include "platform/files.h"
 #include "tests/vedozerev/ase_writer.h"
 #include "vedozerev/vedozerev.h"
 #include "vedozerev/vedozerev_state.h"
@@ -146,8 +146,9 @@ BENCHMARK(BM_ImportUnitModelWithAnimations)->Unit(benchmark::kMillisecond);
 // points gathered in memory, then one entry appended. The baseline is one
 // level-9 compression of that entry's payload.
 std::vector<uint8_t> fileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<uint8_t> bytes;
+    readFileBytes(path, bytes);
+    return bytes;
 }
 
 bool batchedImport(Scene& s, std::vector<uint8_t>& payload) {

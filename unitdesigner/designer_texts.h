@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/qt/qt_texts.h"
+
 namespace designer_texts {
 
-QString latin1(const std::string& text);
-std::string latin1Bytes(const QString& text);
 // Interface text n and name text n (items, locations, kinds, tech bases).
 QString interfaceString(int32_t number);
 QString nameString(int32_t number);
@@ -27,11 +27,5 @@ QFont sheetFont();
 // Lets only Latin-1 characters be typed into a name field.
 QValidator* latin1Validator(QObject* parent);
 
-// A control under the name its handlers use.
-template <class Control>
-Control* named(Control* control, const char* name) {
-    control->setObjectName(QString::fromLatin1(name));
-    return control;
-}
 
 }  // namespace designer_texts

@@ -20,10 +20,6 @@
 
 namespace designer_texts {
 
-QString latin1(const std::string& text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
-
-std::string latin1Bytes(const QString& text) { return text.toLatin1().toStdString(); }
-
 QString interfaceString(int32_t number) {
     std::string text = interfaceTextOf(number);
     fromFontCodes(text.data());

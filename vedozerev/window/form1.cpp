@@ -91,13 +91,13 @@ void fillList(QListWidget* list, std::vector<int32_t>* map, const Directory& dir
     if (map) map->clear();
     for (int32_t i = 0; i < directory.count; ++i) {
         if (!keep(i)) continue;
-        list->addItem(editor_window::latin1(directory.names[i]));
+        list->addItem(latin1(directory.names[i]));
         if (map) map->push_back(i);
     }
 }
 
 void selectRowNamed(QListWidget* list, const std::string& name) {
-    const QList<QListWidgetItem*> found = list->findItems(editor_window::latin1(name), Qt::MatchExactly);
+    const QList<QListWidgetItem*> found = list->findItems(latin1(name), Qt::MatchExactly);
     list->setCurrentRow(found.isEmpty() ? -1 : list->row(found.first()));
 }
 
@@ -108,7 +108,7 @@ void TForm1::refreshTextureList() {
     const int shown = RadioGroup2->checkedId();
     fillList(ListBox1, &editorListMaps.textureListMap, directory,
              [&](int32_t i) { return shown == textureTypeAll || directory.kinds[i] == shown; });
-    selectRowNamed(ListBox1, entryNameFromPath(editor_window::latin1Bytes(Edit4->text())));
+    selectRowNamed(ListBox1, entryNameFromPath(latin1Bytes(Edit4->text())));
 }
 
 void TForm1::refreshObjectTextureList() {
@@ -121,7 +121,7 @@ void TForm1::refreshObjectLists() {
     const ArchiveDirectory& directory = archiveDirectories.objectDirectory;
     const int shown = RadioGroup4->checkedId();
     fillList(ListBox3, &editorListMaps.objectListMap, directory, [&](int32_t i) { return directory.kinds[i] == shown; });
-    selectRowNamed(ListBox3, entryNameFromPath(editor_window::latin1Bytes(Edit6->text())));
+    selectRowNamed(ListBox3, entryNameFromPath(latin1Bytes(Edit6->text())));
     fillList(ListBox4, &editorListMaps.unitObjectListMap, directory,
              [&](int32_t i) { return directory.kinds[i] == objectKindUnit; });
 }
@@ -159,16 +159,12 @@ std::string TForm1::openFile(const char* filter) {
 }
 
 void TForm1::setProgress(QLabel* label, const std::string& text) {
-    label->setText(editor_window::latin1(text));
+    label->setText(latin1(text));
     label->repaint();
     QCoreApplication::processEvents();
 }
 
 namespace editor_window {
-
-QString latin1(const std::string& text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
-
-std::string latin1Bytes(const QString& text) { return text.toLatin1().toStdString(); }
 
 std::string pathOf(const QLineEdit* edit) { return QFile::encodeName(edit->text()).toStdString(); }
 

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QVBoxLayout>
 
+#include "platform/qt/qt_texts.h"
+
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -24,9 +26,6 @@ inline constexpr const char* kBitmapFilter = "Bitmap-Dateien (*.bmp)|*.bmp|Alle 
 inline constexpr const char* kAseFilter = "ASE-Objektdateien (*.ase)|*.ase|Alle Dateien (*.*)|*.*";
 inline constexpr const char* kWavFilter = "WAV-Sounddateien (*.wav)|*.wav|Alle Dateien (*.*)|*.*";
 
-// Names and texts the editor shows and stores are Latin-1 bytes.
-QString latin1(const std::string& text);
-std::string latin1Bytes(const QString& text);
 // The path an edit field holds, in the file system's encoding, and back.
 std::string pathOf(const QLineEdit* edit);
 QString shownPath(const std::string& path);
@@ -39,12 +38,6 @@ void showPixels(QLabel* image, const std::vector<uint8_t>& pixels, int32_t width
 // buttons' ids are their indexes.
 QButtonGroup* radioGroup(QWidget* parent, QGroupBox*& box, const char* name, const char* caption,
                          std::initializer_list<const char*> items, int checked);
-
-template <class Control>
-Control* named(Control* control, const char* name) {
-    control->setObjectName(QString::fromLatin1(name));
-    return control;
-}
 
 inline QPushButton* button(QWidget* parent, const char* name, const char* caption) {
     return named(new QPushButton(latin1(caption), parent), name);

@@ -17,6 +17,7 @@
 #include "datafiles/datafiles.h"
 #include "datafiles/datafiles_state.h"
 #include "tests/datafiles/unit_database_fixture.h"
+#include "tests/unitdesigner/window/numbered_texts.h"
 #include "unitdesigner/construction.h"
 #include "unitdesigner/designer_state.h"
 #include "unitdesigner/part_drag_list.h"
@@ -25,13 +26,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// Interface text n reads "T<n>", name text n "N<n>".
-void numberedTexts() {
-    for (int32_t n = 0; n < kInterfaceTextCount; ++n)
-        std::snprintf(textTables.interfaceTexts[n], kInterfaceTextSize, "T%d", n);
-    for (int32_t n = 0; n < kItemNameCount; ++n) std::snprintf(textTables.itemNames[n], kItemNameSize, "N%d", n);
-}
 
 UnitRecord mech() {
     UnitRecord unit = designRecord("Wolf", kUnitMech, 50);

@@ -31,6 +31,7 @@
 #include "platform/dialogs.h"
 #include "platform/messagebox.h"
 #include "tests/datafiles/unit_database_fixture.h"
+#include "tests/unitdesigner/window/numbered_texts.h"
 #include "unitdesigner/build_units.h"
 #include "unitdesigner/construction.h"
 #include "unitdesigner/designer_state.h"
@@ -38,12 +39,6 @@
 #include "unitdesigner/show_unit.h"
 
 namespace {
-
-void numberedTexts() {
-    for (int32_t n = 0; n < kInterfaceTextCount; ++n)
-        std::snprintf(textTables.interfaceTexts[n], kInterfaceTextSize, "T%d", n);
-    for (int32_t n = 0; n < kItemNameCount; ++n) std::snprintf(textTables.itemNames[n], kItemNameSize, "N%d", n);
-}
 
 class UnitEditorTest : public WorkingFolderTest {
 protected:
