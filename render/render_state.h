@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "rules/hexmap.h"
+
 constexpr int kWindowTextureCount = 1000;
 
 // One texture slot. Memory row 0 is the first row handed to OpenGL; the
@@ -53,3 +55,57 @@ struct FontTable {
 };
 
 extern FontTable fontTable;
+
+// ---- Terrain meshes ----
+
+// One drawn hex: a fan of six faces around its centre (vertex 0; corners 1
+// to 6), everything the renderer emits worked out in advance.
+struct HexMesh {
+    float vx[7], vy[7], vz[7];
+    float texU0[7], texV0[7];          // terrain texture (unit 0)
+    float texU[2][7], texV[2][7];      // units 1 and 2: the baked shadow
+    float colour[7][4];                // grey brightness; the centre's red is -1 until smoothed
+    int32_t flags;                     // bits 0-3 terrain kind; 16 a seen unit stands here; 32 marked
+    int32_t texture;                   // the hex's transition texture when seen, else -1
+    float markerHeight;                // where markers are drawn on the hex
+    float cullHeight;                  // lowest height of the hex's geometry
+    int32_t x, y;
+    int32_t groundField;               // the hex's ground level (level + 6) when built
+    int32_t shadowSlot[2];             // windowTextures slot of units 1 and 2; -1 none
+    HexMesh* next;
+};
+
+constexpr int32_t kHexMeshGridRows = 300;   // hexMeshGrid index x * 300 + y
+constexpr uint32_t kHexMeshSeenUnit = 16;
+constexpr uint32_t kHexMeshMarked = 32;
+
+struct TerrainMeshState {
+    HexMesh* hexMeshes = nullptr;     // ground meshes, newest first
+    HexMesh* waterMeshes = nullptr;   // water surfaces, newest first; flags hold a random angle
+    HexMesh* hexMeshGrid[kHexGridColumns * kHexMeshGridRows] = {};
+    // Six face shades per hex, index (x * 301 + y) * 6 + face; kept from the
+    // last build of the hex.
+    float hexFaceShades[kHexGridColumns * kHexGridRows * 6] = {};
+};
+extern TerrainMeshState terrainMeshState;
+
+// The final shadow of each hex, which the shadow baker chooses: the texture
+// slot it was baked into (-1 for none) and the position of the hex in it.
+struct HexShadowFinal {
+    int32_t slot = -1;
+    int32_t position = 0;
+};
+struct HexShadowState {
+    HexShadowFinal finals[kHexGridColumns * kHexMeshGridRows];
+};
+extern HexShadowState hexShadowState;
+
+// What the per-frame update keeps of a scripted sequence, logged when the
+// meshes are freed while one runs.
+struct SequenceStats {
+    int32_t sequenceStartClock = 0;   // frame clock (ms) at the sequence's start
+    int32_t sequenceFrameCount = 0;
+    float fpsMinimum = 0.0f;
+    float fpsMaximum = 0.0f;
+};
+extern SequenceStats sequenceStats;

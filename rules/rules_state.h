@@ -159,6 +159,8 @@ constexpr int kOptRerollCriticalLocation = 32;     // a location roll of 2 rolls
 constexpr int kOptSimpleVehicleDamage = 33;       // simplified vehicle hit locations
 constexpr int kOptWalkOnUnitField = 26;            // a move may pass through hexes of other units
 constexpr int kOptDoRamming = 27;                 // a move may end in a ram on an enemy unit
+constexpr int kOptNonVisibleHexNone = 2;          // hexes the viewer does not see get no terrain mesh
+constexpr int kOptWaterOnNonVisibleHex = 5;       // unseen water hexes still get their water surface
 constexpr int kOptUseFireRules = 10;              // hexes catch fire and burn
 constexpr int kOptUseSmokeRules = 25;             // fires put smoke on the hexes downwind
 
