@@ -1,11 +1,14 @@
 #pragma once
 // Services of the 3D presentation that other subsystems call. What is here
-// needs no GL: the terrain's heights and meshes and the scenery's draw
-// lists, which headless runs use as they are.
+// needs no GL: the terrain's heights and meshes, the scenery's draw lists and
+// the part trees of 3D objects, which headless runs use as they are.
 
 #include <cstdint>
+#include <vector>
 
 struct HexMesh;
+struct ObjectPart;
+struct ObjectPayload;
 
 // ---- Terrain heights and hex meshes ----
 
@@ -39,3 +42,24 @@ void freeAllHexes();
 void rebuildSceneryBuckets(uint8_t sorted);
 // Orders that list by the viewing player's camera distance, farthest first.
 void sortSceneryByDistance();
+
+// ---- Part trees of 3D objects ----
+
+// The tree of a read object payload, its root the first part (whose parent
+// must be "welt"); parts that link to no parent are dropped. materialSlots
+// holds the texture slot of each material index. durations (7 ms values) are
+// only raised or set. None on failure, with the message in errorText.
+ObjectPart* buildObjectTree(const ObjectPayload& payload, const char* objectName, const char* archivePath,
+                            const std::vector<int32_t>& materialSlots, int32_t durations[7], char* errorText,
+                            int32_t errorTextSize);
+// Frees a part and its whole subtree.
+void freeObject(ObjectPart* part);
+// Removes the first part of that name (without regard to case) below the
+// root, depth first, with its subtree; true when one was removed.
+bool deleteObjectPart(ObjectPart* tree, const char* name);
+// Depth first from the tree's root: the first part named `from` (without
+// regard to case) is renamed `to`; true when one was found.
+bool renameObjectPart(ObjectPart* tree, const char* from, const char* to);
+// The first part named "KeulePos" becomes "Keule" with a copy of the mesh of
+// club model 0 to 2; true when one was found.
+bool attachClubModel(ObjectPart* tree, int32_t club);

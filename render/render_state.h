@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "datafiles/datafiles.h"
 #include "rules/hexmap.h"
 
 constexpr int kWindowTextureCount = 1000;
@@ -109,3 +110,57 @@ struct SequenceStats {
     float fpsMaximum = 0.0f;
 };
 extern SequenceStats sequenceStats;
+
+// ---- 3D objects ----
+
+constexpr int32_t kObjectChildSlots = 70;
+constexpr int32_t kObjectAnimationSlots = 10;
+constexpr std::size_t kObjectNameSize = 80;
+
+struct ObjectTriangle {
+    float corners[3][3];     // corners a, b, c: x, y, z
+    float texCoords[3][3];   // u, v, w per corner
+    float faceShade;
+    float cornerBrightness[3];
+    int32_t textureSlot;     // windowTextures slot
+    int32_t smoothingKey;
+};
+
+// One vertex of a part's mesh under one smoothing key: the triangle corners
+// that meet there and are smoothed together.
+struct SmoothingEntry {
+    std::vector<int32_t> triangles;
+    std::vector<int32_t> corners;   // 0, 1 or 2, one per triangle
+};
+
+// A firing point of a unit model and the flag the weapon fire effects set
+// when it has fired.
+struct FiringPoint {
+    SchiessDat point;
+    uint8_t used = 0;
+};
+
+// One part of a loaded model; the root's parent is "welt". Below the root a
+// pivot is the parent's pivot minus the part's own model-space position.
+struct ObjectPart {
+    char name[kObjectNameSize] = {};
+    char parentName[kObjectNameSize] = {};
+    float pivot[3] = {0, 0, 0};
+    uint32_t displayList = 0;   // 0 until the part is first lit
+    ObjectPart* children[kObjectChildSlots] = {};
+    int32_t childCount = 0;
+    std::vector<ObjectTriangle> triangles;
+    std::vector<SmoothingEntry> smoothingEntries;
+    Keyframe animations[kObjectAnimationSlots][kKeyframesPerAnimation] = {};
+    std::vector<FiringPoint> firingPoints;   // the root's only
+};
+
+// The models every game loads at its start: the missile, the two level
+// symbols and the three clubs a unit can carry.
+struct FixedModels {
+    ObjectPart* missileModel = nullptr;
+    ObjectPart* lSymbolModel = nullptr;
+    ObjectPart* mSymbolModel = nullptr;
+    ObjectPart* clubModels[3] = {};
+};
+extern FixedModels fixedModels;
