@@ -202,7 +202,7 @@ ObjectPart* findPart(ObjectPart* part, const char* name) {
 
 ObjectPart* buildObjectTree(const ObjectPayload& payload, const char* objectName, const char* archivePath,
                             const std::vector<int32_t>& materialSlots, int32_t durations[7], char* errorText,
-                            int32_t errorTextSize) {
+                            int32_t errorTextSize, const std::function<void(const ObjectPartRecord&)>& partBuilt) {
     if (payload.parts.empty() || !sameName(payload.parts.front().parentName.c_str(), "welt")) {
         failWith(errorText, errorTextSize, "object %s, no part below welt", objectName);
         return nullptr;
@@ -238,6 +238,7 @@ ObjectPart* buildObjectTree(const ObjectPayload& payload, const char* objectName
             freeParts(loose);
             return nullptr;
         }
+        if (partBuilt) partBuilt(record);
     }
 
     for (const PartAnimation& animation : payload.animations) {

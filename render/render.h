@@ -4,11 +4,13 @@
 // the part trees of 3D objects, which headless runs use as they are.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 struct HexMesh;
 struct ObjectPart;
 struct ObjectPayload;
+struct ObjectPartRecord;
 
 // ---- Terrain heights and hex meshes ----
 
@@ -48,10 +50,19 @@ void sortSceneryByDistance();
 // The tree of a read object payload, its root the first part (whose parent
 // must be "welt"); parts that link to no parent are dropped. materialSlots
 // holds the texture slot of each material index. durations (7 ms values) are
-// only raised or set. None on failure, with the message in errorText.
+// only raised or set; partBuilt hears of each part as it is converted. None
+// on failure, with the message in errorText.
 ObjectPart* buildObjectTree(const ObjectPayload& payload, const char* objectName, const char* archivePath,
                             const std::vector<int32_t>& materialSlots, int32_t durations[7], char* errorText,
-                            int32_t errorTextSize);
+                            int32_t errorTextSize,
+                            const std::function<void(const ObjectPartRecord&)>& partBuilt = {});
+// Loads an object of DATA\Objects.dat by kind and name with its textures
+// (those of player colour 0 to 3 where it has variants), showing progress
+// from progressFrom to progressTo on the loading screen unless progressFrom
+// is at or below -0.9. None on failure, with the message in errorText.
+ObjectPart* loadObject(const char* name, char* errorText, int32_t errorTextSize, int32_t playerColour,
+                       int32_t objectKind, int32_t textureKind, int32_t durations[7], float progressFrom,
+                       float progressTo);
 // Frees a part and its whole subtree.
 void freeObject(ObjectPart* part);
 // Removes the first part of that name (without regard to case) below the
@@ -63,3 +74,19 @@ bool renameObjectPart(ObjectPart* tree, const char* from, const char* to);
 // The first part named "KeulePos" becomes "Keule" with a copy of the mesh of
 // club model 0 to 2; true when one was found.
 bool attachClubModel(ObjectPart* tree, int32_t club);
+
+// ---- Effect textures ----
+
+// The slot of a texture of DATA\Textures.dat, loaded into the next effect
+// slot the first time a game asks for it; -1 when it cannot be loaded or the
+// effect slots would reach the baked shadows.
+int32_t loadEffectTexture(const char* name, int32_t kind);
+// The same for the textures every game loads first, whose slots are fixed: a
+// texture that cannot be loaded keeps its slot, empty.
+int32_t loadFixedEffectTexture(const char* name, int32_t kind);
+
+// ---- The render calls of the rules ----
+
+// Fills the entries of renderCalls that need no GL: headless games, tests
+// and the windowed game alike.
+void installHeadlessRenderCalls();

@@ -96,8 +96,12 @@ struct HexShadowFinal {
     int32_t slot = -1;
     int32_t position = 0;
 };
+// Shadow textures are baked into slots from 919 downward; effect textures
+// must stay below the lowest one.
+constexpr int32_t kHighestShadowSlot = 919;
 struct HexShadowState {
     HexShadowFinal finals[kHexGridColumns * kHexMeshGridRows];
+    int32_t lowestShadowSlot = kHighestShadowSlot + 1;   // no shadow baked
 };
 extern HexShadowState hexShadowState;
 
@@ -164,3 +168,21 @@ struct FixedModels {
     ObjectPart* clubModels[3] = {};
 };
 extern FixedModels fixedModels;
+
+// ---- Effect textures ----
+
+// Textures loaded by name, once per game each, into the slots from 100 up.
+constexpr int32_t kFirstEffectSlot = 100;
+constexpr int32_t kEffectCacheSize = 1000;
+
+struct TextureCacheEntry {
+    char name[200];
+    int32_t slot;
+    int32_t kind;
+};
+
+struct EffectTextureCache {
+    TextureCacheEntry entries[kEffectCacheSize];
+    int32_t count = 0;
+};
+extern EffectTextureCache effectTextureCache;

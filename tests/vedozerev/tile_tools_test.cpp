@@ -90,7 +90,9 @@ TEST_F(TileToolsTest, OnlyTilesOfTheRightKindAndSizeLoad) {
         EXPECT_EQ(loadTileBitmap(path.c_str(), false), c.loads);
         EXPECT_EQ(editorTiles.bitmap2Loaded, c.loads);
         ASSERT_EQ(messages.size(), c.sizeMessage ? 1u : 0u);
-        if (c.sizeMessage) EXPECT_EQ(messages[0].text, path + "\nUnm\xf6gliche Gr\xf6\xdf" "e!");
+        if (c.sizeMessage) {
+            EXPECT_EQ(messages[0].text, path + "\nUnm\xf6gliche Gr\xf6\xdf" "e!");
+        }
     }
 }
 

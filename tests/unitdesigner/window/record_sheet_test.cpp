@@ -142,7 +142,9 @@ TEST_F(RecordSheetTest, EveryKindHasItsPanel) {
         UnitRecord unit = designRecord("Ding", c.kind, c.tonnage);
         showUnitSheet(*sheet, unit);
         EXPECT_EQ(sheet->size(), c.size);
-        if (c.partRows > 0) EXPECT_EQ(sheet->StringGrid2->rowCount(), c.partRows);
+        if (c.partRows > 0) {
+            EXPECT_EQ(sheet->StringGrid2->rowCount(), c.partRows);
+        }
     }
     UnitRecord armour = designRecord("Elementare", kUnitBattleArmour, 1);
     flatSlot(armour, 0).item = 2;

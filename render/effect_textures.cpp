@@ -1,0 +1,76 @@
+// Textures loaded by name from DATA\Textures.dat into the effect slots, each
+// once per game: effect pictures and the textures of 3D objects. The slot
+// keeps the pixels and uploads when it is next drawn.
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "datafiles/datafiles.h"
+#include "datafiles/datafiles_state.h"
+#include "datafiles/name_order.h"
+#include "render/render.h"
+#include "render/render_state.h"
+
+EffectTextureCache effectTextureCache;
+
+namespace {
+
+constexpr const char* kTextureArchive = "DATA\\Textures.dat";
+
+// Pixels of a texture entry into a slot, bottom row of the picture first in
+// memory; pure black is transparent.
+bool loadIntoSlot(const char* name, int32_t kind, WindowTextur& slot) {
+    const ArchiveDirectory& directory = archiveDirectories.textureDirectory;
+    const int32_t entry = findArchiveEntry(directory, kind, name);
+    if (entry < 0) return false;
+    std::vector<uint8_t> contents;
+    TexturePayload texture;
+    if (!unpackArchiveEntry(kTextureArchive, directory.records[entry], contents) ||
+        !readTexturePayload(contents, texture))
+        return false;
+    const std::size_t width = texture.width, height = texture.height;
+    std::vector<uint8_t> pixels(width * height * 4);
+    for (std::size_t row = 0; row < height; ++row) {
+        const std::size_t source = (height - 1 - row) * width;
+        uint8_t* out = &pixels[row * width * 4];
+        for (std::size_t column = 0; column < width; ++column, out += 4) {
+            out[0] = texture.red[source + column];
+            out[1] = texture.green[source + column];
+            out[2] = texture.blue[source + column];
+            out[3] = (out[0] | out[1] | out[2]) ? texture.alpha[source + column] : 0;
+        }
+    }
+    slot.pixels = std::move(pixels);
+    slot.width = slot.usedWidth = static_cast<int32_t>(width);
+    slot.height = slot.usedHeight = static_cast<int32_t>(height);
+    slot.dirty = 1;
+    return true;
+}
+
+int32_t loadEffect(const char* name, int32_t kind, bool keepSlot) {
+    EffectTextureCache& cache = effectTextureCache;
+    for (int32_t i = 0; i < cache.count; ++i) {
+        const TextureCacheEntry& entry = cache.entries[i];
+        if (entry.kind == kind && compareNamesNoCase(entry.name, name) == 0) return entry.slot;
+    }
+    const int32_t slot = kFirstEffectSlot + cache.count;
+    if (cache.count == kEffectCacheSize || slot >= hexShadowState.lowestShadowSlot) return -1;
+    WindowTextur& texture = textureTable.windowTextures[slot];
+    if (!loadIntoSlot(name, kind, texture)) {
+        if (!keepSlot) return -1;
+        texture = WindowTextur{};
+    }
+    TextureCacheEntry& entry = cache.entries[cache.count++];
+    std::snprintf(entry.name, sizeof entry.name, "%s", name);
+    entry.slot = slot;
+    entry.kind = kind;
+    return slot;
+}
+
+}  // namespace
+
+int32_t loadEffectTexture(const char* name, int32_t kind) { return loadEffect(name, kind, false); }
+
+int32_t loadFixedEffectTexture(const char* name, int32_t kind) { return loadEffect(name, kind, true); }

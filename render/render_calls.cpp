@@ -1,0 +1,20 @@
+// The renderer's side of the rules' render calls.
+
+#include "render/render.h"
+#include "rules/rules_calls.h"
+
+void installHeadlessRenderCalls() {
+    RenderCalls& calls = renderCalls;
+    calls.freeObject = freeObject;
+    calls.deleteObjectPart = deleteObjectPart;
+    calls.loadObject = loadObject;
+    calls.renameObjectPart = renameObjectPart;
+    calls.attachClubModel = attachClubModel;
+    calls.freeAllHexes = freeAllHexes;
+    calls.surfaceHeight = surfaceHeight;
+    calls.markHexMesh = markHexMesh;
+    calls.buildHexMesh = buildHexMesh;
+    calls.smoothHexShading = smoothHexShading;
+    calls.rebuildSceneryBuckets = rebuildSceneryBuckets;
+    calls.sortSceneryByDistance = sortSceneryByDistance;
+}
