@@ -90,3 +90,29 @@ int32_t loadFixedEffectTexture(const char* name, int32_t kind);
 // Fills the entries of renderCalls that need no GL: headless games, tests
 // and the windowed game alike.
 void installHeadlessRenderCalls();
+
+// ---- Terrain textures ----
+
+// The even terrain index of a 64 x 64 ground picture, loaded once per game
+// with its bordered copy at index + 1; -1 when it cannot be loaded or the
+// 500 pairs are taken.
+int32_t loadTerrainTexture(const char* name);
+// The texture of a hex of terrain index base whose neighbours (direction
+// order, -1 off the map) with lower indexes bleed across the shared edges,
+// baked once per combination; -1 when it cannot be made.
+int32_t makeTransitionTexture(int32_t base, const int32_t neighbours[6]);
+// Darkens the pixel in column x, picture row y from the top (RGBA, bottom
+// row first in memory), and the hex outline of pair member index + 1.
+void darkenHexBorder(uint8_t* pixels, int32_t x, int32_t y, int32_t width, int32_t height);
+void makeBorderedTerrainCopy(int32_t index);
+// The terrain index of a neighbour hex, -1 off the map; and the tests of a
+// hex's neighbours on the map that decide whether it needs a transition.
+int32_t neighbourTexture(int32_t x, int32_t y, int32_t direction);
+bool allNeighboursSameTexture(int32_t x, int32_t y);
+bool noLowerNeighbour(int32_t x, int32_t y);
+// Gives every hex with a lower neighbour that allows it its transition.
+void makeAllTransitions();
+// How many pairs are loaded, and the name or key behind an even index (""
+// for none).
+int32_t terrainTextureCount();
+const char* terrainTextureName(int32_t textureValue);

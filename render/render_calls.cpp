@@ -17,4 +17,8 @@ void installHeadlessRenderCalls() {
     calls.smoothHexShading = smoothHexShading;
     calls.rebuildSceneryBuckets = rebuildSceneryBuckets;
     calls.sortSceneryByDistance = sortSceneryByDistance;
+    calls.loadTerrainTexture = loadTerrainTexture;
+    calls.makeTransitionTexture = makeTransitionTexture;
+    calls.terrainTextureCount = terrainTextureCount;
+    calls.terrainTextureName = terrainTextureName;
 }

@@ -24,10 +24,17 @@ struct WindowTextur {
     int32_t usedHeight = 0;
     // 1 while the pixels have changed since the last upload.
     uint8_t dirty = 0;
+    // The GL texture the slot uploads into; 0 before its first upload.
+    uint32_t glName = 0;
 };
+
+constexpr int kTerrainTextureCount = 1000;
 
 struct TextureTable {
     WindowTextur windowTextures[kWindowTextureCount];
+    // Pairs: 2k a 64 x 64 terrain or transition texture, 2k + 1 the same
+    // with its hex border darkened.
+    WindowTextur terrainTextures[kTerrainTextureCount];
 };
 
 extern TextureTable textureTable;
@@ -186,3 +193,16 @@ struct EffectTextureCache {
     int32_t count = 0;
 };
 extern EffectTextureCache effectTextureCache;
+
+// ---- Terrain textures ----
+
+// Record k names the pair at terrain index 2k: a terrain picture by its
+// archive name, a transition by a key that begins with the byte 1.
+constexpr int32_t kTerrainPairCount = kTerrainTextureCount / 2;
+constexpr int32_t kTerrainTileSize = 64;
+
+struct TerrainTextureCache {
+    TextureCacheEntry entries[kTerrainPairCount];
+    int32_t count = 0;
+};
+extern TerrainTextureCache terrainTextureCache;

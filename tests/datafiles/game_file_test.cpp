@@ -444,6 +444,7 @@ std::vector<uint8_t> unitAt(int32_t x, int32_t y, int32_t owner, std::vector<uin
     std::vector<uint8_t> bytes = {unitTagPosition, static_cast<uint8_t>(x), static_cast<uint8_t>(x >> 8),
                                   static_cast<uint8_t>(y), static_cast<uint8_t>(y >> 8), 255,
                                   unitTagOwner, static_cast<uint8_t>(owner)};
+    bytes.reserve(bytes.size() + more.size() + 1);
     bytes.insert(bytes.end(), more.begin(), more.end());
     bytes.push_back(kGameFileEndByte);
     return bytes;
