@@ -7,6 +7,8 @@
 #include <functional>
 #include <vector>
 
+#include "render/vector_math.h"
+
 struct HexMesh;
 struct ObjectPart;
 struct ObjectPayload;
@@ -74,6 +76,18 @@ bool renameObjectPart(ObjectPart* tree, const char* from, const char* to);
 // The first part named "KeulePos" becomes "Keule" with a copy of the mesh of
 // club model 0 to 2; true when one was found.
 bool attachClubModel(ObjectPart* tree, int32_t club);
+
+// ---- Model lighting ----
+
+// The model light (1/sqrt 3 on each axis) turned into the frame of a model
+// with a heading in degrees.
+Vec3 modelLight(int32_t angle);
+// Face shades from -0.2 (facing away) to 1.6 (facing the light), then the
+// corner brightness: the mean over a smoothing entry clamped to 0 to 1.
+void shadeTriangles(ObjectPart& part, float lightX, float lightY, float lightZ);
+void smoothShading(ObjectPart& part);
+// Both for a part and its whole subtree.
+void lightObjectTree(ObjectPart& part, const Vec3& light);
 
 // ---- Effect textures ----
 
