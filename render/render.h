@@ -13,6 +13,7 @@ struct HexMesh;
 struct ObjectPart;
 struct ObjectPayload;
 struct ObjectPartRecord;
+struct UnitRecord;
 
 // ---- Terrain heights and hex meshes ----
 
@@ -76,6 +77,17 @@ bool renameObjectPart(ObjectPart* tree, const char* from, const char* to);
 // The first part named "KeulePos" becomes "Keule" with a copy of the mesh of
 // club model 0 to 2; true when one was found.
 bool attachClubModel(ObjectPart* tree, int32_t club);
+
+// ---- Animation in the scene ----
+
+// The keyframe (0 to 119, 33 ms each) of an animation started at start; 0
+// while the start is still ahead of the clock.
+int32_t animationFrame(int32_t frameClock, int32_t start);
+// A unit's drawn x, y, z and heading: its start moved toward its target by
+// the elapsed part of the animation's duration, beyond the target once the
+// duration has passed; at the target when the duration is 0, at the start
+// while the animation has not begun. Returns the keyframe.
+int32_t unitPose(const UnitRecord& unit, int32_t frameClock, float pose[4]);
 
 // ---- Model lighting ----
 
