@@ -56,7 +56,7 @@ int32_t loadEffect(const char* name, int32_t kind, bool keepSlot) {
         if (entry.kind == kind && compareNamesNoCase(entry.name, name) == 0) return entry.slot;
     }
     const int32_t slot = kFirstEffectSlot + cache.count;
-    if (cache.count == kEffectCacheSize || slot >= hexShadowState.lowestShadowSlot) return -1;
+    if (cache.count == kEffectCacheSize || slot >= hexShadowState.nextShadowSlot) return -1;
     WindowTextur& texture = textureTable.windowTextures[slot];
     if (!loadIntoSlot(name, kind, texture)) {
         if (!keepSlot) return -1;

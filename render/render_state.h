@@ -108,7 +108,8 @@ struct HexShadowFinal {
 constexpr int32_t kHighestShadowSlot = 919;
 struct HexShadowState {
     HexShadowFinal finals[kHexGridColumns * kHexMeshGridRows];
-    int32_t lowestShadowSlot = kHighestShadowSlot + 1;   // no shadow baked
+    // The lowest shadow slot taken; the next shadow goes one below it.
+    int32_t nextShadowSlot = kHighestShadowSlot + 1;
 };
 extern HexShadowState hexShadowState;
 

@@ -65,7 +65,7 @@ protected:
     }
     static void reset() {
         effectTextureCache.count = 0;
-        hexShadowState.lowestShadowSlot = kHighestShadowSlot + 1;
+        hexShadowState.nextShadowSlot = kHighestShadowSlot + 1;
         for (int32_t slot = kFirstEffectSlot; slot < kFirstEffectSlot + 10; ++slot)
             textureTable.windowTextures[slot] = WindowTextur{};
         archiveDirectories.textureDirectory.count = 0;
@@ -124,7 +124,7 @@ TEST_F(ObjectLoadTest, EffectTexturesLoadOncePerNameAndKind) {
     EXPECT_TRUE(textureTable.windowTextures[102].pixels.empty());
     EXPECT_EQ(loadFixedEffectTexture("fire", textureKindOther), 102);
     // The effect slots stop below the lowest baked shadow.
-    hexShadowState.lowestShadowSlot = 103;
+    hexShadowState.nextShadowSlot = 103;
     EXPECT_EQ(loadFixedEffectTexture("blood", textureKindOther), -1);
     EXPECT_EQ(effectTextureCache.count, 3);
 }
