@@ -194,6 +194,9 @@ bool readObjectPayload(std::span<const uint8_t> bytes, ObjectPayload& object,
                        std::string* error = nullptr);
 bool writeObjectPayload(const ObjectPayload& object, std::vector<uint8_t>& out,
                         std::string* error = nullptr);
+// Bytes a payload stores before its first part, and for one part.
+std::size_t objectHeaderBytes(const ObjectPayload& object);
+std::size_t objectPartBytes(const ObjectPartRecord& part);
 
 // ---- Language text tables and font codes ----
 

@@ -277,6 +277,18 @@ bool readObjectPayload(std::span<const uint8_t> bytes, ObjectPayload& object, st
     return true;
 }
 
+std::size_t objectHeaderBytes(const ObjectPayload& object) {
+    std::size_t bytes = 2;
+    for (const ObjectTextureName& texture : object.textures) bytes += (texture.tag ? 1 : 0) + texture.name.size() + 1;
+    return bytes;
+}
+
+std::size_t objectPartBytes(const ObjectPartRecord& part) {
+    return part.name.size() + 1 + part.parentName.size() + 1 + 3 * 4 + 3 * 4 + part.vertices.size() * kVertexBytes +
+           part.faces.size() * kFaceBytes + part.textureVertices.size() * kVertexBytes + 4 +
+           (part.animationLength > 0 ? kAnimationBytes : 0);
+}
+
 bool writeObjectPayload(const ObjectPayload& object, std::vector<uint8_t>& out, std::string* error) {
     if (!checkObjectPayload(object, error)) return false;
     ByteWriter writer;

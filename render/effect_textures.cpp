@@ -3,8 +3,6 @@
 // keeps the pixels and uploads when it is next drawn.
 
 #include <cstdio>
-#include <cstring>
-#include <string>
 #include <vector>
 
 #include "datafiles/datafiles.h"
@@ -15,21 +13,17 @@
 
 EffectTextureCache effectTextureCache;
 
-namespace {
-
-constexpr const char* kTextureArchive = "DATA\\Textures.dat";
-
-// Pixels of a texture entry into a slot, bottom row of the picture first in
-// memory; pure black is transparent.
-bool loadIntoSlot(const char* name, int32_t kind, WindowTextur& slot) {
+bool readTextureEntry(const char* name, int32_t kind, TexturePayload& texture) {
+    constexpr const char* kTextureArchive = "DATA\\Textures.dat";
     const ArchiveDirectory& directory = archiveDirectories.textureDirectory;
     const int32_t entry = findArchiveEntry(directory, kind, name);
     if (entry < 0) return false;
     std::vector<uint8_t> contents;
-    TexturePayload texture;
-    if (!unpackArchiveEntry(kTextureArchive, directory.records[entry], contents) ||
-        !readTexturePayload(contents, texture))
-        return false;
+    return unpackArchiveEntry(kTextureArchive, directory.records[entry], contents) &&
+           readTexturePayload(contents, texture);
+}
+
+std::vector<uint8_t> slotPixels(const TexturePayload& texture) {
     const std::size_t width = texture.width, height = texture.height;
     std::vector<uint8_t> pixels(width * height * 4);
     for (std::size_t row = 0; row < height; ++row) {
@@ -42,9 +36,17 @@ bool loadIntoSlot(const char* name, int32_t kind, WindowTextur& slot) {
             out[3] = (out[0] | out[1] | out[2]) ? texture.alpha[source + column] : 0;
         }
     }
-    slot.pixels = std::move(pixels);
-    slot.width = slot.usedWidth = static_cast<int32_t>(width);
-    slot.height = slot.usedHeight = static_cast<int32_t>(height);
+    return pixels;
+}
+
+namespace {
+
+bool loadIntoSlot(const char* name, int32_t kind, WindowTextur& slot) {
+    TexturePayload texture;
+    if (!readTextureEntry(name, kind, texture)) return false;
+    slot.pixels = slotPixels(texture);
+    slot.width = slot.usedWidth = static_cast<int32_t>(texture.width);
+    slot.height = slot.usedHeight = static_cast<int32_t>(texture.height);
     slot.dirty = 1;
     return true;
 }

@@ -21,23 +21,6 @@ namespace {
 constexpr const char* kObjectArchive = "DATA\\Objects.dat";
 constexpr float kLoadingScreenOff = -0.9f;
 
-// Sizes of a payload's pieces as stored, for the loading screen's progress.
-constexpr std::size_t kVertexBytes = 12;
-constexpr std::size_t kFaceBytes = 44;
-constexpr std::size_t kAnimationBytes = std::size_t(kKeyframesPerAnimation) * sizeof(Keyframe);
-
-std::size_t storedBytes(const ObjectPartRecord& part) {
-    return part.name.size() + 1 + part.parentName.size() + 1 + 3 * 4 + 3 * 4 + part.vertices.size() * kVertexBytes +
-           part.faces.size() * kFaceBytes + part.textureVertices.size() * kVertexBytes + 4 +
-           (part.animationLength > 0 ? kAnimationBytes : 0);
-}
-
-std::size_t headerBytes(const ObjectPayload& payload) {
-    std::size_t bytes = 2;
-    for (const ObjectTextureName& texture : payload.textures) bytes += (texture.tag ? 1 : 0) + texture.name.size() + 1;
-    return bytes;
-}
-
 void setText(char* errorText, int32_t errorTextSize, const char* format, ...) {
     if (!errorText || errorTextSize <= 0) return;
     va_list arguments;
@@ -102,10 +85,10 @@ ObjectPart* loadObject(const char* name, char* errorText, int32_t errorTextSize,
     std::vector<int32_t> slots;
     if (!loadMaterialSlots(payload, name, playerColour, textureKind, slots, errorText, errorTextSize)) return nullptr;
 
-    std::size_t consumed = headerBytes(payload);
+    std::size_t consumed = objectHeaderBytes(payload);
     const float total = static_cast<float>(contents.size());
     auto partBuilt = [&](const ObjectPartRecord& part) {
-        consumed += storedBytes(part);
+        consumed += objectPartBytes(part);
         if (progressFrom <= kLoadingScreenOff) return;
         setText(errorText, errorTextSize, "load object %s", name);
         if (renderCalls.showLoadingScreen)

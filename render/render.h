@@ -14,6 +14,7 @@ struct ObjectPart;
 struct ObjectPayload;
 struct ObjectPartRecord;
 struct UnitRecord;
+struct TexturePayload;
 
 // ---- Terrain heights and hex meshes ----
 
@@ -103,6 +104,11 @@ void lightObjectTree(ObjectPart& part, const Vec3& light);
 
 // ---- Effect textures ----
 
+// Reads the texture entry of DATA\Textures.dat with this kind and name.
+bool readTextureEntry(const char* name, int32_t kind, TexturePayload& texture);
+// Its pixels as a slot holds them: RGBA, the picture's bottom row first,
+// pure black transparent.
+std::vector<uint8_t> slotPixels(const TexturePayload& texture);
 // The slot of a texture of DATA\Textures.dat, loaded into the next effect
 // slot the first time a game asks for it; -1 when it cannot be loaded or the
 // effect slots would reach the baked shadows.

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "datafiles/datafiles.h"
-#include "datafiles/datafiles_state.h"
 #include "datafiles/name_order.h"
 #include "render/render.h"
 #include "render/render_state.h"
@@ -23,7 +22,6 @@ namespace {
 
 constexpr int32_t kTile = kTerrainTileSize;
 constexpr std::size_t kTileBytes = std::size_t(kTile) * kTile * 4;
-constexpr const char* kTextureArchive = "DATA\\Textures.dat";
 
 struct Point {
     int32_t x, y;
@@ -131,14 +129,8 @@ int32_t cachedIndex(const char* key) {
 }
 
 bool readTerrainPicture(const char* name, std::vector<uint8_t>& pixels) {
-    const ArchiveDirectory& directory = archiveDirectories.textureDirectory;
-    const int32_t entry = findArchiveEntry(directory, textureKindGround, name);
-    if (entry < 0) return false;
-    std::vector<uint8_t> contents;
     TexturePayload texture;
-    if (!unpackArchiveEntry(kTextureArchive, directory.records[entry], contents) ||
-        !readTexturePayload(contents, texture))
-        return false;
+    if (!readTextureEntry(name, textureKindGround, texture)) return false;
     if (texture.width != kTile || texture.height != kTile) {
         char line[300];
         std::snprintf(line, sizeof line, "terrain texture %s is %ux%u, not 64x64\n", name, texture.width,
@@ -146,17 +138,7 @@ bool readTerrainPicture(const char* name, std::vector<uint8_t>& pixels) {
         writeLog(line);
         return false;
     }
-    pixels.assign(kTileBytes, 0);
-    for (int32_t y = 0; y < kTile; ++y) {
-        for (int32_t x = 0; x < kTile; ++x) {
-            const std::size_t source = std::size_t(y) * kTile + std::size_t(x);
-            uint8_t* out = &pixels[pixelOffset(x, y)];
-            out[0] = texture.red[source];
-            out[1] = texture.green[source];
-            out[2] = texture.blue[source];
-            out[3] = (out[0] | out[1] | out[2]) ? texture.alpha[source] : 0;
-        }
-    }
+    pixels = slotPixels(texture);
     return true;
 }
 

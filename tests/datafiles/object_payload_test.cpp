@@ -132,6 +132,18 @@ TEST(ObjectPayloadWriter, LaysOutEveryFieldInOrder) {
     EXPECT_EQ(written, expected.bytes());
 }
 
+TEST(ObjectPayloadWriter, CountsTheBytesOfItsPieces) {
+    ObjectPayload object = unitModel();
+    object.level = objectLevelPlain;
+    object.animations.clear();
+    object.firingPoints.clear();
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(writeObjectPayload(object, bytes));
+    // The parts end with an empty name.
+    EXPECT_EQ(objectHeaderBytes(object) + objectPartBytes(object.parts[0]) + objectPartBytes(object.parts[1]) + 1,
+              bytes.size());
+}
+
 TEST(ObjectPayloadReader, ReadsBackWhatTheWriterWrote) {
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(writeObjectPayload(unitModel(), bytes));
