@@ -15,6 +15,8 @@ struct ObjectPayload;
 struct ObjectPartRecord;
 struct UnitRecord;
 struct TexturePayload;
+struct ShadowItem;
+struct BuildingRecord;
 
 // ---- Terrain heights and hex meshes ----
 
@@ -40,6 +42,31 @@ void hexTexCoords(HexMesh& mesh, int32_t slot, int32_t position);
 void markHexMesh(int32_t x, int32_t y);
 void clearHexMarks();
 void freeAllHexes();
+
+// ---- Baked shadows: the cache and the registrations ----
+
+// Empties the cache and every hex's registrations and final shadow; the
+// next shadow slot is 919 again.
+void freeShadowCache();
+// The hex at position 0 to 7 from hex (x, y), away from the light, and the
+// world offset of that position.
+void shadowPositionHex(int32_t x, int32_t y, int32_t position, int32_t& nx, int32_t& ny);
+void shadowPositionOffset(int32_t position, float& dx, float& dy);
+// The scenery of a hex's bucket, then the building, relative to the hex
+// centre at ground height.
+std::vector<ShadowItem> shadowItemsOfHex(int32_t x, int32_t y, const BuildingRecord* building);
+// The cache entry baked for the same objects (same count, each object on an
+// item of its own, within 0.1), or -1.
+int32_t findHexShadowEntry(const std::vector<ShadowItem>& items);
+// The shadows registered on a hex, and the combined entry baked for the same
+// pairs, or -1.
+int32_t registeredShadowCount(int32_t x, int32_t y);
+int32_t findNeighbourShadowEntry(int32_t x, int32_t y);
+// Registers the entry on hex (x, y) at the position when its texture shows
+// shadow where the hex lies in it; a hex keeps at most eight.
+void projectShadowOntoHex(int32_t x, int32_t y, int32_t entry, int32_t position);
+// The same on the eight hexes the entry's shadow can fall on, on the map.
+void registerHexShadow(int32_t x, int32_t y, int32_t entry);
 
 // ---- Scenery draw lists ----
 

@@ -97,8 +97,33 @@ struct TerrainMeshState {
 };
 extern TerrainMeshState terrainMeshState;
 
-// The final shadow of each hex, which the shadow baker chooses: the texture
-// slot it was baked into (-1 for none) and the position of the hex in it.
+// Baked shadows. An entry's texture is either the shadow of the objects of
+// one hex (items, no pairs) or the combination of the shadows registered on
+// a hex (pairs, no items). A pair is an entry and the position 0 to 7 at
+// which its hex lies relative to the hex the shadow falls on.
+struct ShadowItem {
+    ObjectPart* model;
+    float dx, dy, dz;   // from the hex centre at ground height
+    float rotation;     // degrees about z
+};
+
+struct ShadowPair {
+    int32_t entry = -1;
+    int32_t position = 0;
+};
+
+constexpr int32_t kShadowPairs = 8;
+constexpr int32_t kShadowCacheSize = 1000;
+
+struct ShadowCacheEntry {
+    std::vector<ShadowItem> items;
+    int32_t textureSlot = -1;
+    int32_t pairCount = 0;
+    ShadowPair pairs[kShadowPairs];
+};
+
+// The final shadow of each hex: the texture slot it was baked into (-1 for
+// none) and the position of the hex in it.
 struct HexShadowFinal {
     int32_t slot = -1;
     int32_t position = 0;
@@ -107,9 +132,13 @@ struct HexShadowFinal {
 // must stay below the lowest one.
 constexpr int32_t kHighestShadowSlot = 919;
 struct HexShadowState {
-    HexShadowFinal finals[kHexGridColumns * kHexMeshGridRows];
+    ShadowCacheEntry shadowCache[kShadowCacheSize];
+    int32_t shadowCacheCount = 0;
     // The lowest shadow slot taken; the next shadow goes one below it.
     int32_t nextShadowSlot = kHighestShadowSlot + 1;
+    // Per hex (x * 300 + y): the shadows registered on it, free ones last.
+    ShadowPair registered[kHexGridColumns * kHexMeshGridRows][kShadowPairs];
+    HexShadowFinal finals[kHexGridColumns * kHexMeshGridRows];
 };
 extern HexShadowState hexShadowState;
 
