@@ -251,7 +251,8 @@ ObjectPart* buildObjectTree(const ObjectPayload& payload, const char* objectName
         std::copy(animation.frames.begin(), animation.frames.end(), part.animations[slot]);
         if (slot == kWalkSlot) {
             durations[kWalkSlot] = durations[kWalkBackSlot] = kWalkDuration;
-            for (int32_t frame = 0; frame < 45; ++frame) part.animations[kWalkBackSlot][frame] = part.animations[kWalkSlot][45 - frame];
+            for (int32_t frame = 0; frame < 45; ++frame)
+                part.animations[kWalkBackSlot][frame] = part.animations[kWalkSlot][45 - frame];
         } else if (slot >= 3 && slot <= 5) {
             durations[slot] = kWalkThreeDuration;
         } else if (slot == kFireSlot) {

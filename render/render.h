@@ -106,6 +106,23 @@ bool renameObjectPart(ObjectPart* tree, const char* from, const char* to);
 // club model 0 to 2; true when one was found.
 bool attachClubModel(ObjectPart* tree, int32_t club);
 
+// ---- The view of a frame ----
+
+// The game mode with one overlay offset (1600, 800, 400 or 200) taken off.
+int32_t baseMode(int32_t gameMode);
+// The angle in degrees of the pulsing and turning markers.
+int32_t pulseAngle(int32_t lastStepClock);
+struct ViewAngles {
+    Vec3 direction;   // unit vector from the eye toward the target
+    float yaw;        // degrees about z
+    float tilt;       // degrees about x, 90 looking level
+};
+ViewAngles viewAngles(const float eye[3], const float target[3]);
+// Fills visibleWindow with the hexes whose meshes lie near the eye or in the
+// cone it looks along, within the view distance; and tests a hex against it.
+void computeVisibleWindow(const float eye[3], const Vec3& direction);
+bool inVisibleWindow(int32_t column, int32_t row);
+
 // ---- Animation in the scene ----
 
 // The keyframe (0 to 119, 33 ms each) of an animation started at start; 0

@@ -142,6 +142,22 @@ struct HexShadowState {
 };
 extern HexShadowState hexShadowState;
 
+// What the launcher sets up for the game window.
+struct DisplaySettings {
+    int32_t viewDistance = 40;   // hexes the camera sees, and the far plane
+};
+extern DisplaySettings displaySettings;
+
+// The hexes a frame draws: rows firstRow to lastRow (none while lastRow is
+// below firstRow), in row r the columns firstColumn[r] to lastColumn[r].
+struct VisibleWindow {
+    int32_t firstRow = 0;
+    int32_t lastRow = -1;
+    int32_t firstColumn[kHexMeshGridRows] = {};
+    int32_t lastColumn[kHexMeshGridRows] = {};
+};
+extern VisibleWindow visibleWindow;
+
 // What the per-frame update keeps of a scripted sequence, logged when the
 // meshes are freed while one runs.
 struct SequenceStats {

@@ -208,7 +208,8 @@ struct InterfaceState {
     uint8_t gameLoopActive;           // the game loop runs while set
     UnitRecord* actingUnit;           // the unit of aktPlr's list 0 that declares or resolves attacks
     int32_t attackHex[2];             // column, row of the hex a hex attack is resolved against
-    float cameraEye[kMaxPlayers][3];  // each player's camera eye in world coordinates
+    float cameraEye[kMaxPlayers][3];     // each player's camera eye in world coordinates
+    float cameraTarget[kMaxPlayers][3];  // the point each player's camera looks at
     int32_t frameClock;               // ms system time of the current frame; animations start on it
 };
 extern InterfaceState interfaceState;

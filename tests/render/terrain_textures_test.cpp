@@ -107,7 +107,8 @@ TEST_F(TerrainTextureTest, ThePassGivesTransitionsWhereAHexAllowsThem) {
     const int32_t rough = loadTerrainTexture("rough");
     mapState.mapWidth = mapState.mapHeight = 3;
     for (int32_t x = 0; x < 3; ++x)
-        for (int32_t y = 0; y < 3; ++y) mapState.hexGrid[x][y].terrainTexture = mapState.hexGrid[x][y].transitionTexture = rough;
+        for (int32_t y = 0; y < 3; ++y)
+            mapState.hexGrid[x][y].terrainTexture = mapState.hexGrid[x][y].transitionTexture = rough;
     mapState.hexGrid[1][1].terrainTexture = mapState.hexGrid[1][1].transitionTexture = grass;
     mapState.hexGrid[1][0].terrain = kTerrainNoTransition;
     EXPECT_EQ(neighbourTexture(0, 2, 1), -1);
