@@ -39,15 +39,19 @@ std::vector<uint8_t> slotPixels(const TexturePayload& texture) {
     return pixels;
 }
 
+void storePicture(WindowTextur& slot, std::vector<uint8_t> pixels, int32_t width, int32_t height) {
+    slot.pixels = std::move(pixels);
+    slot.width = slot.usedWidth = width;
+    slot.height = slot.usedHeight = height;
+    slot.dirty = 1;
+}
+
 namespace {
 
 bool loadIntoSlot(const char* name, int32_t kind, WindowTextur& slot) {
     TexturePayload texture;
     if (!readTextureEntry(name, kind, texture)) return false;
-    slot.pixels = slotPixels(texture);
-    slot.width = slot.usedWidth = static_cast<int32_t>(texture.width);
-    slot.height = slot.usedHeight = static_cast<int32_t>(texture.height);
-    slot.dirty = 1;
+    storePicture(slot, slotPixels(texture), static_cast<int32_t>(texture.width), static_cast<int32_t>(texture.height));
     return true;
 }
 

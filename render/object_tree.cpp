@@ -1,4 +1,6 @@
-// The part trees of 3D objects: a read object payload becomes triangle
+// 3D objects from DATA\Objects.dat: the entry found by kind and name, its
+// textures loaded into effect slots (the player's colour variant where a
+// texture has them), and the payload turned into a part tree: triangle
 // arrays with per-vertex smoothing lists, parts linked under their parents by
 // name, pivots made parent-relative, the animations and firing points kept.
 
@@ -9,11 +11,14 @@
 #include <new>
 #include <vector>
 
+#include "datafiles/datafiles_state.h"
 #include "datafiles/name_order.h"
+#include "platform/files.h"
 #include "platform/messagebox.h"
 #include "render/render.h"
 #include "render/render_state.h"
 #include "rules/rules.h"
+#include "rules/rules_calls.h"
 
 FixedModels fixedModels;
 
@@ -41,7 +46,9 @@ void copyName(char (&to)[kObjectNameSize], const std::string& from) {
     to[length] = '\0';
 }
 
-bool failWith(char* errorText, int32_t errorTextSize, const char* format, ...) {
+// Formats into the caller's text buffer, cut to its size; false, so that a
+// failure can return it.
+bool putText(char* errorText, int32_t errorTextSize, const char* format, ...) {
     if (errorText && errorTextSize > 0) {
         va_list arguments;
         va_start(arguments, format);
@@ -72,7 +79,7 @@ bool formSmoothingClasses(const std::vector<ObjectFace>& faces, std::vector<int3
         const auto found = std::find_if(classes.begin(), classes.end(), sharesNumber);
         if (found == classes.end()) {
             if (classes.size() == kMaxSmoothingClasses)
-                return failWith(errorText, errorTextSize, "file %s, object %s, too many smooth groups", path, partName);
+                return putText(errorText, errorTextSize, "file %s, object %s, too many smooth groups", path, partName);
             std::vector<int32_t>& opened = classes.emplace_back();
             for (int n = 0; n < 4; ++n)
                 if (numbers[n] >= 0) opened.push_back(numbers[n]);
@@ -82,7 +89,7 @@ bool formSmoothingClasses(const std::vector<ObjectFace>& faces, std::vector<int3
         for (int n = 0; n < 4; ++n) {
             if (numbers[n] < 0 || holds(*found, numbers[n])) continue;
             if (found->size() == kMaxClassMembers)
-                return failWith(errorText, errorTextSize, "file %s, object %s, too many entries in smooth group", path,
+                return putText(errorText, errorTextSize, "file %s, object %s, too many entries in smooth group", path,
                                 partName);
             found->push_back(numbers[n]);
         }
@@ -100,7 +107,7 @@ bool formSmoothingClasses(const std::vector<ObjectFace>& faces, std::vector<int3
             for (int32_t member : from) {
                 if (holds(into, member)) continue;
                 if (into.size() == kMaxClassMembers)
-                    return failWith(errorText, errorTextSize, "file %s, object %s, too many entries in smooth group",
+                    return putText(errorText, errorTextSize, "file %s, object %s, too many entries in smooth group",
                                     path, partName);
                 into.push_back(member);
             }
@@ -204,7 +211,7 @@ ObjectPart* buildObjectTree(const ObjectPayload& payload, const char* objectName
                             const std::vector<int32_t>& materialSlots, int32_t durations[7], char* errorText,
                             int32_t errorTextSize, const std::function<void(const ObjectPartRecord&)>& partBuilt) {
     if (payload.parts.empty() || !sameName(payload.parts.front().parentName.c_str(), "welt")) {
-        failWith(errorText, errorTextSize, "object %s, no part below welt", objectName);
+        putText(errorText, errorTextSize, "object %s, no part below welt", objectName);
         return nullptr;
     }
     std::vector<ObjectPart*> loose;
@@ -212,7 +219,7 @@ ObjectPart* buildObjectTree(const ObjectPayload& payload, const char* objectName
     for (const ObjectPartRecord& record : payload.parts) {
         ObjectPart* part = new (std::nothrow) ObjectPart;
         if (!part) {
-            failWith(errorText, errorTextSize, "object %s, no free memory for new OBJECT", objectName);
+            putText(errorText, errorTextSize, "object %s, no free memory for new OBJECT", objectName);
             freeParts(loose);
             return nullptr;
         }
@@ -229,12 +236,12 @@ ObjectPart* buildObjectTree(const ObjectPayload& payload, const char* objectName
             return nullptr;
         }
         if (!convertMesh(*part, record, materialSlots, keys)) {
-            failWith(errorText, errorTextSize, "object %s, part %s, error at list convert", objectName, part->name);
+            putText(errorText, errorTextSize, "object %s, part %s, error at list convert", objectName, part->name);
             freeParts(loose);
             return nullptr;
         }
         if (loose.size() == kMaxLooseParts) {
-            failWith(errorText, errorTextSize, "object %s, part %s, too many objects", objectName, part->name);
+            putText(errorText, errorTextSize, "object %s, part %s, too many objects", objectName, part->name);
             freeParts(loose);
             return nullptr;
         }
@@ -271,7 +278,7 @@ ObjectPart* buildObjectTree(const ObjectPayload& payload, const char* objectName
     try {
         root->firingPoints.reserve(payload.firingPoints.size());
     } catch (const std::bad_alloc&) {
-        failWith(errorText, errorTextSize, "object %s, no free memory for new SchiessDat", objectName);
+        putText(errorText, errorTextSize, "object %s, no free memory for new SchiessDat", objectName);
         freeObject(root);
         return nullptr;
     }
@@ -322,4 +329,78 @@ bool attachClubModel(ObjectPart* tree, int32_t club) {
         fatalError("ERROR !!!", "Not enough memory for the club model !!!");
     }
     return true;
+}
+
+namespace {
+
+constexpr const char* kObjectArchive = "DATA\\Objects.dat";
+constexpr float kLoadingScreenOff = -0.9f;
+
+bool archiveOpens(const char* path) {
+    std::FILE* file = std::fopen(resolvePathNoCase(path).c_str(), "rb");
+    if (!file) return false;
+    std::fclose(file);
+    return true;
+}
+
+// The texture slot of each material: the first texture of a player-colour
+// run stands for the run and takes the player's variant; slot 100 where no
+// texture was loaded.
+bool loadMaterialSlots(const ObjectPayload& payload, const char* name, int32_t playerColour, int32_t textureKind,
+                       std::vector<int32_t>& slots, char* errorText, int32_t errorTextSize) {
+    slots.assign(std::max<std::size_t>(payload.textures.size(), 1), kFirstEffectSlot);
+    for (std::size_t i = 0; i < payload.textures.size(); ++i) {
+        const ObjectTextureName& texture = payload.textures[i];
+        if (texture.tag == 0) {
+            slots[i] = loadEffectTexture(texture.name.c_str(), textureKind);
+            if (slots[i] >= 0) continue;
+            putText(errorText, errorTextSize, "object %s, can't load Textur %s 2", name, texture.name.c_str());
+            return false;
+        }
+        if (texture.tag != playerColour + 1) continue;
+        const std::size_t first = i - std::size_t(playerColour);
+        slots[first] = loadEffectTexture(texture.name.c_str(), textureKind);
+        if (slots[first] >= 0) continue;
+        putText(errorText, errorTextSize, "object %s, can't load Textur %s", name, texture.name.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+ObjectPart* loadObject(const char* name, char* errorText, int32_t errorTextSize, int32_t playerColour,
+                       int32_t objectKind, int32_t textureKind, int32_t durations[7], float progressFrom,
+                       float progressTo) {
+    const ArchiveDirectory& directory = archiveDirectories.objectDirectory;
+    const int32_t entry = findArchiveEntry(directory, objectKind, name);
+    if (entry < 0) {
+        putText(errorText, errorTextSize, "can't find object %s in database", name);
+        return nullptr;
+    }
+    if (!archiveOpens(kObjectArchive)) {
+        putText(errorText, errorTextSize, "can't open file %s", kObjectArchive);
+        return nullptr;
+    }
+    std::vector<uint8_t> contents;
+    ObjectPayload payload;
+    if (!unpackArchiveEntry(kObjectArchive, directory.records[entry], contents) ||
+        !readObjectPayload(contents, payload)) {
+        putText(errorText, errorTextSize, "object %s, can't unpack", name);
+        return nullptr;
+    }
+    std::vector<int32_t> slots;
+    if (!loadMaterialSlots(payload, name, playerColour, textureKind, slots, errorText, errorTextSize)) return nullptr;
+
+    std::size_t consumed = objectHeaderBytes(payload);
+    const float total = static_cast<float>(contents.size());
+    auto partBuilt = [&](const ObjectPartRecord& part) {
+        consumed += objectPartBytes(part);
+        if (progressFrom <= kLoadingScreenOff) return;
+        putText(errorText, errorTextSize, "load object %s", name);
+        if (renderCalls.showLoadingScreen)
+            renderCalls.showLoadingScreen(progressFrom + float(consumed) / total * (progressTo - progressFrom),
+                                          errorText);
+    };
+    return buildObjectTree(payload, name, kObjectArchive, slots, durations, errorText, errorTextSize, partBuilt);
 }

@@ -15,6 +15,7 @@ struct ObjectPayload;
 struct ObjectPartRecord;
 struct UnitRecord;
 struct TexturePayload;
+struct WindowTextur;
 struct ShadowItem;
 struct BuildingRecord;
 
@@ -153,6 +154,9 @@ bool readTextureEntry(const char* name, int32_t kind, TexturePayload& texture);
 // Its pixels as a slot holds them: RGBA, the picture's bottom row first,
 // pure black transparent.
 std::vector<uint8_t> slotPixels(const TexturePayload& texture);
+// Puts a picture into a slot as wide and high as it is used, to be uploaded
+// when next drawn.
+void storePicture(WindowTextur& slot, std::vector<uint8_t> pixels, int32_t width, int32_t height);
 // The slot of a texture of DATA\Textures.dat, loaded into the next effect
 // slot the first time a game asks for it; -1 when it cannot be loaded or the
 // effect slots would reach the baked shadows.

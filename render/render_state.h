@@ -113,6 +113,10 @@ struct ShadowPair {
 };
 
 constexpr int32_t kShadowPairs = 8;
+// Where the hex at each position lies from the hex that casts the shadow:
+// in columns (0.8660254 world units each) and in world rows.
+constexpr float kShadowPositionColumn[kShadowPairs] = {0, 0, -1, -1, -1, -2, -2, -3};
+constexpr float kShadowPositionRow[kShadowPairs] = {0, -1, 0.5f, -0.5f, -1.5f, -1, -2, -1.5f};
 constexpr int32_t kShadowCacheSize = 1000;
 
 struct ShadowCacheEntry {

@@ -17,10 +17,7 @@ constexpr float kMatchTolerance = 0.1f;
 
 std::size_t hexIndex(int32_t x, int32_t y) { return std::size_t(x) * kHexMeshGridRows + std::size_t(y); }
 
-bool onShadowMap(int32_t x, int32_t y) {
-    return x >= 0 && y >= 0 && x < std::min(mapState.mapWidth, kHexGridColumns) &&
-           y < std::min(mapState.mapHeight, kHexMeshGridRows);
-}
+bool onShadowMap(int32_t x, int32_t y) { return isOnMap(x, y) && y < kHexMeshGridRows; }
 
 bool sameItem(const ShadowItem& a, const ShadowItem& b) {
     return a.model == b.model && std::fabs(a.dx - b.dx) < kMatchTolerance && std::fabs(a.dy - b.dy) < kMatchTolerance &&
@@ -49,24 +46,21 @@ void shadowPositionHex(int32_t x, int32_t y, int32_t position, int32_t& nx, int3
 }
 
 void shadowPositionOffset(int32_t position, float& dx, float& dy) {
-    static constexpr float kColumn[8] = {0, 0, -1, -1, -1, -2, -2, -3};
-    static constexpr float kRow[8] = {0, -1, 0.5f, -0.5f, -1.5f, -1, -2, -1.5f};
     const int32_t p = std::clamp(position, 0, kShadowPairs - 1);
-    dx = kColumn[p] * kColumnSpacing;
-    dy = kRow[p];
+    dx = kShadowPositionColumn[p] * kColumnSpacing;
+    dy = kShadowPositionRow[p];
 }
 
 std::vector<ShadowItem> shadowItemsOfHex(int32_t x, int32_t y, const BuildingRecord* building) {
-    const float cx = static_cast<float>(x) * kColumnSpacing;
-    const float cy = static_cast<float>(y) + static_cast<float>(x & 1) * 0.5f;
+    const HexWorldPos centre = hexCenterWorld(x, y, 0);
     const float h = groundHeight(x, y);
     std::vector<ShadowItem> items;
-    if (onShadowMap(x, y) && y < kHexGridRows) {
+    if (onShadowMap(x, y)) {
         for (const SceneryObject* object = sceneryState.sceneryByHex[x][y]; object; object = object->nextInBucket)
-            items.push_back({object->model, object->x - cx, object->y - cy, object->z - h, object->rotation});
+            items.push_back({object->model, object->x - centre.x, object->y - centre.y, object->z - h, object->rotation});
     }
     if (building)
-        items.push_back({building->model, building->worldPos[0] - cx, building->worldPos[1] - cy,
+        items.push_back({building->model, building->worldPos[0] - centre.x, building->worldPos[1] - centre.y,
                          building->worldPos[2] - h, building->rotation});
     return items;
 }

@@ -42,8 +42,6 @@ constexpr float kWaterTexV[7] = {0.5f, 0.0f, 0.0f, 0.5f, 1.0f, 1.0f, 0.5f};
 // texture falls for the neighbours at positions 0 to 7.
 constexpr float kShadowU[7] = {511.5f, 436, 227, 303, 587, 796, 720};
 constexpr float kShadowV[7] = {170, 325, 212, 57, 15, 128, 283};
-constexpr float kShadowColumn[8] = {0, 0, -1, -1, -1, -2, -2, -3};
-constexpr float kShadowRow[8] = {0, -1, 0.5f, -0.5f, -1.5f, -1, -2, -1.5f};
 
 struct Hex {
     int32_t x, y;
@@ -77,8 +75,6 @@ constexpr CornerFaces kCornerFaces[7] = {
     {{3, 4}, {5, 0}, {1, 2}},
     {{4, 5}, {2, 3}, {0, 1}},
 };
-
-bool onMap(int32_t x, int32_t y) { return x >= 0 && y >= 0 && x < mapState.mapWidth && y < mapState.mapHeight; }
 
 float& faceShade(int32_t x, int32_t y, int32_t face) {
     return terrainMeshState.hexFaceShades[(std::size_t(x) * kHexGridRows + std::size_t(y)) * 6 + std::size_t(face)];
@@ -145,14 +141,14 @@ float hexFaceShade(const float p0[3], const float p1[3], const float p2[3]) {
 void hexTexCoords(HexMesh& mesh, int32_t slot, int32_t position) {
     const int32_t p = std::clamp(position, 0, 7);
     for (int32_t k = 0; k < 7; ++k) {
-        mesh.texU[0][k] = (kShadowU[k] - 313.0f * kShadowColumn[p] + 360.0f * kShadowRow[p]) / 1024.0f;
-        mesh.texV[0][k] = (kShadowV[k] - 169.5f * kShadowColumn[p] - 197.0f * kShadowRow[p]) / 1024.0f;
+        mesh.texU[0][k] = (kShadowU[k] - 313.0f * kShadowPositionColumn[p] + 360.0f * kShadowPositionRow[p]) / 1024.0f;
+        mesh.texV[0][k] = (kShadowV[k] - 169.5f * kShadowPositionColumn[p] - 197.0f * kShadowPositionRow[p]) / 1024.0f;
     }
     mesh.shadowSlot[0] = slot;
 }
 
 void buildHexMesh(int32_t x, int32_t y, uint8_t seen) {
-    if (!onMap(x, y) || y >= kHexMeshGridRows) return;
+    if (!isOnMap(x, y) || y >= kHexMeshGridRows) return;
     if (optionOn(kOptNonVisibleHexNone) && seen == 0) return;
     HexMesh* mesh = newMesh();
     TerrainMeshState& state = terrainMeshState;
@@ -165,8 +161,9 @@ void buildHexMesh(int32_t x, int32_t y, uint8_t seen) {
     mesh->texture = seen ? cell.transitionTexture : -1;
     state.hexMeshGrid[std::size_t(x) * kHexMeshGridRows + std::size_t(y)] = mesh;
 
-    const float cx = static_cast<float>(x) * kColumnSpacing;
-    const float cy = static_cast<float>(y) + static_cast<float>(x % 2) * 0.5f;
+    const HexWorldPos centreXY = hexCenterWorld(x, y, 0);
+    const float cx = centreXY.x;
+    const float cy = centreXY.y;
     const float centre = groundHeight(x, y);
     float means[7] = {};
     for (int32_t k = 0; k < 7; ++k) {
@@ -249,7 +246,7 @@ void smoothHexShading() {
             int32_t count = 2;
             const int32_t* theirs[2] = {faces.first, faces.second};
             for (int32_t n = 0; n < 2; ++n) {
-                if (!onMap(others[n].x, others[n].y)) continue;
+                if (!isOnMap(others[n].x, others[n].y)) continue;
                 total += faceShade(others[n].x, others[n].y, theirs[n][0]) + faceShade(others[n].x, others[n].y, theirs[n][1]);
                 count += 2;
             }
@@ -264,7 +261,7 @@ void smoothHexShading() {
 
 void markHexMesh(int32_t x, int32_t y) {
     // Start zones and lines come from files: a hex off the map has no mesh.
-    if (!onMap(x, y) || y >= kHexMeshGridRows) return;
+    if (!isOnMap(x, y) || y >= kHexMeshGridRows) return;
     if (HexMesh* mesh = terrainMeshState.hexMeshGrid[std::size_t(x) * kHexMeshGridRows + std::size_t(y)])
         mesh->flags |= kHexMeshMarked;
 }

@@ -102,17 +102,10 @@ bool isTile(const WindowTextur& texture) {
     return texture.width == kTile && texture.height == kTile && texture.pixels.size() == kTileBytes;
 }
 
-void storeTile(WindowTextur& slot, std::vector<uint8_t> pixels) {
-    slot.pixels = std::move(pixels);
-    slot.width = slot.usedWidth = kTile;
-    slot.height = slot.usedHeight = kTile;
-    slot.dirty = 1;
-}
-
 int32_t recordPair(const char* key, std::vector<uint8_t> pixels) {
     TerrainTextureCache& cache = terrainTextureCache;
     const int32_t index = 2 * cache.count;
-    storeTile(textureTable.terrainTextures[index], std::move(pixels));
+    storePicture(textureTable.terrainTextures[index], std::move(pixels), kTile, kTile);
     TextureCacheEntry& entry = cache.entries[cache.count++];
     std::snprintf(entry.name, sizeof entry.name, "%s", key);
     entry.slot = index;
