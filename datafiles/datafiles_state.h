@@ -214,7 +214,8 @@ struct WeatherState {
     float drift[2];
     float speedFactor;
     uint8_t halveShadowTextures;
-    int32_t nrSnowFlakes;   // the settings' particle count, at most kMaxWeatherParticles
+    int32_t nrSnowFlakes;   // the settings' particle count
+    int32_t particleCount;  // the particles set up for the map: nrSnowFlakes, at most kMaxWeatherParticles
     WeatherParticle particles[kMaxWeatherParticles];
 };
 extern WeatherState weatherState;

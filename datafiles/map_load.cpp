@@ -465,6 +465,7 @@ bool readGameStateTag(int32_t handle, uint8_t tag, bool& playerLists, UnitDesign
 void setUpWeather() {
     WeatherState& w = weatherState;
     w.active = 0;
+    w.particleCount = 0;
     w.halveShadowTextures = 0;
     if (w.kind != weatherRain && w.kind != weatherSnow) return;
     const bool rain = w.kind == weatherRain;
@@ -484,6 +485,7 @@ void setUpWeather() {
         std::memcpy(p.velocity, fall, sizeof fall);
         if (!rain) p.respawnTime = 10 * nextTableRandom() + interfaceState.frameClock;
     }
+    w.particleCount = count;
     w.active = 1;
     w.rain = rain ? 1 : 0;
     w.textureSlot = rain ? 106 : 105;

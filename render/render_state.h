@@ -146,11 +146,135 @@ struct HexShadowState {
 };
 extern HexShadowState hexShadowState;
 
-// What the launcher sets up for the game window.
+// What the launcher sets up for the game window and its sound.
+constexpr int32_t kMusicFileCount = 200;
+constexpr int32_t kMusicNameSize = 200;
 struct DisplaySettings {
+    int32_t screenWidth = 800;   // the drawable in device pixels once the window is up
+    int32_t screenHeight = 600;
+    int32_t colorDepth = 16;     // asked for, then what the context granted
+    int32_t zBufferDepth = 16;
     int32_t viewDistance = 40;   // hexes the camera sees, and the far plane
+    uint8_t soundOff = 1;        // non-zero until the launcher has started the sound
+    char musicFolder[kMusicNameSize] = {};
+    char musicFiles[kMusicFileCount][kMusicNameSize] = {};
+    int32_t musicFileCount = 0;
 };
 extern DisplaySettings displaySettings;
+
+// What the game loop keeps for the frames it draws.
+constexpr int32_t kChatHistoryLines = 10;
+constexpr int32_t kChatLineSize = 52;
+struct FrameState {
+    int32_t lastStepClock = 0;          // ms clock of the last main-loop step; the markers pulse with it
+    float selectedHexCentre[3] = {};    // world centre of the selected hex at its height
+    uint8_t attackPossible = 0;         // the previewed target can be attacked
+    uint8_t minimapShown = 0;
+    float minimapPan[2] = {};
+    float minimapZoom = 1.0f;
+    uint8_t showFps = 0;
+    char fpsText[8] = "000.000";        // "%7.3f" with blanks as '0'
+    int32_t framesDrawn = 0;
+    int32_t cursorX = 0;                // last cursor position in window pixels
+    int32_t cursorY = 0;
+    uint8_t shotInfoAtCursor = 0;       // slot 2 hangs at the cursor
+    uint8_t panelOpen = 0;              // a panel or sub-menu replaces the bottom bar
+    char chatHistory[kChatHistoryLines][kChatLineSize] = {};   // line 9 the newest
+};
+extern FrameState frameState;
+
+// ---- Effect tables: filled by the weapon fire and the frame update, drawn
+// by the scene ----
+
+struct ShotRecord {
+    int32_t start;    // frame clock (ms) at which the shot goes off
+    int32_t item;     // weapon item id
+    float from[3];
+    float to[3];
+};
+
+// A jet of puffs: a flamer's flame or a jump jet.
+struct FlameEmitter {
+    int32_t life;     // puffs still to emit, 100 at the start
+    int32_t start;    // frame clock (ms) of the last emission
+    float position[3];
+    float direction[3];
+};
+
+struct BeamRecord {
+    float start[3];
+    float end[3];
+    float halfWidth;
+    float alpha;
+    float flickerStep;
+    float minimumAlpha;
+    float colour[3];
+    int32_t endClock;
+};
+
+struct ProjectileRecord {
+    float position[3];
+    float target[3];
+    float velocity[3];
+    float size;
+};
+
+constexpr int32_t kMissileTrailPoints = 50;
+struct MissileRecord {
+    float target[3];
+    float position[3];
+    float speed;
+    float tiltX, tiltY, heading;   // degrees
+    float direction[3];
+    int32_t nextCorrection;        // frame clock (ms) of the next course correction
+    int32_t trailLength;
+    float trailX[kMissileTrailPoints], trailY[kMissileTrailPoints], trailZ[kMissileTrailPoints];
+    float trailAlpha[kMissileTrailPoints];
+    uint8_t finished;
+};
+
+// A smoke puff of a flame or jump jet.
+struct SparkSprite {
+    float position[3];
+    float velocity[3];
+    float size;    // half width of the drawn square
+    float alpha;
+    float spare;
+};
+
+// A missile hit: u, v the corner of the current picture of the 4 x 4 sheet.
+struct ExplosionRecord {
+    float position[3];
+    float size;
+    float frame;
+    float u, v;
+};
+
+constexpr int32_t kPendingShotCount = 49;
+constexpr int32_t kFlameEmitterCount = 10;
+constexpr int32_t kBeamCount = 30;
+constexpr int32_t kProjectileCount = 30;
+constexpr int32_t kMissileCount = 200;
+constexpr int32_t kSparkPlaces = 500;
+constexpr int32_t kExplosionCount = 100;
+
+struct EffectState {
+    ShotRecord pendingShots[kPendingShotCount];
+    int32_t pendingShotCount = 0;
+    FlameEmitter flameEmitters[kFlameEmitterCount];
+    int32_t flameEmitterCount = 0;
+    BeamRecord beams[kBeamCount];
+    int32_t beamCount = 0;
+    ProjectileRecord projectiles[kProjectileCount];
+    int32_t projectileCount = 0;
+    MissileRecord missiles[kMissileCount];
+    int32_t missileCount = 0;
+    SparkSprite sparks[kSparkPlaces];
+    int32_t sparkCount = 0;
+    ExplosionRecord explosions[kExplosionCount];
+    int32_t explosionCount = 0;
+};
+extern EffectState effectState;
 
 // The hexes a frame draws: rows firstRow to lastRow (none while lastRow is
 // below firstRow), in row r the columns firstColumn[r] to lastColumn[r].

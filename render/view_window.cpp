@@ -57,6 +57,9 @@ void computeVisibleWindow(const float eye[3], const Vec3& direction) {
     const float d[3] = {direction.x, direction.y, direction.z};
     bool anyVisible = false;
     for (int32_t r = firstRow; r < endRow; ++r) {
+        // A row in which no hex passes draws nothing, whatever it held before.
+        window.firstColumn[r] = 0;
+        window.lastColumn[r] = -1;
         bool rowVisible = false;
         for (int32_t c = firstColumn; c < endColumn; ++c) {
             const HexMesh* mesh = terrainMeshState.hexMeshGrid[std::size_t(c) * kHexMeshGridRows + std::size_t(r)];

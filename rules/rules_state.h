@@ -163,6 +163,17 @@ constexpr int kOptNonVisibleHexNone = 2;          // hexes the viewer does not s
 constexpr int kOptWaterOnNonVisibleHex = 5;       // unseen water hexes still get their water surface
 constexpr int kOptUseFireRules = 10;              // hexes catch fire and burn
 constexpr int kOptUseSmokeRules = 25;             // fires put smoke on the hexes downwind
+// Switches the game window and its renderer read.
+constexpr int kOptTextureFiltering = 1;           // linear texture filtering, else nearest
+constexpr int kOptDrawHexFence = 6;               // terrain drawn with darkened hex borders
+constexpr int kOptDrawEnemyShootLines = 13;       // target arrows of other players' units too
+constexpr int kOptShowHexLevels = 14;             // the level picture on every drawn hex
+constexpr int kOptDrawTransparentWater = 16;      // animated translucent water surfaces
+constexpr int kOptDrawLinesTransparent = 18;      // arrows and rings at alpha 0.8
+constexpr int kOptComputerMovementsVisible = 22;  // the scene is drawn while the computer acts
+constexpr int kOptWindowed = 24;                  // a window instead of the full screen
+constexpr int kOptShowFacingArrows = 36;          // facing and torso arrows on units
+constexpr int kOptHideUnitSymbols = 38;           // no prone and done symbols
 
 // The options and seats of the game, set by the launcher and the network
 // layer; phase control reads them to decide who acts where.

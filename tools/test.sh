@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds everything with clang, the pure libraries
 # under AddressSanitizer and UndefinedBehaviorSanitizer, and runs every test,
-# the bounded fuzz runs of every reader among them.
+# the bounded fuzz runs of every reader among them. The GL tests get a
+# virtual X server, so no display of your own is needed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/tools/install-deps.sh"
 dir="$root/build-test"
 bash "$root/tools/build.sh" "$dir" -DCMAKE_BUILD_TYPE=Debug -DGORV_SANITIZE=ON -DGORV_FUZZ=ON \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
+# The GL tests draw into windows on a virtual X server of their own.
+source "$root/tools/xvfb.sh"
+start_xvfb
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd "$dir"

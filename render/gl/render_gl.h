@@ -1,0 +1,109 @@
+#pragma once
+// The GL half of the 3D presentation: the game window and its context, the
+// uploads of the texture slots, display lists, baked shadows and the frame.
+// Everything here runs on the GUI thread with the game window's context
+// current.
+
+#include <QEvent>
+#include <cstdint>
+#include <functional>
+
+class GLWindow;
+struct ObjectPart;
+struct UnitRecord;
+struct BuildingRecord;
+
+// ---- Game window and context ----
+
+constexpr int32_t kTextureUnitIdCount = 30;
+
+struct GLContextState {
+    GLWindow* gameWindow = nullptr;
+    // A windowed game window is this much taller than its drawing area; 0
+    // in full screen.
+    int32_t captionHeight = 20;
+    // Texture units the renderer may use, at most 3; 0 without multitexture.
+    int32_t textureUnitCount = 0;
+    uint32_t textureUnitIds[kTextureUnitIdCount] = {};
+    uint8_t shadowsEnabled = 1;
+    void (*glActiveTextureARB)(uint32_t unit) = nullptr;
+    void (*glMultiTexCoord2fARB)(uint32_t unit, float s, float t) = nullptr;
+    void (*glMultiTexCoord3fARB)(uint32_t unit, float s, float t, float r) = nullptr;
+};
+extern GLContextState glContextState;
+
+// Makes the game window with its context current and the fixed GL state
+// every pass relies on; every event of the window goes to the handler. 1 on
+// success, 0 when the window or its context cannot be made.
+int32_t createGLWindow(std::function<bool(QEvent*)> eventHandler);
+// 1 when GL_ARB_multitexture and its entry points are there; else a message
+// box, no further texture units and no baked shadows, and 0.
+int32_t initMultitexture();
+// The extension named as a whole token of the context's list.
+bool hasExtension(const char* name);
+// Hides the game window and shows the cursor; the context stays current.
+void DestroyGL();
+// Deletes the context and the window.
+void releaseGLWindow();
+// Presents the frame drawn into the back buffer.
+void swapGameBuffers();
+// The perspective of the scene: 45 degrees, the window's aspect, near 0.5,
+// far at the view distance; leaves the model-view matrix mode selected.
+void setSceneProjection();
+
+// ---- Texture uploads ----
+
+// Names for the 1000 window slots, and an upload of every slot that holds
+// pixels (wrap mode repeat).
+void uploadAllTextures();
+// Uploads a window slot to its texture; wrapClamp else repeat. Nothing for a
+// slot without pixels.
+void uploadTexture(int32_t slot, bool wrapClamp);
+// A new texture name for terrain index i, uploaded with clamping.
+void uploadTerrainTexture(int32_t index);
+// Turns all rows of a slot upside down, then uploads it (repeat).
+void flipAndUploadTexture(int32_t slot);
+// Binds the texture of a window slot or terrain index, uploading it first
+// when its pixels changed or it has no texture yet.
+void bindWindowTexture(int32_t slot);
+void bindTerrainTexture(int32_t index);
+
+// ---- Lighting, display lists and drawing of 3D objects ----
+
+// Compiles the triangles of a part into its display list (a new one only
+// with newList and none yet).
+void buildDisplayList(ObjectPart& part, bool newList);
+void relightObjectPart(ObjectPart& part, float lightX, float lightY, float lightZ, bool newLists);
+void relightModel(ObjectPart* model, float angle, uint8_t newLists);
+void relightUnit(UnitRecord* unit);
+void relightUnitInPlace(UnitRecord* unit);
+// Lights every model of the map once before the first frame.
+void relightAllObjects();
+// Draws a part tree at a position with angles about x, y and z in degrees,
+// the torso twist in hex sides, an animation slot and a keyframe.
+void drawObjectPart(const ObjectPart* part, float x, float y, float z, float angleX, float angleY, float angleZ,
+                    int32_t twist, int32_t slot, int32_t frame);
+
+// ---- Baked shadows ----
+
+int32_t makeHexShadowTexture(int32_t x, int32_t y, const BuildingRecord* building);
+int32_t makeNeighbourShadowTexture(int32_t x, int32_t y);
+void combineHexShadows();
+void buildHexShadows();
+
+// ---- The frame ----
+
+// Draws and presents one frame of the game window.
+void renderFrame();
+void clearFrame();
+void blankScreen();
+// Three vertices of a flat arrow head into an open triangle batch.
+void drawArrowTriangle(float fromX, float fromY, float fromZ, float toX, float toY, float toZ, float halfWidth);
+void drawFacingIndicator(float x, float y, float z, float heading, int32_t torsoAngle);
+// The 2D overlay over the frame and the buffer swap that presents it.
+void drawOverlay();
+
+// ---- The render calls of the rules ----
+
+// The GL entries of the render calls, after the headless ones.
+void installGLRenderCalls();

@@ -1,0 +1,115 @@
+// Texture slots to GL textures: every slot is painted in memory and sent to
+// GL only when it is drawn after a change.
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "render/gl/render_gl.h"
+#include "render/render_state.h"
+#include "rules/rules_state.h"
+
+namespace {
+
+const GLfloat kBlack[4] = {0, 0, 0, 0};
+const GLfloat kWhite[4] = {1, 1, 1, 1};
+
+bool holdsPicture(const WindowTextur& texture) {
+    return texture.width > 0 && texture.height > 0 &&
+           texture.pixels.size() == std::size_t(texture.width) * std::size_t(texture.height) * 4;
+}
+
+void upload(WindowTextur& texture, GLint wrap) {
+    glBindTexture(GL_TEXTURE_2D, texture.glName);
+    glTexImage2D(GL_TEXTURE_2D, 0, 4, texture.width, texture.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 texture.pixels.data());
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    const GLint filter = seatState.optionFlags[kOptTextureFiltering] ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, kBlack);
+    texture.dirty = 0;
+}
+
+// Binds a slot's texture; a slot drawn for the first time gets its texture
+// here, a changed one is sent again, with the wrap mode of its kind.
+void bindSlot(WindowTextur& texture, GLint firstWrap) {
+    if (!holdsPicture(texture)) {
+        glBindTexture(GL_TEXTURE_2D, texture.glName);
+        return;
+    }
+    if (texture.glName == 0) {
+        glGenTextures(1, &texture.glName);
+        upload(texture, firstWrap);
+        return;
+    }
+    glBindTexture(GL_TEXTURE_2D, texture.glName);
+    // A picture stored after the names were made has never had its
+    // parameters set: each upload sets them with the pixels.
+    if (texture.dirty) upload(texture, firstWrap);
+}
+
+}  // namespace
+
+void uploadAllTextures() {
+    GLuint names[kWindowTextureCount] = {};
+    glGenTextures(kWindowTextureCount, names);
+    for (int32_t slot = 0; slot < kWindowTextureCount; ++slot) {
+        WindowTextur& texture = textureTable.windowTextures[slot];
+        texture.glName = names[slot];
+        if (holdsPicture(texture)) upload(texture, GL_REPEAT);
+    }
+}
+
+void uploadTexture(int32_t slot, bool wrapClamp) {
+    if (slot < 0 || slot >= kWindowTextureCount) return;
+    WindowTextur& texture = textureTable.windowTextures[slot];
+    if (!holdsPicture(texture)) return;
+    if (texture.glName == 0) glGenTextures(1, &texture.glName);
+    upload(texture, wrapClamp ? GL_CLAMP : GL_REPEAT);
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, kWhite);
+}
+
+void uploadTerrainTexture(int32_t index) {
+    if (index < 0 || index >= kTerrainTextureCount) return;
+    WindowTextur& texture = textureTable.terrainTextures[index];
+    glGenTextures(1, &texture.glName);
+    if (holdsPicture(texture)) upload(texture, GL_CLAMP);
+}
+
+void flipAndUploadTexture(int32_t slot) {
+    if (slot < 0 || slot >= kWindowTextureCount) return;
+    WindowTextur& texture = textureTable.windowTextures[slot];
+    if (!holdsPicture(texture)) return;
+    // The row buffer is as wide as the slot's rows, however wide they are.
+    const std::size_t rowBytes = std::size_t(texture.width) * 4;
+    std::vector<uint8_t> row(rowBytes);
+    for (int32_t r = 0; r < texture.height / 2; ++r) {
+        uint8_t* top = &texture.pixels[std::size_t(r) * rowBytes];
+        uint8_t* bottom = &texture.pixels[std::size_t(texture.height - 1 - r) * rowBytes];
+        std::memcpy(row.data(), top, rowBytes);
+        std::memcpy(top, bottom, rowBytes);
+        std::memcpy(bottom, row.data(), rowBytes);
+    }
+    uploadTexture(slot, false);
+}
+
+void bindWindowTexture(int32_t slot) {
+    if (slot < 0 || slot >= kWindowTextureCount) {
+        glBindTexture(GL_TEXTURE_2D, 0);
+        return;
+    }
+    bindSlot(textureTable.windowTextures[slot], GL_REPEAT);
+}
+
+void bindTerrainTexture(int32_t index) {
+    if (index < 0 || index >= kTerrainTextureCount) {
+        glBindTexture(GL_TEXTURE_2D, 0);
+        return;
+    }
+    bindSlot(textureTable.terrainTextures[index], GL_CLAMP);
+}

@@ -1,0 +1,21 @@
+// The GL tests draw into a real window on the xcb platform (the test script
+// starts a virtual X server); listing them needs no display.
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+
+#include "render/gl/render_gl.h"
+
+// Qt, Mesa and the X libraries keep what they allocate until exit.
+extern "C" const char* __lsan_default_options() { return "suppressions=" GORV_LSAN_SUPPRESSIONS; }
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QGuiApplication application(argc, argv);
+    const int result = RUN_ALL_TESTS();
+    releaseGLWindow();
+    return result;
+}
