@@ -5,8 +5,6 @@
 
 #include <QGuiApplication>
 
-#include "render/gl/render_gl.h"
-
 // Qt, Mesa and the X libraries keep what they allocate until exit.
 extern "C" const char* __lsan_default_options() { return "suppressions=" GORV_LSAN_SUPPRESSIONS; }
 
@@ -14,8 +12,11 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
     qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication application(argc, argv);
-    const int result = RUN_ALL_TESTS();
-    releaseGLWindow();
-    return result;
+    // The application and the window stay to the end: tearing them down
+    // unloads the platform plugin and the GL driver, whose leftovers could
+    // then not be told from our own.
+    static int applicationArgc = argc;
+    static QGuiApplication* application = new QGuiApplication(applicationArgc, argv);
+    (void)application;
+    return RUN_ALL_TESTS();
 }
