@@ -580,11 +580,23 @@ TEST_F(MapTest, RainAndSnowFallAlongTheWindWithTheGamesSines) {
             EXPECT_NEAR(v[1], c.y, 1e-7);
             EXPECT_FLOAT_EQ(v[2], c.z);
         }
+        EXPECT_EQ(weatherState.particleCount, 3);
         if (c.weather == weatherRain) {
             EXPECT_NEAR(weatherState.drift[0], -50.0f * c.x, 1e-5);
             EXPECT_NEAR(weatherState.drift[1], -50.0f * c.y, 1e-5);
         }
     }
+    // A setting past the table sets up the whole table; no weather, none.
+    MapShape snow;
+    snow.afterUnits.back() = weatherSnow;
+    weatherState.nrSnowFlakes = 50000;
+    ASSERT_TRUE(loadPayload(mapPayload(snow), "insel.map")) << gameFileState.loadError;
+    EXPECT_EQ(weatherState.particleCount, kMaxWeatherParticles);
+    MapShape clear;
+    clear.afterUnits.back() = weatherNone;
+    ASSERT_TRUE(loadPayload(mapPayload(clear), "insel.map")) << gameFileState.loadError;
+    EXPECT_EQ(weatherState.particleCount, 0);
+    EXPECT_FALSE(weatherState.active);
 }
 
 TEST_F(MapTest, TextureNamedTwiceUsesTheLoadedIndex) {

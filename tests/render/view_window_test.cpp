@@ -79,6 +79,16 @@ TEST_F(VisibleWindowTest, NearTheEyeAndInItsConeUpToTheViewDistance) {
     EXPECT_LE(visibleWindow.lastRow, 9);
     EXPECT_FALSE(inVisibleWindow(10, 15));
 
+    // A row whose meshes are gone between two seen rows draws nothing, not
+    // the columns of an earlier frame.
+    displaySettings.viewDistance = 40;
+    look();
+    for (int32_t c = 0; c < 20; ++c) terrainMeshState.hexMeshGrid[std::size_t(c) * kHexMeshGridRows + 12] = nullptr;
+    look();
+    EXPECT_GE(visibleWindow.lastRow, 15);
+    EXPECT_FALSE(inVisibleWindow(10, 12));
+    EXPECT_LT(visibleWindow.lastColumn[12], visibleWindow.firstColumn[12]);
+
     clearGrid();
     look();
     EXPECT_EQ(visibleWindow.lastRow, -1);
