@@ -330,8 +330,11 @@ void updateSceneryVisibility() {
 void showEntryZone(int32_t player, int32_t zoneIndex) {
     const StartZone* zone = launcherCalls.startZone ? launcherCalls.startZone(player, zoneIndex) : nullptr;
     if (!zone || !renderCalls.markHexMesh) return;
-    for (int32_t x = zone->x1; x <= zone->x2; ++x) {
-        for (int32_t y = zone->y1; y <= zone->y2; ++y) renderCalls.markHexMesh(x, y);
+    // Zones are read from files unchecked: only their part on the map.
+    const int32_t x1 = std::max(zone->x1, 0), x2 = std::min(zone->x2, mapState.mapWidth - 1);
+    const int32_t y1 = std::max(zone->y1, 0), y2 = std::min(zone->y2, mapState.mapHeight - 1);
+    for (int32_t x = x1; x <= x2; ++x) {
+        for (int32_t y = y1; y <= y2; ++y) renderCalls.markHexMesh(x, y);
     }
 }
 

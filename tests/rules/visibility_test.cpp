@@ -507,6 +507,12 @@ TEST_F(VisibilityTest, AnEntryZoneMarksItsHexesInclusive) {
     showEntryZone(1, 1);
     showEntryZone(0, 0);
     EXPECT_TRUE(calls.empty());
+    // A zone from a file reaching far off the map marks only its hexes on it.
+    static const StartZone wide{-2000000000, -5, 2000000000, 0};
+    launcherCalls.startZone = [](int32_t, int32_t) -> const StartZone* { return &wide; };
+    showEntryZone(1, 0);
+    EXPECT_EQ(calls.size(), std::size_t(mapState.mapWidth));
+    EXPECT_EQ(calls.front(), "mark(0,0)");
 }
 
 TEST_F(VisibilityTest, TheScriptedViewShowsEverythingAndOffersToLeave) {
