@@ -19,4 +19,4 @@ if ! { cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
 fi
 echo "The game folder is $dir/game: its data archives, unit database, maps and texts,"
 echo "and the resource editor: cd $dir/game && ./Vedozerev"
-echo "The game window is not built yet, so Gorvantide3D cannot start a game yet."
+echo "The game loop is not built yet, so Gorvantide3D cannot start a game yet."

@@ -102,6 +102,8 @@ void drawArrowTriangle(float fromX, float fromY, float fromZ, float toX, float t
 void drawFacingIndicator(float x, float y, float z, float heading, int32_t torsoAngle);
 // The 2D overlay over the frame and the buffer swap that presents it.
 void drawOverlay();
+// The loading screen at a progress from 0 to 1 with a line of text.
+void showLoadingScreen(float progress, const char* text);
 
 // ---- The render calls of the rules ----
 
