@@ -18,6 +18,8 @@ struct TexturePayload;
 struct WindowTextur;
 struct ShadowItem;
 struct BuildingRecord;
+struct ScreenWindow;
+struct ScreenButton;
 
 // ---- Terrain heights and hex meshes ----
 
@@ -164,6 +166,27 @@ int32_t loadEffectTexture(const char* name, int32_t kind);
 // The same for the textures every game loads first, whose slots are fixed: a
 // texture that cannot be loaded keeps its slot, empty.
 int32_t loadFixedEffectTexture(const char* name, int32_t kind);
+
+// ---- Screen windows and buttons ----
+
+// Window pixels of a view-plane point and back, for the window's size.
+void viewToPixel(float x, float y, int32_t& px, int32_t& py);
+void pixelToView(int32_t px, int32_t py, float& x, float& y);
+// Windows: a new one at the head or at the end (alpha 1); the head or the
+// last removed; all removed.
+ScreenWindow* pushScreenWindow(float x1, float y1, float x2, float y2, int slot);
+ScreenWindow* appendScreenWindow(float x1, float y1, float x2, float y2, int slot);
+void popScreenWindow();
+void removeLastScreenWindow();
+void clearScreenWindows();
+// Buttons: the rectangle left, top, right, bottom with its pixel rectangle
+// stored, at the head; the first of an id found or removed; all removed.
+void addScreenButton(float x1, float y1, float x2, float y2, int normalSlot, int highlightSlot, int commandId);
+bool findScreenButton(int commandId);
+void removeScreenButton(int commandId);
+void deleteAllButtons();
+// The face a button shows at its flip angle.
+int32_t buttonFace(const ScreenButton& button);
 
 // ---- The render calls of the rules ----
 

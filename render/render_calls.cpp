@@ -1,6 +1,7 @@
 // The renderer's side of the rules' render calls.
 
 #include "render/render.h"
+#include "render/render_paint.h"
 #include "rules/rules_calls.h"
 
 void installHeadlessRenderCalls() {
@@ -21,4 +22,16 @@ void installHeadlessRenderCalls() {
     calls.makeTransitionTexture = makeTransitionTexture;
     calls.terrainTextureCount = terrainTextureCount;
     calls.terrainTextureName = terrainTextureName;
+    calls.pushScreenWindow = pushScreenWindow;
+    calls.clearScreenWindows = clearScreenWindows;
+    calls.addScreenButton = addScreenButton;
+    calls.removeScreenButton = removeScreenButton;
+    calls.deleteAllButtons = deleteAllButtons;
+    calls.fillTextureNoise = fillTextureNoise;
+    calls.fillTextureNoiseRect = fillTextureNoiseRect;
+    calls.fillTextureNoiseRange = fillTextureNoiseRange;
+    calls.setTextureUsedSize = setTextureUsedSize;
+    calls.drawTextureFrame = drawTextureFrame;
+    calls.drawTextureText = drawTextureText;
+    calls.flipTextureVertical = flipTextureVertical;
 }

@@ -380,3 +380,39 @@ struct TerrainTextureCache {
     int32_t count = 0;
 };
 extern TerrainTextureCache terrainTextureCache;
+
+// ---- Screen windows and buttons of the 2D overlay ----
+
+// Positions on the view plane at distance 1 of the 45-degree camera: y grows
+// upward, x to the left; the plane's half height is tan 22.5 degrees.
+constexpr float kViewHalfHeight = 0.41421357f;
+
+// A rectangle showing the used area of a slot: texture column 0 at x2, the
+// used width at x1; memory row 0 at y1, the used height at y2.
+struct ScreenWindow {
+    float x1, x2, y1, y2;
+    int32_t slot;
+    float alpha;
+    ScreenWindow* next;
+};
+
+// A clickable rectangle with two faces; flipAngle turns it about its
+// horizontal centre line, showing the highlighted face from 90 to 270.
+struct ScreenButton {
+    float x1, x2;
+    float centreY;
+    float halfHeight;
+    int32_t pixelX1, pixelX2;
+    int32_t pixelY1, pixelY2;
+    int32_t normalSlot;
+    int32_t highlightSlot;
+    int32_t flipAngle;
+    int32_t commandId;
+    ScreenButton* next;
+};
+
+struct ScreenLists {
+    ScreenWindow* screenWindows = nullptr;   // drawn from the head, each over the ones before
+    ScreenButton* screenButtons = nullptr;
+};
+extern ScreenLists screenLists;
