@@ -168,12 +168,14 @@ constexpr int kOptTextureFiltering = 1;           // linear texture filtering, e
 constexpr int kOptDrawHexFence = 6;               // terrain drawn with darkened hex borders
 constexpr int kOptDrawEnemyShootLines = 13;       // target arrows of other players' units too
 constexpr int kOptShowHexLevels = 14;             // the level picture on every drawn hex
+constexpr int kOptStatusBarTransparent = 15;      // the info windows drawn blended
 constexpr int kOptDrawTransparentWater = 16;      // animated translucent water surfaces
 constexpr int kOptDrawLinesTransparent = 18;      // arrows and rings at alpha 0.8
 constexpr int kOptComputerMovementsVisible = 22;  // the scene is drawn while the computer acts
 constexpr int kOptWindowed = 24;                  // a window instead of the full screen
 constexpr int kOptShowFacingArrows = 36;          // facing and torso arrows on units
 constexpr int kOptHideUnitSymbols = 38;           // no prone and done symbols
+constexpr int kOptHideOverlay = 39;               // no info windows, wind arrow or buttons
 
 // The options and seats of the game, set by the launcher and the network
 // layer; phase control reads them to decide who acts where.

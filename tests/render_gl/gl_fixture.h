@@ -80,6 +80,9 @@ protected:
         phaseState = PhaseState{};
         interfaceState = InterfaceState{};
         frameState = FrameState{};
+        // The cursor's arrow points off the bottom right corner.
+        frameState.cursorX = displaySettings.screenWidth;
+        frameState.cursorY = displaySettings.screenHeight;
         displaySettings.viewDistance = 40;
         weatherState.active = 0;
         weatherState.halveShadowTextures = 0;
