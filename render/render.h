@@ -188,6 +188,12 @@ void deleteAllButtons();
 // The face a button shows at its flip angle.
 int32_t buttonFace(const ScreenButton& button);
 
+// ---- Loading screen ----
+
+// Rewrites the alpha of loading picture slot 998 or 999 for a progress from
+// 0 to 1 (clamped): opaque from the left, a soft edge, transparent beyond.
+void setLoadingRamp(float progress, int32_t slot);
+
 // ---- The render calls of the rules ----
 
 // Fills the entries of renderCalls that need no GL: headless games, tests

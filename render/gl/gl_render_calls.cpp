@@ -10,5 +10,5 @@ void installGLRenderCalls() {
     calls.relightModel = relightModel;
     calls.relightUnit = relightUnit;
     calls.relightUnitInPlace = relightUnitInPlace;
-    calls.showLoadingScreen = showLoadingScreen;
+    calls.showLoadingScreen = showMapLoadingScreen;
 }

@@ -61,6 +61,9 @@ void uploadAllTextures();
 void uploadTexture(int32_t slot, bool wrapClamp);
 // A new texture name for terrain index i, uploaded with clamping.
 void uploadTerrainTexture(int32_t index);
+// Uploads the first rows of a slot only (its texture is that high until the
+// slot is next drawn).
+void uploadTextureRows(int32_t slot, int32_t rows);
 // Turns all rows of a slot upside down, then uploads it (repeat).
 void flipAndUploadTexture(int32_t slot);
 // Binds the texture of a window slot or terrain index, uploading it first
@@ -102,8 +105,17 @@ void drawArrowTriangle(float fromX, float fromY, float fromZ, float toX, float t
 void drawFacingIndicator(float x, float y, float z, float heading, int32_t torsoAngle);
 // The 2D overlay over the frame and the buffer swap that presents it.
 void drawOverlay();
-// The loading screen at a progress from 0 to 1 with a line of text.
-void showLoadingScreen(float progress, const char* text);
+// ---- Title and loading screens ----
+
+// One frame of the briefing and end screens: their windows over a slowly
+// scrolling background, their buttons and the cursor.
+void renderTitleScreen();
+// Draws and presents one loading frame at a progress from 0 to 1: the first
+// loading picture, with second also the second over it, and a caption of at
+// most 21 characters (none when null). Returns the swap's result.
+int32_t showLoadingScreen(float progress, const char* caption, uint8_t second);
+// The loading screen of the map phase, as the loaders call it.
+void showMapLoadingScreen(float progress, const char* caption);
 
 // ---- The render calls of the rules ----
 

@@ -113,3 +113,16 @@ void bindTerrainTexture(int32_t index) {
     }
     bindSlot(textureTable.terrainTextures[index], GL_CLAMP);
 }
+
+void uploadTextureRows(int32_t slot, int32_t rows) {
+    if (slot < 0 || slot >= kWindowTextureCount) return;
+    WindowTextur& texture = textureTable.windowTextures[slot];
+    if (!holdsPicture(texture)) return;
+    if (texture.glName == 0) glGenTextures(1, &texture.glName);
+    const int32_t height = texture.height;
+    texture.height = std::clamp(rows, 0, height);
+    upload(texture, GL_REPEAT);
+    texture.height = height;
+    // The texture holds only those rows: the slot's next draw sends it whole.
+    texture.dirty = 1;
+}
