@@ -194,6 +194,24 @@ int32_t buttonFace(const ScreenButton& button);
 // 0 to 1 (clamped): opaque from the left, a soft edge, transparent beyond.
 void setLoadingRamp(float progress, int32_t slot);
 
+// ---- Pictures of the texture archive ----
+
+// A picture as width x height pixels, bottom row first, RGB or with alpha
+// 255; empty when it cannot be loaded.
+std::vector<uint8_t> loadPicture(const char* name, int32_t kind, int32_t& width, int32_t& height, bool withAlpha);
+// A picture into a fixed slot, pure black transparent; false when it cannot
+// be loaded.
+bool loadPictureSlot(const char* name, int32_t kind, int32_t slot);
+// Cuts font 0 to 4 from its picture; false when the picture cannot be loaded
+// or holds no cell.
+bool makeFont(const char* name, int32_t font);
+// The five fonts of the game; a font that cannot be made ends the program.
+void loadFonts();
+// A unit picture copied upright into a buffer painted top row first; false
+// (the buffer unchanged) when it cannot be loaded.
+bool blitArchivePicture(const char* name, int32_t x, int32_t y, uint8_t* buffer, int32_t bufferWidth,
+                        int32_t bufferHeight);
+
 // ---- The render calls of the rules ----
 
 // Fills the entries of renderCalls that need no GL: headless games, tests
