@@ -1,5 +1,6 @@
 #include "platform/random.h"
 
+#include <ctime>
 #include <thread>
 
 namespace {
@@ -30,4 +31,20 @@ void gameSrand(uint32_t seed) {
     uint32_t& state = generatorState();
     state = seed;
     step(state);
+}
+
+namespace {
+
+uint32_t calendarSeconds() { return static_cast<uint32_t>(std::time(nullptr)); }
+
+StartSeedSource startSeedSource = calendarSeconds;
+
+}  // namespace
+
+void randomizeSeed() { gameSrand(startSeedSource()); }
+
+StartSeedSource setStartSeedSource(StartSeedSource source) {
+    const StartSeedSource previous = startSeedSource;
+    startSeedSource = source ? source : calendarSeconds;
+    return previous;
 }

@@ -11,3 +11,11 @@ void gameSrand(uint32_t seed);
 
 // The largest value gameRand() returns.
 constexpr int kGameRandMax = 0x7FFF;
+
+// Seeds the game thread's generator as a new game does: from the calendar
+// time in seconds, or from the source set below.
+void randomizeSeed();
+// Replaces where randomizeSeed takes its seed (tests fix it); returns the
+// previous source.
+using StartSeedSource = uint32_t (*)();
+StartSeedSource setStartSeedSource(StartSeedSource source);

@@ -212,6 +212,11 @@ void loadFonts();
 bool blitArchivePicture(const char* name, int32_t x, int32_t y, uint8_t* buffer, int32_t bufferWidth,
                         int32_t bufferHeight);
 
+// ---- Sound samples ----
+
+// Loads the samples every game keeps in their fixed slots.
+void loadStaticSounds();
+
 // ---- The render calls of the rules ----
 
 // Fills the entries of renderCalls that need no GL: headless games, tests

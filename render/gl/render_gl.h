@@ -105,6 +105,13 @@ void drawArrowTriangle(float fromX, float fromY, float fromZ, float toX, float t
 void drawFacingIndicator(float x, float y, float z, float heading, int32_t torsoAngle);
 // The 2D overlay over the frame and the buffer swap that presents it.
 void drawOverlay();
+// ---- Game initialisation ----
+
+// Everything of the presentation that does not depend on the map, once per
+// game run: fonts, fixed pictures, effect textures, panel backgrounds, the
+// archives' directories, static sounds and the fixed models.
+void initGame();
+
 // ---- Title and loading screens ----
 
 // One frame of the briefing and end screens: their windows over a slowly

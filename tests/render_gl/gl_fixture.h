@@ -65,7 +65,10 @@ protected:
         seatState.optionFlags[kOptWindowed] = 1;
         ASSERT_EQ(createGLWindow([](QEvent*) { return false; }), 1);
         messages().clear();
-        setMessageBoxHandler([](const std::string& caption, const std::string&) { messages().push_back(caption); });
+        setMessageBoxHandler([](const std::string& caption, const std::string& text) {
+            std::fprintf(stderr, "message box %s: %s\n", caption.c_str(), text.c_str());
+            messages().push_back(caption);
+        });
         initMultitexture();
         uploadAllTextures();
         installGLRenderCalls();

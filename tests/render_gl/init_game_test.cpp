@@ -1,0 +1,116 @@
+// A game run's preparation over the built game folder: every fixed slot,
+// font, effect texture and fixed model found and in its place.
+
+#include <algorithm>
+#include <filesystem>
+
+#include "datafiles/datafiles.h"
+#include "platform/random.h"
+#include "tests/render_gl/gl_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class InitGame : public GLTest {
+protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        previous_ = fs::current_path();
+        fs::current_path(GORV_GAME_DIR);
+        setStartSeedSource([]() -> uint32_t { return 4711; });
+        // The launcher has read the archives' directories before a game runs.
+        ASSERT_TRUE(dirTextureDatabase());
+        ASSERT_TRUE(dirObjectDatabase());
+    }
+    void TearDown() override {
+        setStartSeedSource(nullptr);
+        freeFixedModels();
+        for (WindowTextur& slot : textureTable.windowTextures) slot = WindowTextur{};
+        effectTextureCache.count = 0;
+        fs::remove("log.txt");
+        fs::current_path(previous_);
+        GLTest::TearDown();
+    }
+    static void freeFixedModels() {
+        FixedModels& models = fixedModels;
+        for (ObjectPart** model : {&models.missileModel, &models.lSymbolModel, &models.mSymbolModel, &models.clubModels[0],
+                                   &models.clubModels[1], &models.clubModels[2]}) {
+            freeObject(*model);
+            *model = nullptr;
+        }
+    }
+    static bool sized(int32_t slot, int32_t width, int32_t height, int32_t usedWidth, int32_t usedHeight) {
+        const WindowTextur& t = textureTable.windowTextures[slot];
+        return t.width == width && t.height == height && t.usedWidth == usedWidth && t.usedHeight == usedHeight &&
+               t.pixels.size() == std::size_t(width) * std::size_t(height) * 4;
+    }
+    fs::path previous_;
+};
+
+TEST_F(InitGame, EveryFixedSlotFontEffectTextureAndModelIsInItsPlace) {
+    gameSetupNames.language = languageGerman;
+    std::snprintf(textTables.itemNames[0], kItemNameSize, "K\xe4mpfer");
+    std::snprintf(gameSetupNames.playerNames[1], kPlayerNameSize, "Anna");
+    gameSetupNames.playerNames[2][0] = '\0';
+    const int32_t framesBefore = frameState.framesDrawn;
+    initGame();
+    EXPECT_GE(frameState.framesDrawn - framesBefore, 80);
+    // Texts in font codes; unnamed players by their number.
+    EXPECT_EQ(uint8_t(textTables.itemNames[0][1]), 123);
+    EXPECT_STREQ(gameSetupNames.playerNames[1], "Anna");
+    EXPECT_STREQ(gameSetupNames.playerNames[2], "2");
+    // Fixed pictures, the nine turned arrow faces among them.
+    for (int32_t slot : {0, 1, 998, 999, 950, 966, 980, 995})
+        EXPECT_FALSE(textureTable.windowTextures[slot].pixels.empty()) << slot;
+    const WindowTextur& arrow = textureTable.windowTextures[56];
+    const WindowTextur& turned = textureTable.windowTextures[62];
+    ASSERT_EQ(arrow.pixels.size(), turned.pixels.size());
+    const std::size_t row = std::size_t(arrow.width) * 4;
+    EXPECT_TRUE(std::equal(arrow.pixels.begin(), arrow.pixels.begin() + std::ptrdiff_t(row),
+                           turned.pixels.end() - std::ptrdiff_t(row)));
+    // The twelve effect textures at 100 to 111, then the fixed models' own.
+    ASSERT_GT(effectTextureCache.count, 12);
+    EXPECT_STREQ(effectTextureCache.entries[2].name, "grau");
+    EXPECT_EQ(effectTextureCache.entries[11].slot, 111);
+    for (int32_t slot = 100; slot <= 111; ++slot) EXPECT_FALSE(textureTable.windowTextures[slot].pixels.empty()) << slot;
+    // Panels and button faces.
+    // Slot 15 holds the loading screen's caption, 32 rows of it.
+    for (int32_t slot = 2; slot <= 14; ++slot) EXPECT_TRUE(sized(slot, 256, 256, 256, 256)) << slot;
+    EXPECT_TRUE(sized(15, 256, 256, 256, 32));
+    for (int32_t slot = 930; slot <= 949; ++slot) EXPECT_TRUE(sized(slot, 256, 256, 256, 256)) << slot;
+    for (int32_t slot = 16; slot <= 55; ++slot) EXPECT_TRUE(sized(slot, 128, 32, 128, 32)) << slot;
+    EXPECT_TRUE(sized(979, 256, 128, 256, 70));
+    EXPECT_EQ(*std::max_element(textureTable.windowTextures[979].pixels.begin(),
+                                textureTable.windowTextures[979].pixels.end()), 0);
+    for (int32_t font = 0; font < kFontCount; ++font) EXPECT_GT(fontTable.fonts[font].glyphWidth, 0) << font;
+    const FixedModels& models = fixedModels;
+    for (const ObjectPart* model : {models.missileModel, models.lSymbolModel, models.mSymbolModel, models.clubModels[0],
+                                    models.clubModels[1], models.clubModels[2]})
+        EXPECT_NE(model, nullptr);
+    EXPECT_EQ(interfaceState.selectedHexColumn, -1);
+
+    // The fixed seed gives the same panel noise every run.
+    const std::vector<uint8_t> panel = textureTable.windowTextures[2].pixels;
+    freeFixedModels();
+    initGame();
+    EXPECT_EQ(textureTable.windowTextures[2].pixels, panel);
+
+    // A loading frame with a caption in the game's own font, to look at.
+    char caption[] = "Karte wird geladen";
+    toFontCodes(caption);
+    Frame frame;
+    frame.width = displaySettings.screenWidth;
+    frame.height = displaySettings.screenHeight;
+    frame.rgba.resize(std::size_t(frame.width) * std::size_t(frame.height) * 4);
+    glContextState.gameWindow->beforeSwap = [&] {
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, frame.width, frame.height, GL_RGBA, GL_UNSIGNED_BYTE, frame.rgba.data());
+    };
+    showLoadingScreen(0.6f, caption, 1);
+    glContextState.gameWindow->beforeSwap = nullptr;
+    frame.save((previous_ / "loading_screen_game").string());
+}
+
+}  // namespace
