@@ -3,6 +3,7 @@
 // needs no GL: the terrain's heights and meshes, the scenery's draw lists and
 // the part trees of 3D objects, which headless runs use as they are.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -211,6 +212,40 @@ void loadFonts();
 // (the buffer unchanged) when it cannot be loaded.
 bool blitArchivePicture(const char* name, int32_t x, int32_t y, uint8_t* buffer, int32_t bufferWidth,
                         int32_t bufferHeight);
+
+// ---- Status, report and wait windows ----
+
+// What the panels need of the GL half: an upload at once and a whole frame.
+// Empty: the slot stays dirty and is uploaded when drawn; no frame.
+struct PresentationHooks {
+    void (*uploadNow)(int32_t slot);
+    void (*drawFrame)();
+};
+extern PresentationHooks presentationHooks;
+
+// The bottom bar of game buttons (menu, minimap, next unit; ending the turn
+// and calling reinforcements when the acting player sits here).
+void buildGameButtons();
+// The acting player has a waiting unit that arrives only when called.
+bool hasCallableReinforcement();
+// Shows the current page of a status text (byte 0 a marker, then a title
+// line and paragraphs) in slot 2 and leaves the rest in the text; adds 200
+// to GameMode. Nothing for a text of markers only.
+void showStatusWindow(char* text);
+// The shot explanation in slot 2, hung at the cursor; empties it.
+void showShotInfoWindow();
+// Copies from the position up to a line feed or the end (cut to the line's
+// size) and leaves the position there.
+void copyTextLine(const char* text, char* line, std::size_t lineSize, std::size_t& position);
+// Slot 14: the box that says the game waits for the other machines.
+void showWaitBox();
+// The bar of one location: structure left and lost, armour left and lost.
+void drawDamageBar(float scale, int32_t x, int32_t y1, int32_t y2, const UnitRecord& unit, int32_t structure,
+                   int32_t armour, int32_t slot);
+// Every unit of the four lists in slots 0 and 1 and the log, then a frame.
+void showUnitDebugList();
+// Called once a frame; does nothing.
+void idleHook();
 
 // ---- Sound samples ----
 

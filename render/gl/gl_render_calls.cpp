@@ -2,6 +2,7 @@
 
 #include "render/gl/render_gl.h"
 #include "render/render.h"
+#include "render/render_state.h"
 #include "rules/rules_calls.h"
 
 void installGLRenderCalls() {
@@ -11,4 +12,10 @@ void installGLRenderCalls() {
     calls.relightUnit = relightUnit;
     calls.relightUnitInPlace = relightUnitInPlace;
     calls.showLoadingScreen = showMapLoadingScreen;
+    presentationHooks.uploadNow = [](int32_t slot) {
+        if (slot < 0 || slot >= kWindowTextureCount) return;
+        textureTable.windowTextures[slot].dirty = 1;
+        bindWindowTexture(slot);
+    };
+    presentationHooks.drawFrame = renderFrame;
 }
