@@ -2,6 +2,7 @@
 // font, effect texture and fixed model found and in its place.
 
 #include <algorithm>
+#include <QCoreApplication>
 #include <filesystem>
 
 #include "datafiles/datafiles.h"
@@ -111,6 +112,45 @@ TEST_F(InitGame, EveryFixedSlotFontEffectTextureAndModelIsInItsPlace) {
     showLoadingScreen(0.6f, caption, 1);
     glContextState.gameWindow->beforeSwap = nullptr;
     frame.save((previous_ / "loading_screen_game").string());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InitGame, AGameFrameWithItsBottomBarStatusWindowAndInfoWindows) {
+    // The launcher has read the German texts.
+    gameSetupNames.language = languageGerman;
+    ASSERT_TRUE(loadTexts(languageGerman));
+    initGame();
+    // A window a player would use, to judge the panels' text.
+    GLWindow* window = glContextState.gameWindow;
+    window->resize(800, 600);
+    displaySettings.screenWidth = 800;
+    displaySettings.screenHeight = 600;
+    for (int32_t i = 0; i < 20 && window->pixelWidth() != 800; ++i) QCoreApplication::processEvents();
+    seatState.localPlayers[0] = 1;
+    buildGameButtons();
+    char text[256] = "\x01Phase der Bewegung\nSpieler 0 bewegt seine Einheiten. Die Einheit Wolf WF-1 steht "
+                     "im Wald und ist kaum zu sehen.\n";
+    toFontCodes(text + 1);
+    showStatusWindow(text);
+    // The movement phase itself, with the window shown: bar and info windows.
+    phaseState.GameMode = 1;
+    frameState.cursorX = 800;
+    frameState.cursorY = 600;
+    Frame frame = render();
+    frame.save((previous_ / "game_frame_panels").string());
+    // The status window's frame and the menu button are where they belong.
+    int32_t px = 0, py = 0;
+    viewToPixel(0.4f, -0.386f, px, py);
+    const uint8_t* button = frame.at(px, frame.height - 1 - py);
+    EXPECT_GT(button[0] + button[1] + button[2], 3 * 26);
+    window->resize(kTestWidth, kTestHeight);
+    displaySettings.screenWidth = kTestWidth;
+    displaySettings.screenHeight = kTestHeight;
+    clearScreenWindows();
+    deleteAllButtons();
 }
 
 }  // namespace
