@@ -172,6 +172,7 @@ struct AmbientSound {
     int32_t maxInterval;   // ms
     int32_t slot;          // sample slot, set when the sounds are started
     char sampleName[kSampleNameSize];
+    int32_t nextDue;       // frame clock (ms) of the next play; not stored in files
 };
 struct AmbientSoundState {
     AmbientSound sounds[kMaxAmbientSounds];

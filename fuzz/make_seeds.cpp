@@ -172,7 +172,7 @@ void buildSeedGame() {
     std::strcpy(minefield->modelName, "minen");
     pushFront(minefieldState.minefields, minefield);
     ambientSoundState.count = 1;
-    ambientSoundState.sounds[0] = AmbientSound{1, 1, 1000, 3000, -1, "wind"};
+    ambientSoundState.sounds[0] = AmbientSound{1, 1, 1000, 3000, -1, "wind", 0};
     phaseState.GameMode = 19;
     hurt->startZone = 0;
     phaseState.playerCount = 2;

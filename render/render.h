@@ -247,10 +247,58 @@ void showUnitDebugList();
 // Called once a frame; does nothing.
 void idleHook();
 
-// ---- Sound samples ----
+// ---- Sound samples and 3D sound ----
 
-// Loads the samples every game keeps in their fixed slots.
+// Loads a sample of the sound archive into a slot (volume 100, a 3D one
+// full up to 2 units and silent from 20); false with a line in error (200
+// bytes) when it cannot.
+bool loadSample(const char* name, char* error, int32_t slot, bool loop, bool placed, int32_t plays);
+// The slot that holds the sample (names without regard to case), else the
+// first free slot it is loaded into; -1 with a line in error.
+int32_t getSample(const char* name, char* error, bool loop, bool placed, int32_t plays);
+// Plays a slot at a world position; the channel, 0 while sound is off, for a
+// slot outside 0 to 499 or when the play fails.
+uint32_t playSample3D(int32_t slot, float x, float y, float z);
+// Stops every play of a slot's sample.
+void stopSample(int32_t slot);
+// A play at a frame clock to come; dropped when 200 wait.
+void queueDelayedSound(int32_t slot, int32_t due, float x, float y, float z);
+// Once a frame: the due delayed and ambient sounds.
+void updateSounds(int32_t now);
+// The listener at the viewing player's camera.
+void updateListener();
+// The engine sound or the footsteps of a unit that begins a move animation.
+void unitMoveSound(UnitRecord* unit);
+// Slots 0 to 38 from the static table; a missing sample ends the program.
 void loadStaticSounds();
+// The map's ambient sounds loaded and started.
+void initStaticSounds();
+// The samples of the scripted sequence, their slots into its records.
+void loadDemoSounds();
+// The sound entries of the rules' call tables.
+void installSoundCalls();
+
+// ---- Sound start-up and music ----
+
+// What the launcher gives the sound: the label that shows the music title
+// (empty: none), and a device that renders only when asked (tests).
+struct SoundHooks {
+    void (*showMusicTitle)(const char* path) = nullptr;
+    bool loopbackDevice = false;
+};
+extern SoundHooks soundHooks;
+// Starts the audio library and empties the sample tables; false (after a
+// message box) when it cannot.
+bool initSound();
+// Plays a music title as a stream or module music, the next one chosen when
+// it ends; false (after a message box) when it cannot be played.
+bool LoadMusi(const char* path);
+// The end of a title, heard on the audio layer's thread.
+void musicEnded();
+// Fades the music out and frees every sample.
+void freeMusi();
+// Releases the audio library.
+void closeSound();
 
 // ---- The render calls of the rules ----
 

@@ -416,3 +416,29 @@ struct ScreenLists {
     ScreenButton* screenButtons = nullptr;
 };
 extern ScreenLists screenLists;
+
+// ---- Sound samples and music ----
+
+constexpr int32_t kSampleSlotCount = 500;
+constexpr int32_t kDelayedSoundCount = 200;
+constexpr std::size_t kSampleSlotNameSize = 80;
+
+struct SampleSlot {
+    char name[kSampleSlotNameSize];
+    uint32_t handle;    // the audio library's sample; 0 while the slot is free
+    uint32_t channel;   // the slot's last play at a position; 0 when it failed
+};
+
+struct DelayedSound {
+    int32_t slot;   // -1 while the entry is free
+    int32_t due;    // frame clock (ms) from which it plays
+    float x, y, z;
+};
+
+struct SoundState {
+    SampleSlot samples[kSampleSlotCount] = {};
+    DelayedSound delayed[kDelayedSoundCount] = {};
+    uint32_t musicStream = 0;   // the title playing as a stream, or
+    uint32_t musicModule = 0;   // as module music; at most one of them
+};
+extern SoundState soundState;

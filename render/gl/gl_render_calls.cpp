@@ -7,6 +7,7 @@
 
 void installGLRenderCalls() {
     installHeadlessRenderCalls();
+    installSoundCalls();
     RenderCalls& calls = renderCalls;
     calls.relightModel = relightModel;
     calls.relightUnit = relightUnit;

@@ -182,7 +182,7 @@ protected:
         pushFront(minefieldState.minefields, minefield);
 
         ambientSoundState.count = 1;
-        ambientSoundState.sounds[0] = AmbientSound{3, 4, 2000, 5000, -1, "wind"};
+        ambientSoundState.sounds[0] = AmbientSound{3, 4, 2000, 5000, -1, "wind", 0};
         seeds.Zuffi = 4242;
         seeds.initiativeSeed = 17;
         seeds.endOfTurnSeed = 99;
