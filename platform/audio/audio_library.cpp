@@ -95,6 +95,12 @@ struct Layer {
     std::map<uint32_t, Title> titles;
     std::thread feeder;
     std::atomic<bool> feeding{false};
+    // A program that ends with the layer still running (a fatal error)
+    // stops its thread rather than abort on it.
+    ~Layer() {
+        feeding = false;
+        if (feeder.joinable()) feeder.join();
+    }
 };
 
 Layer& layer() {
