@@ -23,8 +23,15 @@ protected:
         // The launcher has read the archives' directories before a game runs.
         ASSERT_TRUE(dirTextureDatabase());
         ASSERT_TRUE(dirObjectDatabase());
+        ASSERT_TRUE(dirSoundDatabase());
+        // Sound on, rendered by a device without a sound card.
+        soundHooks.loopbackDevice = true;
+        ASSERT_TRUE(initSound());
+        displaySettings.soundOff = 0;
     }
     void TearDown() override {
+        closeSound();
+        displaySettings.soundOff = 1;
         setStartSeedSource(nullptr);
         freeFixedModels();
         for (WindowTextur& slot : textureTable.windowTextures) slot = WindowTextur{};
@@ -90,10 +97,12 @@ TEST_F(InitGame, EveryFixedSlotFontEffectTextureAndModelIsInItsPlace) {
                                     models.clubModels[1], models.clubModels[2]})
         EXPECT_NE(model, nullptr);
     EXPECT_EQ(interfaceState.selectedHexColumn, -1);
+    for (int32_t slot = 0; slot <= 38; ++slot) EXPECT_NE(soundState.samples[slot].handle, 0u) << slot;
 
     // The fixed seed gives the same panel noise every run.
     const std::vector<uint8_t> panel = textureTable.windowTextures[2].pixels;
     freeFixedModels();
+    freeMusi();
     initGame();
     EXPECT_EQ(textureTable.windowTextures[2].pixels, panel);
 
