@@ -159,6 +159,10 @@ static_assert(offsetof(SchiessDat, waffentyp) == 4);
 static_assert(offsetof(SchiessDat, position) == 8);
 static_assert(offsetof(SchiessDat, x) == 12);
 
+// The firing-point weapon type a shot of the item is shown as: 0 energy, 1
+// ballistic, 2 flamer, 3 missile, 4 every other item.
+int32_t weaponClass(int32_t item);
+
 // A texture name; tag 0 for a plain name, 1 to 4 for a player-colour variant.
 struct ObjectTextureName {
     uint8_t tag = 0;

@@ -347,3 +347,12 @@ bool writeObjectPayload(const ObjectPayload& object, std::vector<uint8_t>& out, 
     out.insert(out.end(), writer.bytes().begin(), writer.bytes().end());
     return true;
 }
+
+int32_t weaponClass(int32_t item) {
+    auto in = [item](int32_t first, int32_t last) { return item >= first && item <= last; };
+    if (in(16, 24) || in(54, 60) || item == 138 || item == 140) return 0;
+    if (in(27, 33) || in(63, 71)) return 1;
+    if (item == 43 || item == 44 || item == 83 || item == 84 || item == 137 || item == 141) return 2;
+    if (in(34, 42) || in(72, 82) || item == 139 || item == 143) return 3;
+    return 4;
+}

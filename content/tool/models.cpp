@@ -105,16 +105,6 @@ bool fitsEntryName(const std::string& name) {
     return !name.empty() && name.size() < kArchiveNameSize && entryNameFromPath(name + ".x") == name;
 }
 
-// The weapon type of a firing point for a weapon item: the effect the shot shows.
-int32_t weaponClass(int32_t item) {
-    auto in = [item](int32_t first, int32_t last) { return item >= first && item <= last; };
-    if (in(16, 24) || in(54, 60) || item == 138 || item == 140) return 0;
-    if (in(27, 33) || in(63, 71)) return 1;
-    if (item == 43 || item == 44 || item == 83 || item == 84 || item == 137 || item == 141) return 2;
-    if (in(34, 42) || in(72, 82) || item == 139 || item == 143) return 3;
-    return 4;
-}
-
 // The location stored with a firing point for an attack location code.
 int32_t storedLocation(int32_t code) {
     if (code <= kLocLeftLeg) return code;

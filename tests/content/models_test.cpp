@@ -52,16 +52,6 @@ std::string lower(std::string text) {
     return text;
 }
 
-// The weapon type a shot of the item is shown as.
-int32_t weaponClass(int32_t item) {
-    auto in = [item](int32_t a, int32_t b) { return item >= a && item <= b; };
-    if (in(16, 24) || in(54, 60) || item == 138 || item == 140) return 0;
-    if (in(27, 33) || in(63, 71)) return 1;
-    if (item == 43 || item == 44 || item == 83 || item == 84 || item == 137 || item == 141) return 2;
-    if (in(34, 42) || in(72, 82) || item == 139 || item == 143) return 3;
-    return 4;
-}
-
 // Both archives of a game folder, scanned.
 struct GameArchives {
     std::vector<uint8_t> objects;
