@@ -278,6 +278,17 @@ void loadDemoSounds();
 // The sound entries of the rules' call tables.
 void installSoundCalls();
 
+// ---- Weapon fire effects ----
+
+// The shots of a unit's declaration block 0 or 1 and its firing animation.
+void startFiringAnimation(UnitRecord* unit, int32_t block);
+// One waiting shot from the best firing point for the weapon and location.
+void addShotFromFiringPoint(UnitRecord* unit, int32_t item, int32_t location, const float target[3]);
+void clearFiringPointUse(ObjectPart* root);
+// A shot whose moment came: its beam, projectiles, missiles or flame, and
+// its report queued at the muzzle.
+void spawnWeaponFireEffect(int32_t item, float fromX, float fromY, float fromZ, float toX, float toY, float toZ);
+
 // ---- Sound start-up and music ----
 
 // What the launcher gives the sound: the label that shows the music title
