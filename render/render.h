@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "render/vector_math.h"
@@ -246,6 +247,20 @@ void drawDamageBar(float scale, int32_t x, int32_t y1, int32_t y2, const UnitRec
 void showUnitDebugList();
 // Called once a frame; does nothing.
 void idleHook();
+
+// ---- Unit status sheet ----
+
+// The record sheet of a mech or vehicle in the overlay; GameMode + 800, the
+// panel open, the bottom bar removed. Other kinds show nothing.
+void showUnitStatus(UnitRecord* unit);
+// The line of one critical slot of a mech: the catalogue's item name, shots
+// left in one column, an engine's hits; marked when it differs from the
+// catalogue or is destroyed.
+std::string criticalSlotLine(int32_t item, int32_t state, int32_t catalogueItem, bool& marked);
+// One mech location: its 12 (or 6) slots against the catalogue design, its
+// damage bars and its structure and armour.
+void drawLocationPanel(int32_t slot, const UnitRecord& unit, const UnitRecord& catalogue, int32_t location,
+                       bool twelve);
 
 // ---- Sound samples and 3D sound ----
 
