@@ -293,6 +293,20 @@ void loadDemoSounds();
 // The sound entries of the rules' call tables.
 void installSoundCalls();
 
+// ---- Weapon choice panel ----
+
+// Opens the panel of the attack options: list, card, class picture, heat
+// scale and the declare and cancel buttons.
+void openWeaponChoice();
+// One card per option (at most 20) in slots 930 on.
+void setWaffenWahlTexturen();
+// Repaints title, list and heat scale and points the picture and card
+// windows at the option under the cursor; or only the pointing.
+void malWaffenWahlAll();
+void malWaffenWahlTeil();
+// The weapon class picture of an item: slots 950 to 966.
+int32_t weaponPictureSlot(int32_t item);
+
 // ---- Weapon fire effects ----
 
 // The shots of a unit's declaration block 0 or 1 and its firing animation.
