@@ -226,7 +226,9 @@ void drawMinimapUnits() {
 void drawMinimap(const ViewAngles& view) {
     const DisplaySettings& settings = displaySettings;
     glColor4f(1, 1, 1, 1);
-    glBindTexture(GL_TEXTURE_2D, textureTable.windowTextures[kMinimapFrameSlot].glName);
+    // Uploaded when dirty like every slot, so a frame painted after the
+    // last upload shows as painted.
+    bindWindowTexture(kMinimapFrameSlot);
     glBegin(GL_QUADS);
     vertex(0, 1, 0.31f, -0.31f);
     vertex(0, 0, 0.31f, 0.31f);

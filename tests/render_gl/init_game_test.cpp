@@ -7,6 +7,7 @@
 
 #include "datafiles/datafiles.h"
 #include "platform/random.h"
+#include "rules/unit_record.h"
 #include "tests/render_gl/gl_fixture.h"
 
 namespace fs = std::filesystem;
@@ -155,6 +156,41 @@ TEST_F(InitGame, AGameFrameWithItsBottomBarStatusWindowAndInfoWindows) {
     viewToPixel(0.4f, -0.386f, px, py);
     const uint8_t* button = frame.at(px, frame.height - 1 - py);
     EXPECT_GT(button[0] + button[1] + button[2], 3 * 26);
+
+    // The minimap over the same frame: the info windows make way for it.
+    clearScreenWindows();
+    frameState.minimapShown = 1;
+    render().save((previous_ / "game_frame_minimap").string());
+    frameState.minimapShown = 0;
+
+    // A mech's record sheet.
+    deleteAllButtons();
+    ASSERT_TRUE(dirUnitDatabase());
+    UnitRecord* mech = newUnitFromDatabase("Wolf WF-1");
+    ASSERT_NE(mech, nullptr);
+    mech->slots[0][2].state = kSlotDestroyed;
+    mech->armour[0] = mech->maxArmour[0] / 2;
+    showUnitStatus(mech);
+    render().save((previous_ / "unit_status_sheet").string());
+    EXPECT_EQ(phaseState.GameMode, 801);
+    clearScreenWindows();
+    phaseState.GameMode = 11;
+
+    // The weapon choice panel of that mech against a target.
+    interfaceState.actingUnit = mech;
+    attackOptions = AttackOptionTable{};
+    const int32_t items[][3] = {{18, 0, 1}, {18, 5, 1}, {34, 4, 3}, {26, 1, 0}};
+    for (const auto& row : items) {
+        AttackOption& option = attackOptions.rows[attackOptions.count++];
+        option = AttackOption{row[0], row[1], 7, 20, 5, 3, row[2], 0, 0, 0, 0};
+    }
+    openWeaponChoice();
+    choiceListState.listCursor = 2;
+    malWaffenWahlTeil();
+    render().save((previous_ / "weapon_choice_panel").string());
+    interfaceState.actingUnit = nullptr;
+    freeUnitRecord(mech);
+
     window->resize(kTestWidth, kTestHeight);
     displaySettings.screenWidth = kTestWidth;
     displaySettings.screenHeight = kTestHeight;
