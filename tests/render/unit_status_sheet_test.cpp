@@ -102,7 +102,9 @@ TEST_F(UnitStatusSheet, AVehiclesEquipmentRunsIntoASecondPanelPastTwentyThreeLin
         vehicleJammedSlot(tank) = 900;
         showUnitStatus(&tank);
         EXPECT_EQ(usedHeight(3), c.firstHeight) << c.tonnage;
-        if (c.secondHeight) EXPECT_EQ(usedHeight(4), c.secondHeight) << c.tonnage;
+        if (c.secondHeight) {
+            EXPECT_EQ(usedHeight(4), c.secondHeight) << c.tonnage;
+        }
         EXPECT_EQ(windows(), c.windows) << c.tonnage;
         clearScreenWindows();
     }
