@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <strings.h>
 #include <vector>
 
 #include "datafiles/datafiles.h"
 #include "datafiles/datafiles_state.h"
 #include "platform/audio/audio_library.h"
+#include "platform/files.h"
 #include "platform/messagebox.h"
 #include "render/render.h"
 #include "render/render_state.h"
@@ -70,8 +72,11 @@ bool readSample(const char* name, const char* missingFormat, std::vector<uint8_t
         std::snprintf(error, 200, missingFormat, name, interfaceTextOf(163));
         return false;
     }
-    std::string why;
-    if (!unpackArchiveEntry(kSoundArchive, directory.records[entry], bytes, &why)) {
+    if (!std::filesystem::exists(resolvePathNoCase(kSoundArchive))) {
+        std::snprintf(error, 200, "%s %s", interfaceTextOf(164), kSoundArchive);
+        return false;
+    }
+    if (!unpackArchiveEntry(kSoundArchive, directory.records[entry], bytes)) {
         std::snprintf(error, 200, "Sound %s, error at unpack", name);
         return false;
     }

@@ -85,6 +85,10 @@ TEST_F(SoundSamples, TheStaticSlotsFillAndTheMapsSamplesFindTheirs) {
     stopSample(600);
     displaySettings.soundOff = 1;
     EXPECT_EQ(playSample3D(26, 1, 1, 0), 0u);
+    // The archive gone after its directory was read.
+    std::filesystem::remove(folder_ / "DATA" / "Sounds.dat");
+    EXPECT_FALSE(loadSample("Move", error, 41, false, false, 1));
+    EXPECT_STREQ(error, " DATA\\Sounds.dat");
 }
 
 TEST_F(SoundSamples, AMissingStaticSampleEndsTheProgram) {
