@@ -307,6 +307,8 @@ int main(int argc, char** argv) {
     ok &= !savedPayload.empty();
     saved.insert(saved.end(), savedPayload.begin(), savedPayload.end());
     ok &= put(root / "game_file", "saved", saved);
+    // The launcher reads the same payloads' headers.
+    ok &= put(root / "header_reader", "saved", saved);
     std::filesystem::remove(savedGame);
     const int32_t mapHandle = createPackedBuffer(65536, 0, 1, 35, 0);
     ok &= mapHandle >= 0;
@@ -317,6 +319,7 @@ int main(int argc, char** argv) {
         std::vector<uint8_t> map = {0};
         map.insert(map.end(), buffer.data + start, buffer.data + buffer.position);
         ok &= put(root / "game_file", "map", map);
+        ok &= put(root / "header_reader", "map", map);
         releasePackedBuffer(mapHandle);
     }
     releaseGameFileState();

@@ -1,0 +1,121 @@
+// The launcher's header reader over the maps of the game folder and over
+// payloads changed in code: what it fills, where the sections begin, and
+// what makes it refuse a file.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "datafiles/datafiles.h"
+#include "datafiles/datafiles_state.h"
+#include "launcher/launcher.h"
+#include "launcher/launcher_state.h"
+#include "rules/rules_state.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class HeaderReader : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = fs::current_path();
+        fs::current_path(GORV_GAME_DIR);
+    }
+    void TearDown() override {
+        for (PlayerSetup& setup : gameFileState.playerSetup) {
+            std::free(setup.startZones);
+            setup = PlayerSetup{};
+        }
+        fs::current_path(previous_);
+    }
+    // The unpacked payload of a game-folder map, from its title line on.
+    static std::vector<uint8_t> payloadOf(const char* path) {
+        const PackedFileParams& p = kSavedGameParams;
+        const int32_t handle = openPackedFile(path, p.keyIndex, p.fixedLeadIn, p.marker, p.skipCount);
+        EXPECT_GE(handle, 0);
+        if (handle < 0) return {};
+        const PackedBuffer& buffer = packedBufferTable.buffers[handle];
+        std::vector<uint8_t> bytes(buffer.data + buffer.position, buffer.data + buffer.size);
+        releasePackedBuffer(handle);
+        return bytes;
+    }
+    static bool readBytes(const std::vector<uint8_t>& payload, bool savedGame) {
+        const int32_t handle = createPackedBuffer(int32_t(payload.size()) + 1, 0, 1, 35, 0);
+        const uint32_t start = packBufferPos(handle);
+        writePackedBlock(handle, payload.data(), payload.size());
+        PackedBuffer& buffer = packedBufferTable.buffers[handle];
+        buffer.size = buffer.position;
+        buffer.position = start;
+        const bool read = readMapHeader(handle, savedGame);
+        releasePackedBuffer(handle);
+        return read;
+    }
+    fs::path previous_;
+};
+
+TEST_F(HeaderReader, EveryMapOfTheGameFolderReadsWhole) {
+    for (const char* map : {"maps\\demo.map", "maps\\duell.map", "maps\\festung.map", "maps\\schlacht.map"})
+        EXPECT_TRUE(loadMapData(map)) << map;
+    ASSERT_TRUE(loadMapData("MAPS\\DUELL.MAP"));
+    EXPECT_STREQ(gameSetupNames.mapTitle, "Duell im Tal");
+    EXPECT_STREQ(gameFileState.briefing[0][0], "Zwei Lanzenf\xfchrer treffen sich im Tal.");
+    EXPECT_EQ(gameFileState.briefing[0][kBriefingLines - 1][0], '\0');
+    EXPECT_EQ(std::vector<int32_t>(phaseState.playerOrder, phaseState.playerOrder + 4), (std::vector<int32_t>{1, 1, 0, 0}));
+    EXPECT_TRUE(seatState.enemyMatrix[0][1] && seatState.enemyMatrix[1][0]);
+    EXPECT_FALSE(seatState.enemyMatrix[0][0]);
+    EXPECT_EQ(phaseState.aktPlr, 0);
+    EXPECT_GT(mapState.mapWidth, 0);
+    const uint32_t* offsets = launcherState.mapSectionOffsets;
+    for (int32_t i = 1; i < kMapSectionCount; ++i) EXPECT_GT(offsets[i], offsets[i - 1]) << i;
+    EXPECT_FALSE(loadMapData("maps\\fehlt.map"));
+}
+
+TEST_F(HeaderReader, LongLinesAreReadWholeAndStoredCut) {
+    std::vector<uint8_t> payload = payloadOf("maps\\duell.map");
+    const auto titleEnd = std::find(payload.begin(), payload.end(), uint8_t('\n'));
+    const std::string title(400, 'T');
+    payload.erase(payload.begin(), titleEnd);
+    payload.insert(payload.begin(), title.begin(), title.end());
+    ASSERT_TRUE(readBytes(payload, false));
+    EXPECT_EQ(std::string(gameSetupNames.mapTitle), std::string(kMapTitleSize - 1, 'T'));
+    EXPECT_STREQ(gameFileState.briefing[0][0], "Zwei Lanzenf\xfchrer treffen sich im Tal.");
+}
+
+TEST_F(HeaderReader, CutFilesAndImpossibleValuesAreRefused) {
+    ASSERT_TRUE(loadMapData("maps\\duell.map"));
+    const std::vector<uint8_t> payload = payloadOf("maps\\duell.map");
+    const uint32_t start = launcherState.mapSectionOffsets[0];
+    const std::size_t size = launcherState.mapSectionOffsets[2] - start;
+    const std::size_t units = launcherState.mapSectionOffsets[4] - start;
+    // Cut inside the unit list, and inside the terrain.
+    for (std::size_t cut : {units + 6, size + 30}) {
+        EXPECT_FALSE(readBytes(std::vector<uint8_t>(payload.begin(), payload.begin() + std::ptrdiff_t(cut)), false))
+            << cut;
+    }
+    // A map of width 0 or 301.
+    for (uint16_t width : {uint16_t(0), uint16_t(301)}) {
+        std::vector<uint8_t> changed = payload;
+        changed[size] = uint8_t(width & 0xFF);
+        changed[size + 1] = uint8_t(width >> 8);
+        EXPECT_FALSE(readBytes(changed, false)) << width;
+    }
+    // As a saved game: names, passwords and the acting player after the size.
+    const std::string seats = "Anna\nBen\nCora\nDirk\nx1\n\n\n\n";
+    for (const auto& [acting, read] : {std::pair{uint8_t(0x12), true}, std::pair{uint8_t(0x07), false}}) {
+        std::vector<uint8_t> saved = payload;
+        const auto at = saved.begin() + std::ptrdiff_t(size + 4);
+        saved.insert(at, acting);
+        saved.insert(saved.begin() + std::ptrdiff_t(size + 4), seats.begin(), seats.end());
+        EXPECT_EQ(readBytes(saved, true), read) << int(acting);
+        if (read) {
+            EXPECT_EQ(phaseState.aktPlr, 2);
+            EXPECT_STREQ(gameSetupNames.playerNames[3], "Dirk");
+            EXPECT_STREQ(gameFileState.passwords[0], "x1");
+        }
+    }
+}
+
+}  // namespace
