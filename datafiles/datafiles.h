@@ -421,6 +421,8 @@ void writeUnitResult(std::string& report, const UnitRecord& unit, bool removed, 
 // The winners' units of unit list 0, emplacements excluded, as a unit list
 // file (*.unl); false, with no file written, when they do not fit.
 bool exportSurvivors(const char* path);
+// Bit q set when player q is an enemy of the player; bits 4 to 7 are 0.
+uint8_t packEnemyMask(int32_t player);
 // Takes a chosen-unit entry "[*][mod. ]design (pilot;P/G)" apart; false,
 // with the outputs untouched, when the entry does not have that shape.
 bool splitUnitListName(const char* entry, std::string& designName, std::string& pilotName, int32_t& piloting,

@@ -22,13 +22,6 @@ constexpr int32_t kWaitingList = 4;
 constexpr int32_t kOptionBitCount = 48;
 constexpr uint8_t kEmailGameBit = 16;
 
-// Bit q when player q is an enemy of player p.
-uint8_t enemyRow(int32_t p) {
-    uint8_t bits = 0;
-    for (int32_t q = 0; q < kMaxPlayers; ++q)
-        if (seatState.enemyMatrix[p][q]) bits |= static_cast<uint8_t>(1u << q);
-    return bits;
-}
 
 // File index of every loaded terrain texture some hex uses, in ascending
 // order of the loaded index; -1 for the unused ones.
@@ -181,7 +174,7 @@ bool writeGameState(int32_t handle) {
 bool writeGameFile(int32_t handle, const std::vector<int32_t>& fileIndex, const std::vector<int32_t>& usedTextures) {
     if (!writeBriefing(handle)) return false;
     bool ok = writePackedU8(handle, getPlayerMask());
-    for (int32_t player = 0; player < kMaxPlayers; ++player) ok = ok && writePackedU8(handle, enemyRow(player));
+    for (int32_t player = 0; player < kMaxPlayers; ++player) ok = ok && writePackedU8(handle, packEnemyMask(player));
     for (int32_t player = 0; player < kMaxPlayers; ++player) ok = ok && writeGoals(handle, player);
     ok = ok && writePackedU16(handle, static_cast<uint16_t>(mapState.mapWidth)) &&
          writePackedU16(handle, static_cast<uint16_t>(mapState.mapHeight));
@@ -289,4 +282,11 @@ bool saveGame(const char* path) {
         return false;
     }
     return savePackedBuffer(path, handle, p.keyIndex);
+}
+
+uint8_t packEnemyMask(int32_t player) {
+    uint8_t bits = 0;
+    for (int32_t q = 0; q < kMaxPlayers; ++q)
+        if (seatState.enemyMatrix[player][q]) bits |= static_cast<uint8_t>(1u << q);
+    return bits;
 }

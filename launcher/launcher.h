@@ -21,3 +21,11 @@ bool skipUnitList(int32_t handle);
 bool skipObjectSections(int32_t handle);
 bool skipMineList(int32_t handle);
 bool skipGameStateSection(int32_t handle);
+
+// Composes the game file of a new game into gameFileBuffer from the selected
+// map and the players' chosen units; false (the buffer released) when the
+// map cannot be read, an edited copy is missing or a player's zones cannot
+// take his units.
+bool setupMap();
+// Whether a hex may take one of the player's new units.
+bool isInStartArea(int32_t player, int32_t x, int32_t y);

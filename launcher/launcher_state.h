@@ -3,11 +3,14 @@
 // and the composition of a new game.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "rules/rules_state.h"
 
 constexpr int32_t kMapSectionCount = 5;
 constexpr int32_t kStartEra = 3;
+constexpr int32_t kMaxChosenUnits = 99;
 
 struct LauncherState {
     // Each player's era, from the file's game state where it has one.
@@ -15,5 +18,15 @@ struct LauncherState {
     // Payload positions of the file's sections: start, enemy bytes, map size,
     // limits, unit list.
     uint32_t mapSectionOffsets[kMapSectionCount] = {};
+    // The units each player chose for a new game: "[*][mod. ]design (pilot;
+    // P/G)", and per entry -1 for a design of the database or the id of its
+    // edited copy in unit list 0.
+    std::vector<std::string> chosenUnitNames[kMaxPlayers];
+    int32_t chosenUnitIds[kMaxPlayers][kMaxChosenUnits] = {};
+    // The new-game dialog's goal choice: 0 keeps the map's goals, any other
+    // gives every player the goal of destroying all enemies.
+    int32_t goalChoice = 0;
+    // The selected file, "maps\" or "eMail\" and its name.
+    char currentMapFile[200] = {};
 };
 extern LauncherState launcherState;
