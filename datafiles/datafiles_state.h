@@ -213,7 +213,8 @@ struct WeatherState {
     float upperOffset;
     float lowerOffset;
     float drift[2];
-    float speedFactor;
+    float speedFactor;      // the turbulence of the flakes' drift
+    float wind[3];          // the velocity the flakes drift back towards
     uint8_t halveShadowTextures;
     int32_t nrSnowFlakes;   // the settings' particle count
     int32_t particleCount;  // the particles set up for the map: nrSnowFlakes, at most kMaxWeatherParticles

@@ -495,6 +495,7 @@ void setUpWeather() {
     w.drift[0] = rain ? (0.1f / -v) * fall[0] : 0.0f;
     w.drift[1] = rain ? (0.1f / -v) * fall[1] : 0.0f;
     w.speedFactor = rain ? 0.0001f : 0.0006f;
+    std::memcpy(w.wind, fall, sizeof fall);
     w.halveShadowTextures = 1;
 }
 
