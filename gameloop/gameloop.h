@@ -3,8 +3,34 @@
 
 #include <cstdint>
 
+struct UnitRecord;
+
 // One frame's step of the effects and the precipitation: puffs, fire and
 // hex smoke, projectiles, beams, explosions and missiles move, age and go;
 // flakes drift and are recycled around the eye; due shots become effects.
 // now is the frame clock and frameTime the milliseconds since the last frame.
 void stepEffects(int32_t now, int32_t frameTime);
+
+// ---- Camera ----
+
+// Manual moves of the viewing player's camera; each cancels a flight and
+// keeps the eye above the ground: a turn about the vertical through the
+// target, a tilt (never to a vertical view), a zoom (the eye 2 to 40 from the
+// target), pans along and across the view (the target at most 5 hexes off
+// the map).
+void orbitCamera(float degrees);
+void tiltCamera(float degrees);
+void zoomCamera(float distance);
+void panCameraForward(float distance);
+void panCameraSideways(float distance);
+// Flights of the viewing player's camera: to a unit, to show an attack from
+// hex A to hex B, or between two units.
+void focusCameraOnUnit(const UnitRecord& unit);
+void flyCameraToShot(int32_t ax, int32_t ay, int32_t aLevel, int32_t bx, int32_t by);
+void flyCameraToUnits(const UnitRecord& a, const UnitRecord& b);
+// A frame of the flight: both points speed up to half-way and slow down
+// after, at most 10 units a second.
+void stepCameraFlight(int32_t frameTime);
+// Every player's camera above the middle of the map, the view given to the
+// first human player sitting here.
+void initPlayerCameras();
