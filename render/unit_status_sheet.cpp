@@ -8,6 +8,7 @@
 #include <string>
 
 #include "datafiles/datafiles.h"
+#include "render/panel_text.h"
 #include "render/render.h"
 #include "render/render_paint.h"
 #include "render/render_state.h"
@@ -46,16 +47,7 @@ std::string name(int32_t item) { return itemNameOf(item); }
 void push(const Window& w) { pushScreenWindow(w.x1, w.y1, w.x2, w.y2, w.slot); }
 
 void text(const std::string& line, int32_t x, int32_t y, int32_t slot, bool marked = false, int32_t font = kTextFont) {
-    char codes[256];
-    std::snprintf(codes, sizeof codes, "%s", line.c_str());
-    if (marked) drawTextureTextMarked(codes, x, y, font, slot);
-    else drawTextureText(codes, x, y, font, slot);
-}
-
-std::string format(const char* pattern, auto... values) {
-    char line[256];
-    std::snprintf(line, sizeof line, pattern, values...);
-    return line;
+    drawPanelLine(line, x, y, font, slot, marked);
 }
 
 // A scale that never divides by zero: no maxima draw no bars.
@@ -67,8 +59,8 @@ void dataBox(const UnitRecord& unit, const std::string& firstLine, const std::st
     setTextureUsedSize(slot, 256, 50);
     drawTextureFrame(slot);
     text(firstLine, kCentred, 5, slot);
-    text(format("%s: %d", interfaceTextOf(2), unit.tonnage), kCentred, 15, slot);
-    text(format("%s: %s (%d/%d)", interfaceTextOf(209), unit.pilotName, unit.pilotingSkill, unit.gunnerySkill),
+    text(panelLine("%s: %d", interfaceTextOf(2), unit.tonnage), kCentred, 15, slot);
+    text(panelLine("%s: %s (%d/%d)", interfaceTextOf(209), unit.pilotName, unit.pilotingSkill, unit.gunnerySkill),
          kCentred, 25, slot);
     if (!lastLine.empty()) text(lastLine, kCentred, 35, slot);
     push(kDataWindow);
@@ -93,8 +85,8 @@ void showMech(UnitRecord& unit, const UnitRecord& catalogue) {
     if (!slot.pixels.empty() && blitArchivePicture(unit.pictureName, 5, 5, slot.pixels.data(), slot.width, slot.height))
         slot.dirty = 1;
     push(kPictureWindow);
-    dataBox(unit, format("%s%s", interfaceTextOf(16), unit.typeName),
-            format("%s: %d", interfaceTextOf(210), unit.pilotHits));
+    dataBox(unit, panelLine("%s%s", interfaceTextOf(16), unit.typeName),
+            panelLine("%s: %d", interfaceTextOf(210), unit.pilotHits));
 }
 
 void vehicleLines(int32_t slot, const UnitRecord& unit, const UnitRecord& catalogue, int32_t first, int32_t last,
@@ -116,9 +108,9 @@ void vehicleLines(int32_t slot, const UnitRecord& unit, const UnitRecord& catalo
                                       : std::string(itemNameOf(kVehicleLocationNames + vehicleSlotLocation(shown, k)));
         std::string third = " ";
         if (isAmmo(own.item)) {
-            third = format("%d", own.state);
+            third = panelLine("%d", own.state);
         } else if (own.item != 0 && design.item < 6 && own.state >= 1) {
-            third = format("%d", own.state - 255);
+            third = panelLine("%d", own.state - 255);
         }
         text(name(item), 5, y, slot, marked);
         text(where, 90, y, slot, marked);
@@ -138,7 +130,7 @@ void showVehicle(UnitRecord& unit, const UnitRecord& catalogue) {
     for (int32_t i = 0; i <= 4; ++i) {
         if (i == 4 && unit.structure[4] == 0) break;
         const int32_t y = 12 * i + 19;
-        text(format("%s %d/%d", itemNameOf(kVehicleLocationNames + i), unit.structure[i], unit.armour[i]), 5, y, 2);
+        text(panelLine("%s %d/%d", itemNameOf(kVehicleLocationNames + i), unit.structure[i], unit.armour[i]), 5, y, 2);
         drawDamageBar(scale, 46, y, y + 5, unit, i, i, 2);
     }
     pushScreenWindow(-0.03f, 0.36f, 0.48f, 0.2f, 2);
@@ -151,17 +143,17 @@ void showVehicle(UnitRecord& unit, const UnitRecord& catalogue) {
 
     std::string state;
     if (vehicleStunnedTurns(unit) > 0)
-        state += format("%s %d %s,", interfaceTextOf(212), vehicleStunnedTurns(unit), interfaceTextOf(213));
+        state += panelLine("%s %d %s,", interfaceTextOf(212), vehicleStunnedTurns(unit), interfaceTextOf(213));
     if (vehicleJammedTurns(unit) > 0) {
         // A jammed slot outside the vehicle's run has no name to show.
         const int32_t jammed = vehicleJammedSlot(unit);
         std::string item = jammed >= 0 && jammed < flatSlotCount(unit) ? name(flatSlot(unit, jammed).item) : "";
         while (!item.empty() && item.back() == ' ') item.pop_back();
-        state += format("%s (%s) %d %s,", interfaceTextOf(214), item.c_str(), jammed, interfaceTextOf(215));
+        state += panelLine("%s (%s) %d %s,", interfaceTextOf(214), item.c_str(), jammed, interfaceTextOf(215));
     }
     if (vehicleTurretLocked(unit)) state += interfaceTextOf(216);
     if (!state.empty()) state.pop_back();
-    dataBox(unit, format("%s: %s", interfaceTextOf(16), unit.typeName), state);
+    dataBox(unit, panelLine("%s: %s", interfaceTextOf(16), unit.typeName), state);
 }
 
 }  // namespace
@@ -172,17 +164,17 @@ std::string criticalSlotLine(int32_t item, int32_t state, int32_t catalogueItem,
     std::string line;
     if (!isAmmo(u)) {
         if (u != 0 && c < 6 && t >= 1) {
-            line = format("%s %d", name(c).c_str(), t - 255);
+            line = panelLine("%s %d", name(c).c_str(), t - 255);
             marked = true;
         } else {
             line = name(c);
         }
     } else if (t >= 101) {
-        line = format("%s%d", name(c).c_str(), t);
+        line = panelLine("%s%d", name(c).c_str(), t);
     } else if (t <= 10) {
-        line = format("%s  %d", name(c).c_str(), t);
+        line = panelLine("%s  %d", name(c).c_str(), t);
     } else {
-        line = format("%s %d", name(c).c_str(), t);
+        line = panelLine("%s %d", name(c).c_str(), t);
     }
     if (t == kSlotRearMounted) line += interfaceTextOf(550);
     if (t == kSlotOneShot) line += interfaceTextOf(551);
@@ -210,9 +202,9 @@ void drawLocationPanel(int32_t slot, const UnitRecord& unit, const UnitRecord& c
     const int32_t rearEntry = location == 6 ? 9 : location == 4 ? 8 : location == 1 ? 10 : -1;
     if (rearEntry >= 0) {
         drawDamageBar(scale, 5, rows * 10 + 29, rows * 10 + 31, unit, location, rearEntry, slot);
-        rear = format("/%d", unit.armour[rearEntry]);
+        rear = panelLine("/%d", unit.armour[rearEntry]);
     }
-    text(format("%s%d/%d%s", interfaceTextOf(102), unit.structure[location], unit.armour[location], rear.c_str()),
+    text(panelLine("%s%d/%d%s", interfaceTextOf(102), unit.structure[location], unit.armour[location], rear.c_str()),
          kCentred, rows * 10 + 36, slot);
 }
 

@@ -8,6 +8,7 @@
 
 #include "datafiles/datafiles.h"
 #include "datafiles/datafiles_state.h"
+#include "render/panel_text.h"
 #include "render/render.h"
 #include "render/render_paint.h"
 #include "render/render_state.h"
@@ -27,16 +28,8 @@ constexpr int32_t kLastPicture = 966;
 constexpr int32_t kLocationNames = 144;
 constexpr int32_t kCentred = -1;
 
-std::string format(const char* pattern, auto... values) {
-    char line[256];
-    std::snprintf(line, sizeof line, pattern, values...);
-    return line;
-}
-
 void text(const std::string& line, int32_t x, int32_t y, int32_t font, int32_t slot) {
-    char codes[256];
-    std::snprintf(codes, sizeof codes, "%s", line.c_str());
-    drawTextureText(codes, x, y, font, slot);
+    drawPanelLine(line, x, y, font, slot);
 }
 
 void logLine(const std::string& line) { writeLog(line.c_str()); }
@@ -70,7 +63,7 @@ bool usesAmmunition(int32_t item) { return (item >= 26 && item <= 43) || (item >
 
 void logWindowSlot(int32_t slot, const char* where) {
     const WindowTextur& t = textureTable.windowTextures[slot];
-    logLine(format("Setze WindowTextur auf %d (use: %d,%d   size: %d,%d)%s", slot, t.usedWidth, t.usedHeight, t.width,
+    logLine(panelLine("Setze WindowTextur auf %d (use: %d,%d   size: %d,%d)%s", slot, t.usedWidth, t.usedHeight, t.width,
                    t.height, where));
 }
 
@@ -98,7 +91,7 @@ void heatScale(int32_t weaponHeat) {
     const UnitRecord* unit = interfaceState.actingUnit;
     if (!unit || unit->kind >= 9 || optionCount() == 0 || attackOptions.rows[0].item >= 159) return;
     const int32_t d = heatDissipation(*unit), g = heatGenerated(*unit), w = weaponHeat;
-    text(format("%s: %d  %s: %d", interfaceTextOf(253), w + g, interfaceTextOf(255), d), kCentred, 5, 0, kHeatSlot);
+    text(panelLine("%s: %d  %s: %d", interfaceTextOf(253), w + g, interfaceTextOf(255), d), kCentred, 5, 0, kHeatSlot);
     const float scale = 246.0f / float(30 + d);
     const int32_t zero = int32_t(float(d) * scale + 0.5f) + 5;
     auto line = [&](int32_t column, uint8_t r, uint8_t gr, uint8_t b) {
@@ -154,19 +147,19 @@ void setWaffenWahlTexturen() {
         setTextureUsedSize(slot, 186, 126);
         drawTextureFrame(slot);
         text(itemNameOf(option.item), 5, 5, 1, slot);
-        text(format("%s: %s", interfaceTextOf(249), itemNameOf(kLocationNames + option.location)), 5, 25, 1, slot);
-        text(format("%s: %d", interfaceTextOf(250), option.toHit), 5, 45, 1, slot);
+        text(panelLine("%s: %s", interfaceTextOf(249), itemNameOf(kLocationNames + option.location)), 5, 25, 1, slot);
+        text(panelLine("%s: %d", interfaceTextOf(250), option.toHit), 5, 45, 1, slot);
         if (usesAmmunition(option.item)) {
             const std::string shots = option.shownAltShots >= 1
-                                          ? format("%s: %d/%d", interfaceTextOf(251), option.shots, option.altShots)
-                                          : format("%s: %d", interfaceTextOf(251), option.shots);
+                                          ? panelLine("%s: %d/%d", interfaceTextOf(251), option.shots, option.altShots)
+                                          : panelLine("%s: %d", interfaceTextOf(251), option.shots);
             text(shots, 5, 65, 1, slot);
         }
-        text(format("%s: %d", interfaceTextOf(252), option.damage), 5, 85, 1, slot);
-        text(format("%s: %d", interfaceTextOf(253), option.heat), 5, 105, 1, slot);
+        text(panelLine("%s: %d", interfaceTextOf(252), option.damage), 5, 85, 1, slot);
+        text(panelLine("%s: %d", interfaceTextOf(253), option.heat), 5, 105, 1, slot);
         if (presentationHooks.uploadNow) presentationHooks.uploadNow(slot);
         const WindowTextur& t = textureTable.windowTextures[slot];
-        logLine(format("Setze Textur %d auf: use: %d,%d   size: %d,%d\n  (setWaffenWahlTexturen)", slot, t.usedWidth,
+        logLine(panelLine("Setze Textur %d auf: use: %d,%d   size: %d,%d\n  (setWaffenWahlTexturen)", slot, t.usedWidth,
                        t.usedHeight, t.width, t.height));
     }
 }
@@ -182,7 +175,7 @@ void malWaffenWahlAll() {
     int32_t weaponHeat = 0;
     for (int32_t i = 0; i < optionCount(); ++i) {
         const AttackOption& option = attackOptions.rows[i];
-        text(format("%s%s %s", itemNameOf(option.item), itemNameOf(kLocationNames + option.location), marker(option)), 5,
+        text(panelLine("%s%s %s", itemNameOf(option.item), itemNameOf(kLocationNames + option.location), marker(option)), 5,
              14 * i + 5, 4, kListSlot);
         weaponHeat += heatOf(option);
     }

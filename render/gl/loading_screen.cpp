@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "datafiles/datafiles.h"
+#include "render/gl/overlay_quads.h"
 #include "render/gl/render_gl.h"
 #include "render/render.h"
 #include "render/render_paint.h"
@@ -24,8 +25,6 @@ constexpr int32_t kCaptionRows = 32;
 constexpr std::size_t kCaptionLength = 21;
 constexpr int32_t kCaptionFont = 4;
 
-bool hasPicture(int32_t slot) { return !textureTable.windowTextures[slot].pixels.empty(); }
-
 // Both screens may come before the first game frame: they set the window's
 // viewport and projection themselves.
 void overlayCamera() {
@@ -34,12 +33,6 @@ void overlayCamera() {
     setSceneProjection();
     glLoadIdentity();
     gluLookAt(0, 0, 0, 0, 0, 1, 0, 1, 0);
-}
-
-void usedFractions(int32_t slot, float& u, float& v) {
-    const WindowTextur& texture = textureTable.windowTextures[slot];
-    u = texture.width > 0 ? float(texture.usedWidth) / float(texture.width) : 1.0f;
-    v = texture.height > 0 ? float(texture.usedHeight) / float(texture.height) : 1.0f;
 }
 
 void loadingPicture(int32_t slot) {
@@ -97,26 +90,6 @@ void cursorTriangle() {
     glEnd();
 }
 
-void drawTitleButton(const ScreenButton& button) {
-    const int32_t face = buttonFace(button);
-    if (face < 0 || face >= kWindowTextureCount || !hasPicture(face)) return;
-    float u = 1, v = 1;
-    usedFractions(face, u, v);
-    bindWindowTexture(face);
-    const float c = cosDeg(button.flipAngle), s = sinDeg(button.flipAngle);
-    const float cy = button.centreY, h = button.halfHeight;
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, v);
-    glVertex3f(button.x1, cy - c * h, 1 + s * h);
-    glTexCoord2f(0, 0);
-    glVertex3f(button.x1, cy + c * h, 1 - s * h);
-    glTexCoord2f(u, 0);
-    glVertex3f(button.x2, cy + c * h, 1 - s * h);
-    glTexCoord2f(u, v);
-    glVertex3f(button.x2, cy - c * h, 1 + s * h);
-    glEnd();
-}
-
 }  // namespace
 
 void renderTitleScreen() {
@@ -143,7 +116,7 @@ void renderTitleScreen() {
     }
     glColor4f(1, 1, 1, 1);
     for (const ScreenWindow* window = screenLists.screenWindows; window; window = window->next) {
-        if (window->slot < 0 || window->slot >= kWindowTextureCount || !hasPicture(window->slot)) continue;
+        if (!hasPicture(window->slot)) continue;
         float u = 1, v = 1;
         usedFractions(window->slot, u, v);
         bindWindowTexture(window->slot);
@@ -171,7 +144,7 @@ void renderTitleScreen() {
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
     glEnable(GL_BLEND);
-    for (const ScreenButton* button = screenLists.screenButtons; button; button = button->next) drawTitleButton(*button);
+    for (const ScreenButton* button = screenLists.screenButtons; button; button = button->next) drawButtonQuad(*button);
     glDisable(GL_TEXTURE_2D);
     cursorTriangle();
     glEnable(GL_TEXTURE_2D);

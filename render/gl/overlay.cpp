@@ -10,6 +10,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "render/gl/overlay_quads.h"
 #include "render/gl/render_gl.h"
 #include "render/render.h"
 #include "render/render_state.h"
@@ -30,19 +31,6 @@ constexpr int32_t kLastMoveArrow = 32;
 constexpr float kDegreesPerRadian = 57.29578f;
 
 bool optionOn(int option) { return seatState.optionFlags[option] != 0; }
-
-// A slot that was never painted is not drawn at all.
-bool hasPicture(int32_t slot) {
-    return slot >= 0 && slot < kWindowTextureCount && !textureTable.windowTextures[slot].pixels.empty();
-}
-
-void usedFractions(int32_t slot, float& u, float& v) {
-    u = v = 1.0f;
-    if (slot < 0 || slot >= kWindowTextureCount) return;
-    const WindowTextur& texture = textureTable.windowTextures[slot];
-    if (texture.width > 0) u = float(texture.usedWidth) / float(texture.width);
-    if (texture.height > 0) v = float(texture.usedHeight) / float(texture.height);
-}
 
 void vertex(float s, float t, float x, float y, float z = 1.0f) {
     glTexCoord2f(s, t);
@@ -71,22 +59,6 @@ void drawScreenWindows() {
     glColor4f(1, 1, 1, 1);
 }
 
-void drawButton(const ScreenButton& button) {
-    const int32_t face = buttonFace(button);
-    if (!hasPicture(face)) return;
-    float u = 1, v = 1;
-    usedFractions(face, u, v);
-    bindWindowTexture(face);
-    const float c = cosDeg(button.flipAngle), s = sinDeg(button.flipAngle);
-    const float cy = button.centreY, h = button.halfHeight;
-    glBegin(GL_QUADS);
-    vertex(0, v, button.x1, cy - c * h, 1 + s * h);
-    vertex(0, 0, button.x1, cy + c * h, 1 - s * h);
-    vertex(u, 0, button.x2, cy + c * h, 1 - s * h);
-    vertex(u, v, button.x2, cy - c * h, 1 + s * h);
-    glEnd();
-}
-
 void drawScreenButtons(float heading) {
     for (const ScreenButton* button = screenLists.screenButtons; button; button = button->next) {
         // The move arrows turn with the camera around their common point.
@@ -94,10 +66,10 @@ void drawScreenButtons(float heading) {
             glPushMatrix();
             glTranslatef(-0.38f, -0.11f, 0);
             glRotatef(heading, 0, 0, 1);
-            drawButton(*button);
+            drawButtonQuad(*button);
             glPopMatrix();
         } else {
-            drawButton(*button);
+            drawButtonQuad(*button);
         }
     }
 }

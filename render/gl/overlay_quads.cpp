@@ -1,0 +1,39 @@
+#include "render/gl/overlay_quads.h"
+
+#include <GL/gl.h>
+
+#include "render/gl/render_gl.h"
+#include "render/render.h"
+#include "render/render_state.h"
+
+bool hasPicture(int32_t slot) {
+    return slot >= 0 && slot < kWindowTextureCount && !textureTable.windowTextures[slot].pixels.empty();
+}
+
+void usedFractions(int32_t slot, float& u, float& v) {
+    u = v = 1.0f;
+    if (slot < 0 || slot >= kWindowTextureCount) return;
+    const WindowTextur& texture = textureTable.windowTextures[slot];
+    if (texture.width > 0) u = float(texture.usedWidth) / float(texture.width);
+    if (texture.height > 0) v = float(texture.usedHeight) / float(texture.height);
+}
+
+void drawButtonQuad(const ScreenButton& button) {
+    const int32_t face = buttonFace(button);
+    if (!hasPicture(face)) return;
+    float u = 1, v = 1;
+    usedFractions(face, u, v);
+    bindWindowTexture(face);
+    const float c = cosDeg(button.flipAngle), s = sinDeg(button.flipAngle);
+    const float cy = button.centreY, h = button.halfHeight;
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, v);
+    glVertex3f(button.x1, cy - c * h, 1 + s * h);
+    glTexCoord2f(0, 0);
+    glVertex3f(button.x1, cy + c * h, 1 - s * h);
+    glTexCoord2f(u, 0);
+    glVertex3f(button.x2, cy + c * h, 1 - s * h);
+    glTexCoord2f(u, v);
+    glVertex3f(button.x2, cy - c * h, 1 + s * h);
+    glEnd();
+}

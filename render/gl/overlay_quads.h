@@ -1,0 +1,13 @@
+#pragma once
+// Quads of the 2D overlay shared by the game frame and the title screen.
+
+#include <cstdint>
+
+struct ScreenButton;
+
+// A slot that was never painted is not drawn at all.
+bool hasPicture(int32_t slot);
+// The used part of a slot as texture coordinates.
+void usedFractions(int32_t slot, float& u, float& v);
+// A button's face turned by its flip angle, as the overlay draws it.
+void drawButtonQuad(const ScreenButton& button);

@@ -1,0 +1,10 @@
+#include "render/panel_text.h"
+
+#include "render/render_paint.h"
+
+void drawPanelLine(const std::string& line, int32_t x, int32_t y, int32_t font, int32_t slot, bool marked) {
+    char codes[256];
+    std::snprintf(codes, sizeof codes, "%s", line.c_str());
+    if (marked) drawTextureTextMarked(codes, x, y, font, slot);
+    else drawTextureText(codes, x, y, font, slot);
+}
