@@ -34,3 +34,15 @@ void stepCameraFlight(int32_t frameTime);
 // Every player's camera above the middle of the map, the view given to the
 // first human player sitting here.
 void initPlayerCameras();
+
+// ---- Chat ----
+
+// Slot 15: the chat line being typed with its cursor, sent to its texture.
+void drawChatLine();
+// Edit the chat line: a character inserted (only while it holds fewer than
+// 49) or the one at the position deleted.
+void insertChatChar(int32_t position, char character);
+void deleteChatChar(int32_t position);
+// A sent or received chat text into the ten-line history, wrapped into as
+// many lines as it needs, and slot 979 repainted.
+void addChatHistory(const char* text);
