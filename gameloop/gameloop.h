@@ -46,3 +46,14 @@ void deleteChatChar(int32_t position);
 // A sent or received chat text into the ten-line history, wrapped into as
 // many lines as it needs, and slot 979 repainted.
 void addChatHistory(const char* text);
+
+// ---- Info windows ----
+
+// Slots 0 and 1 for the selected unit: name, picture, pilot and values, then
+// its damage and equipment; another player's unit shows less.
+void drawUnitInfo(const UnitRecord& unit);
+// Slots 0 and 1 for a hex: level, terrain, its building and a minefield the
+// viewing player knows.
+void drawHexInfo(int32_t x, int32_t y);
+// A unit's damage from 0 (none) to 7.
+int32_t getDamageLevel(const UnitRecord& unit);

@@ -172,8 +172,10 @@ constexpr int kOptStatusBarTransparent = 15;      // the info windows drawn blen
 constexpr int kOptDrawTransparentWater = 16;      // animated translucent water surfaces
 constexpr int kOptDrawLinesTransparent = 18;      // arrows and rings at alpha 0.8
 constexpr int kOptComputerMovementsVisible = 22;  // the scene is drawn while the computer acts
+constexpr int kOptDrawCompleteUnitInfo = 23;      // other players' units show all they have
 constexpr int kOptWindowed = 24;                  // a window instead of the full screen
 constexpr int kOptShowFacingArrows = 36;          // facing and torso arrows on units
+constexpr int kOptMinimalOtherUnitStatus = 37;    // other players' units show a damage level only
 constexpr int kOptHideUnitSymbols = 38;           // no prone and done symbols
 constexpr int kOptHideOverlay = 39;               // no info windows, wind arrow or buttons
 
