@@ -3,6 +3,7 @@
 // sounds, and music that goes on to the next title when one ends.
 
 #include <QCoreApplication>
+#include <cstring>
 #include <algorithm>
 #include <chrono>
 #include <set>
@@ -101,6 +102,34 @@ TEST_F(SoundSamples, AMissingStaticSampleEndsTheProgram) {
             loadStaticSounds();
         },
         ::testing::ExitedWithCode(1), "Error at Sound!!!: Sample applaus");
+}
+
+TEST_F(SoundSamples, ScriptedSampleNamesAreReadAsAtMostSeventyNineBytes) {
+    // A record whose name runs to the end of its 248 bytes without an end.
+    std::vector<SequenceEvent> events(2);
+    for (SequenceEvent& event : events) std::memset(event.bytes, 'w', sizeof event.bytes);
+    const int32_t type = kSequenceSampleType;
+    std::memcpy(events[0].bytes + 4, &type, sizeof type);
+    sequenceState.events = events.data();
+    sequenceState.count = 1;
+    const std::string cut(79, 'w');
+    EXPECT_EXIT(
+        {
+            setMessageBoxHandler([](const std::string& caption, const std::string& text) {
+                std::fprintf(stderr, "%s: %s|\n", caption.c_str(), text.c_str());
+            });
+            loadDemoSounds();
+        },
+        ::testing::ExitedWithCode(1), "Error at Demo-Sound!!!: Sound " + cut + " ");
+    // A known name: its slot goes into the record's word 2.
+    std::memset(events[0].bytes + kSequenceSampleNameOffset, 0, 80);
+    std::memcpy(events[0].bytes + kSequenceSampleNameOffset, "wind", 4);
+    loadDemoSounds();
+    int32_t slot = -1;
+    std::memcpy(&slot, events[0].bytes + 8, sizeof slot);
+    EXPECT_EQ(slot, 0);
+    sequenceState.events = nullptr;
+    sequenceState.count = 0;
 }
 
 TEST_F(SoundSamples, FootstepsAndEngineSoundsByKindAndWeight) {
