@@ -94,12 +94,7 @@ int main(int argc, char** argv) {
         stopOwnXServer();
         return 1;
     }
-    for (const auto& [name, kind] : std::vector<std::pair<const char*, int32_t>>{
-             {"CHROMIC2", textureKindOther}, {"connect", textureKindOther}, {"grau", textureKindUnit},
-             {"grau0", textureKindUnit}, {"wasser_surface", textureKindGround}, {"schnee", textureKindOther},
-             {"regen", textureKindOther}, {"feuer", textureKindOther}, {"smoke", textureKindOther},
-             {"weiss", textureKindOther}, {"schuss", textureKindOther}, {"explosion", textureKindOther}})
-        loadFixedEffectTexture(name, kind);
+    loadFixedEffectTextures();
     seatState.optionFlags[kOptDrawTransparentWater] = 1;
     composeMap();
     saveMapFile();

@@ -46,6 +46,7 @@ void store(float p[3], V3 v) {
 V3 eye() { return load(interfaceState.cameraEye[viewer()]); }
 V3 target() { return load(interfaceState.cameraTarget[viewer()]); }
 
+// The camera's own column spacing, 0.866025 as its Part gives it.
 V3 hexCentre(int32_t column, int32_t row) {
     return {float(column) * kColumn, float(row) + ((column & 1) ? 0.5f : 0.0f), 0.0f};
 }

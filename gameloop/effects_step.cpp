@@ -10,6 +10,7 @@
 #include "gameloop/gameloop.h"
 #include "render/render.h"
 #include "render/render_state.h"
+#include "render/vector_math.h"
 #include "rules/rules.h"
 #include "rules/rules_state.h"
 #include "rules/unit_record.h"
@@ -21,8 +22,6 @@ constexpr int32_t kMech = 0;
 
 float r() { return float(nextTableRandom()) * 0.01f; }
 float draw() { return float(nextTableRandom()); }
-
-bool soundOn() { return displaySettings.soundOff == 0; }
 
 template <typename Record, typename Step>
 void walk(Record* records, int32_t& count, Step step) {
@@ -102,8 +101,6 @@ void stepHexSmoke(Particle& particle, float s) {
     particle.size = 0.02f;
 }
 
-float dot(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
 void appendTrail(MissileRecord& missile, float alpha) {
     const int32_t at = std::clamp(missile.trailLength, 0, kMissileTrailPoints - 1);
     missile.trailX[at] = missile.position[0];
@@ -118,7 +115,7 @@ bool stepMissile(MissileRecord& missile, int32_t now, float m) {
         if (now >= missile.nextCorrection) {
             float d[3] = {missile.target[0] - missile.position[0], missile.target[1] - missile.position[1],
                           missile.target[2] - missile.position[2]};
-            const float length = std::sqrt(dot(d, d));
+            const float length = std::sqrt(dotVec3(d, d));
             for (float& component : d) component += (draw() - 50.0f) * 0.01f * 0.2f * length;
             for (int32_t axis = 0; axis < 3; ++axis) missile.direction[axis] = length > 0 ? d[axis] / length : 0.0f;
             missile.nextCorrection = now + 300;
@@ -129,7 +126,7 @@ bool stepMissile(MissileRecord& missile, int32_t now, float m) {
         if (missile.speed < 0.9f) missile.speed += 0.1f * m;
         const float left[3] = {missile.target[0] - missile.position[0], missile.target[1] - missile.position[1],
                                missile.target[2] - missile.position[2]};
-        if (dot(left, missile.direction) < 0) {
+        if (dotVec3(left, missile.direction) < 0) {
             missile.finished = 1;
             appendTrail(missile, 0.5f);
             missile.trailLength = std::min(missile.trailLength + 1, kMissileTrailPoints);
@@ -158,7 +155,7 @@ void stepPrecipitation(int32_t now, float p) {
     const float* eye = interfaceState.cameraEye[viewer];
     const float* target = interfaceState.cameraTarget[viewer];
     float view[3] = {target[0] - eye[0], target[1] - eye[1], target[2] - eye[2]};
-    const float viewLength = std::sqrt(dot(view, view));
+    const float viewLength = std::sqrt(dotVec3(view, view));
     for (float& component : view) component = viewLength > 0 ? component / viewLength : 0.0f;
     const int32_t count = std::clamp(weather.particleCount, 0, kMaxWeatherParticles);
     for (int32_t i = 0; i < count; ++i) {
@@ -173,8 +170,8 @@ void stepPrecipitation(int32_t now, float p) {
             flake.respawnTime = now + int32_t(draw()) * 10;
         }
         const float away[3] = {flake.x - eye[0], flake.y - eye[1], flake.z - eye[2]};
-        const float distance = std::sqrt(dot(away, away));
-        const bool behind = distance > 0 && dot(view, away) / distance < 0.8f;
+        const float distance = std::sqrt(dotVec3(away, away));
+        const bool behind = distance > 0 && dotVec3(view, away) / distance < 0.8f;
         if (flake.z < 3.0f || distance > 3.0f || distance < 0.05f || behind) {
             flake.x = eye[0] + r() * 4.0f - 2.0f;
             flake.y = eye[1] + r() * 4.0f - 2.0f;
@@ -211,7 +208,7 @@ void stepEffects(int32_t now, int32_t frameTime) {
         for (int32_t axis = 0; axis < 3; ++axis) shot.position[axis] += shot.velocity[axis] * s;
         const float left[3] = {shot.target[0] - shot.position[0], shot.target[1] - shot.position[1],
                                shot.target[2] - shot.position[2]};
-        return dot(left, shot.velocity) < 0;
+        return dotVec3(left, shot.velocity) < 0;
     });
     const bool hadBeams = effects.beamCount > 0;
     walk(effects.beams, effects.beamCount, [&](BeamRecord& beam) {

@@ -29,8 +29,6 @@ void text(int32_t slot, int32_t x, int32_t y, const std::string& line) { drawPan
 std::string interfaceText(int32_t n) { return interfaceTextOf(n); }
 std::string itemName(int32_t n) { return itemNameOf(n); }
 
-bool optionOn(int option) { return seatState.optionFlags[option] != 0; }
-
 float scaleOver(float width, int32_t maxima) { return maxima > 0 ? width / float(maxima) : 0.0f; }
 
 int32_t percent(int32_t value, int32_t maximum) { return maximum > 0 ? 100 * value / maximum : 100; }

@@ -9,6 +9,7 @@
 #include "datafiles/datafiles_state.h"
 #include "datafiles/name_order.h"
 #include "render/render.h"
+#include "rules/rules.h"
 #include "render/render_state.h"
 
 EffectTextureCache effectTextureCache;
@@ -80,3 +81,29 @@ int32_t loadEffect(const char* name, int32_t kind, bool keepSlot) {
 int32_t loadEffectTexture(const char* name, int32_t kind) { return loadEffect(name, kind, false); }
 
 int32_t loadFixedEffectTexture(const char* name, int32_t kind) { return loadEffect(name, kind, true); }
+
+namespace {
+
+struct EffectTexture {
+    const char* name;
+    int32_t kind;
+};
+constexpr EffectTexture kEffectTextures[] = {
+    {"CHROMIC2", textureKindOther}, {"connect", textureKindOther}, {"grau", textureKindUnit},
+    {"grau0", textureKindUnit},     {"wasser_surface", textureKindGround}, {"schnee", textureKindOther},
+    {"regen", textureKindOther},    {"feuer", textureKindOther},   {"smoke", textureKindOther},
+    {"weiss", textureKindOther},    {"schuss", textureKindOther},  {"explosion", textureKindOther},
+};
+}  // namespace
+
+void loadFixedEffectTextures() {
+    for (const EffectTexture& effect : kEffectTextures) {
+        // A missing one keeps its slot, so the later ones stay where the
+        // renderers look for them.
+        if (textureTable.windowTextures[loadFixedEffectTexture(effect.name, effect.kind)].pixels.empty()) {
+            char line[120];
+            std::snprintf(line, sizeof line, "Effekttextur %s fehlt.\n", effect.name);
+            writeLog(line);
+        }
+    }
+}

@@ -168,6 +168,10 @@ int32_t loadEffectTexture(const char* name, int32_t kind);
 // The same for the textures every game loads first, whose slots are fixed: a
 // texture that cannot be loaded keeps its slot, empty.
 int32_t loadFixedEffectTexture(const char* name, int32_t kind);
+// The twelve effect textures every game loads first, into slots 100 to 111
+// ("CHROMIC2" to "explosion"); a missing one keeps its slot, empty, and is
+// logged.
+void loadFixedEffectTextures();
 
 // ---- Screen windows and buttons ----
 

@@ -2,6 +2,7 @@
 // The renderer's shared state: the texture slots that every overlay panel is
 // painted into, and the bitmap fonts the text painters draw with.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -84,6 +85,7 @@ struct HexMesh {
 };
 
 constexpr int32_t kHexMeshGridRows = 300;   // hexMeshGrid index x * 300 + y
+inline std::size_t hexMeshIndex(int32_t x, int32_t y) { return std::size_t(x) * kHexMeshGridRows + std::size_t(y); }
 constexpr uint32_t kHexMeshSeenUnit = 16;
 constexpr uint32_t kHexMeshMarked = 32;
 
@@ -161,6 +163,9 @@ struct DisplaySettings {
     int32_t musicFileCount = 0;
 };
 extern DisplaySettings displaySettings;
+
+// Sound is on: the launcher started it.
+inline bool soundOn() { return displaySettings.soundOff == 0; }
 
 // What the game loop keeps for the frames it draws.
 constexpr int32_t kChatHistoryLines = 10;

@@ -15,8 +15,6 @@ namespace {
 
 constexpr float kMatchTolerance = 0.1f;
 
-std::size_t hexIndex(int32_t x, int32_t y) { return std::size_t(x) * kHexMeshGridRows + std::size_t(y); }
-
 bool onShadowMap(int32_t x, int32_t y) { return isOnMap(x, y) && y < kHexMeshGridRows; }
 
 bool sameItem(const ShadowItem& a, const ShadowItem& b) {
@@ -88,7 +86,7 @@ int32_t findHexShadowEntry(const std::vector<ShadowItem>& items) {
 
 int32_t registeredShadowCount(int32_t x, int32_t y) {
     if (!onShadowMap(x, y)) return 0;
-    const ShadowPair* pairs = hexShadowState.registered[hexIndex(x, y)];
+    const ShadowPair* pairs = hexShadowState.registered[hexMeshIndex(x, y)];
     return static_cast<int32_t>(
         std::count_if(pairs, pairs + kShadowPairs, [](const ShadowPair& pair) { return pair.entry >= 0; }));
 }
@@ -97,7 +95,7 @@ int32_t findNeighbourShadowEntry(int32_t x, int32_t y) {
     const HexShadowState& state = hexShadowState;
     const int32_t n = registeredShadowCount(x, y);
     if (n == 0) return -1;
-    const ShadowPair* pairs = state.registered[hexIndex(x, y)];
+    const ShadowPair* pairs = state.registered[hexMeshIndex(x, y)];
     for (int32_t e = 0; e < state.shadowCacheCount; ++e) {
         const ShadowCacheEntry& entry = state.shadowCache[e];
         if (entry.pairCount != n) continue;
@@ -139,7 +137,7 @@ void projectShadowOntoHex(int32_t x, int32_t y, int32_t entry, int32_t position)
         }
     }
     if (!reached) return;
-    for (ShadowPair& pair : state.registered[hexIndex(x, y)]) {
+    for (ShadowPair& pair : state.registered[hexMeshIndex(x, y)]) {
         if (pair.entry >= 0) continue;
         pair = {entry, position};
         return;

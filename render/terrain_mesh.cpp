@@ -86,8 +86,6 @@ const HexCell& clampedCell(int32_t x, int32_t y) {
     return mapState.hexGrid[cx][cy];
 }
 
-bool optionOn(int index) { return seatState.optionFlags[index] != 0; }
-
 HexMesh* newMesh() {
     auto* mesh = new (std::nothrow) HexMesh{};
     if (!mesh) fatalError("ERROR !!!", "Not enough memory for hexes !!!");
@@ -159,7 +157,7 @@ void buildHexMesh(int32_t x, int32_t y, uint8_t seen) {
     mesh->next = state.hexMeshes;
     state.hexMeshes = mesh;
     mesh->texture = seen ? cell.transitionTexture : -1;
-    state.hexMeshGrid[std::size_t(x) * kHexMeshGridRows + std::size_t(y)] = mesh;
+    state.hexMeshGrid[hexMeshIndex(x, y)] = mesh;
 
     const HexWorldPos centreXY = hexCenterWorld(x, y, 0);
     const float cx = centreXY.x;
@@ -202,7 +200,7 @@ void buildHexMesh(int32_t x, int32_t y, uint8_t seen) {
         mesh->texV0[k] = mesh->texV[0][k] = mesh->texV[1][k] = kTexV[k];
     }
     mesh->shadowSlot[0] = mesh->shadowSlot[1] = -1;
-    const HexShadowFinal& shadow = hexShadowState.finals[std::size_t(x) * kHexMeshGridRows + std::size_t(y)];
+    const HexShadowFinal& shadow = hexShadowState.finals[hexMeshIndex(x, y)];
     if (shadow.slot >= 0) hexTexCoords(*mesh, shadow.slot, shadow.position);
 
     mesh->flags = cell.terrain & 15;
@@ -262,7 +260,7 @@ void smoothHexShading() {
 void markHexMesh(int32_t x, int32_t y) {
     // Start zones and lines come from files: a hex off the map has no mesh.
     if (!isOnMap(x, y) || y >= kHexMeshGridRows) return;
-    if (HexMesh* mesh = terrainMeshState.hexMeshGrid[std::size_t(x) * kHexMeshGridRows + std::size_t(y)])
+    if (HexMesh* mesh = terrainMeshState.hexMeshGrid[hexMeshIndex(x, y)])
         mesh->flags |= kHexMeshMarked;
 }
 
@@ -286,5 +284,5 @@ void freeAllHexes() {
     const int32_t width = std::clamp(mapState.mapWidth, 0, kHexGridColumns);
     const int32_t height = std::clamp(mapState.mapHeight, 0, kHexMeshGridRows);
     for (int32_t x = 0; x < width; ++x)
-        for (int32_t y = 0; y < height; ++y) state.hexMeshGrid[std::size_t(x) * kHexMeshGridRows + std::size_t(y)] = nullptr;
+        for (int32_t y = 0; y < height; ++y) state.hexMeshGrid[hexMeshIndex(x, y)] = nullptr;
 }

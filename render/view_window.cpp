@@ -62,7 +62,7 @@ void computeVisibleWindow(const float eye[3], const Vec3& direction) {
         window.lastColumn[r] = -1;
         bool rowVisible = false;
         for (int32_t c = firstColumn; c < endColumn; ++c) {
-            const HexMesh* mesh = terrainMeshState.hexMeshGrid[std::size_t(c) * kHexMeshGridRows + std::size_t(r)];
+            const HexMesh* mesh = terrainMeshState.hexMeshGrid[hexMeshIndex(c, r)];
             if (!mesh) continue;
             const float v[3] = {mesh->vx[0] - origin[0], mesh->vy[0] - origin[1], mesh->cullHeight - origin[2]};
             const float length = static_cast<float>(lengthVec3(v[0], v[1], v[2]));

@@ -21,8 +21,6 @@
 
 inline bool isPlayerIndex(int32_t player) { return player >= 0 && player < kMaxPlayers; }
 
-inline bool optionOn(int option) { return seatState.optionFlags[option] != 0; }
-
 // A network game: this program hosts one or has joined one.
 inline bool isNetworkGame() { return netRole.isServer || netRole.isClient; }
 

@@ -192,6 +192,9 @@ struct SeatState {
 };
 extern SeatState seatState;
 
+// A switch of the options is on.
+inline bool optionOn(int option) { return seatState.optionFlags[option] != 0; }
+
 // The explanation of the attack being chosen: the line of sight starts the
 // text and every to-hit modifier appends its line; the shot-info window shows
 // and empties it. Appends stop at the end of the buffer.

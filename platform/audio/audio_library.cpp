@@ -501,10 +501,6 @@ void moveChannel(uint32_t channel, const float position[3]) {
     if (Voice* voice = liveVoice(channel)) alSource3f(voice->source, AL_POSITION, position[0], position[1], position[2]);
 }
 
-void audioApply3D() {
-    // OpenAL applies every change as it is made.
-}
-
 void audioStopSample(uint32_t sample) {
     for (Voice& voice : layer().voices) {
         if (voice.channel == 0 || voice.sample != sample) continue;

@@ -46,7 +46,6 @@ uint32_t audioPlaySample3D(uint32_t sample, const float position[3]);
 uint32_t audioPlaySample(uint32_t sample);
 // Moves a playing channel; ignored when the id names no live play.
 void moveChannel(uint32_t channel, const float position[3]);
-void audioApply3D();
 void audioStopSample(uint32_t sample);
 void audioFreeSample(uint32_t sample);
 

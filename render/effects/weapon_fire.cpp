@@ -22,8 +22,6 @@ constexpr int32_t kMech = 0;
 constexpr int32_t kClearWoods = -4;
 constexpr int32_t kSetWoodsOnFire = -5;
 
-bool soundOn() { return displaySettings.soundOff == 0; }
-
 float tableShare() { return float(nextTableRandom() - 50); }
 
 // The report of a shot at the muzzle, a random share of a tenth of a second

@@ -23,8 +23,6 @@ constexpr int32_t kGreyFenceSlot = 103;
 constexpr int32_t kFirstLevelSlot = 980;
 constexpr int32_t kLevelPictures = 16;   // ground levels 0 to 15
 
-bool optionOn(int option) { return seatState.optionFlags[option] != 0; }
-
 void selectTextureUnit(int32_t unit) {
     const GLContextState& state = glContextState;
     if (state.glActiveTextureARB) state.glActiveTextureARB(state.textureUnitIds[unit]);
@@ -79,7 +77,7 @@ void terrainPass(float markGrey) {
     for (int32_t r = window.firstRow; r <= window.lastRow; ++r) {
         for (int32_t c = window.firstColumn[r]; c <= window.lastColumn[r]; ++c) {
             if (c < 0 || c >= kHexGridColumns) continue;
-            const HexMesh* mesh = terrainMeshState.hexMeshGrid[std::size_t(c) * kHexMeshGridRows + std::size_t(r)];
+            const HexMesh* mesh = terrainMeshState.hexMeshGrid[hexMeshIndex(c, r)];
             if (!mesh) continue;
             if (mesh->texture < 0) {
                 if (shadows) {
@@ -112,8 +110,6 @@ void terrainPass(float markGrey) {
     }
 }
 
-HexWorldPos hexPoint(int32_t column, int32_t row, int32_t level) { return hexCenterWorld(column, row, level); }
-
 void arrow(const float from[3], const float to[3], float halfWidth) {
     drawArrowTriangle(from[0], from[1], from[2], to[0], to[1], to[2], halfWidth);
 }
@@ -128,7 +124,7 @@ void drawDeclaredSteps(const UnitRecord& unit) {
         const int32_t c = step.toHit, r = step.shots, l = step.heat;
         if (c == column && r == row && l == level) continue;
         if (!isOnMap(c, r)) continue;
-        const HexWorldPos a = hexPoint(column, row, level), b = hexPoint(c, r, l);
+        const HexWorldPos a = hexCenterWorld(column, row, level), b = hexCenterWorld(c, r, l);
         const float from[3] = {a.x, a.y, a.z}, to[3] = {b.x, b.y, b.z};
         arrow(from, to, 0.04f);
         column = c;
@@ -147,7 +143,7 @@ bool blockTarget(const UnitRecord& unit, int32_t block, int32_t base, float poin
         row = unit.hexTarget[block][1];
         if (!isOnMap(column, row)) return false;
         level = mapState.hexGrid[column][row].groundLevel;
-        const HexWorldPos p = hexPoint(column, row, level);
+        const HexWorldPos p = hexCenterWorld(column, row, level);
         point[0] = p.x;
         point[1] = p.y;
         point[2] = p.z;

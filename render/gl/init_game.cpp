@@ -33,16 +33,6 @@ constexpr int32_t kTurnedArrows[] = {57, 59, 61, 62, 91, 93, 94, 96, 99};
 constexpr const char* kWeaponPictures[] = {"ak",  "ksr", "llaser", "mlaser", "slaser", "ppk",
                                            "mg",  "narc", "nix",   "gauss",  "lsr",    "inf-strumgewehr",
                                            "inf-mg", "inf-flammer", "inf-lasergewehr", "inf-ksr", "schlag"};
-struct EffectTexture {
-    const char* name;
-    int32_t kind;
-};
-constexpr EffectTexture kEffectTextures[] = {
-    {"CHROMIC2", textureKindOther}, {"connect", textureKindOther}, {"grau", textureKindUnit},
-    {"grau0", textureKindUnit},     {"wasser_surface", textureKindGround}, {"schnee", textureKindOther},
-    {"regen", textureKindOther},    {"feuer", textureKindOther},   {"smoke", textureKindOther},
-    {"weiss", textureKindOther},    {"schuss", textureKindOther},  {"explosion", textureKindOther},
-};
 struct FixedObject {
     const char* name;
     int32_t objectKind;
@@ -75,18 +65,6 @@ void loadFixedPictures() {
         char name[16];
         std::snprintf(name, sizeof name, "level%d", level);
         loadPictureSlot(name, kPictureKind, 980 + level + 6);
-    }
-}
-
-void loadEffectTextures() {
-    for (const EffectTexture& effect : kEffectTextures) {
-        // A missing one keeps its slot, so the later ones stay where the
-        // renderers look for them.
-        if (textureTable.windowTextures[loadFixedEffectTexture(effect.name, effect.kind)].pixels.empty()) {
-            char line[120];
-            std::snprintf(line, sizeof line, "Effekttextur %s fehlt.\n", effect.name);
-            writeLog(line);
-        }
     }
 }
 
@@ -156,7 +134,7 @@ void initGame() {
     dirObjectDatabase();
     loading(9, 181);
     loadFixedPictures();
-    loadEffectTextures();
+    loadFixedEffectTextures();
     panelBackgrounds();
     for (auto& line : frameState.chatHistory) line[0] = '\0';
     if (displaySettings.soundOff == 0) loadStaticSounds();

@@ -30,8 +30,6 @@ constexpr int32_t kFirstMoveArrow = 27;
 constexpr int32_t kLastMoveArrow = 32;
 constexpr float kDegreesPerRadian = 57.29578f;
 
-bool optionOn(int option) { return seatState.optionFlags[option] != 0; }
-
 void vertex(float s, float t, float x, float y, float z = 1.0f) {
     glTexCoord2f(s, t);
     glVertex3f(x, y, z);

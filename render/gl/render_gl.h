@@ -59,8 +59,6 @@ void uploadAllTextures();
 // Uploads a window slot to its texture; wrapClamp else repeat. Nothing for a
 // slot without pixels.
 void uploadTexture(int32_t slot, bool wrapClamp);
-// A new texture name for terrain index i, uploaded with clamping.
-void uploadTerrainTexture(int32_t index);
 // Uploads the first rows of a slot only (its texture is that high until the
 // slot is next drawn).
 void uploadTextureRows(int32_t slot, int32_t rows);

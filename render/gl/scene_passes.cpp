@@ -29,8 +29,6 @@ constexpr int32_t kExplosionSlot = 111;
 constexpr int32_t kWalkingKind = 0;
 constexpr int32_t kBuildingKind = 8;
 
-bool optionOn(int option) { return seatState.optionFlags[option] != 0; }
-
 int32_t frameOf(int32_t start) { return animationFrame(interfaceState.frameClock, start); }
 
 void billboard(const ViewAngles& view, const float p[3], float h, float u = 0, float v = 0, float span = 1) {

@@ -24,8 +24,6 @@ namespace {
 constexpr float kLightDirection[3] = {0.408248f, 0.408248f, 0.816497f};
 constexpr int32_t kLoadingText = 177;
 
-std::size_t hexIndex(int32_t x, int32_t y) { return std::size_t(x) * kHexMeshGridRows + std::size_t(y); }
-
 int32_t shadowSize() { return weatherState.halveShadowTextures ? 64 : 128; }
 uint8_t shadowGrey() { return weatherState.halveShadowTextures ? 210 : 180; }
 
@@ -142,7 +140,7 @@ int32_t makeNeighbourShadowTexture(int32_t x, int32_t y) {
     if (!roomForShadow()) return -1;
     HexShadowState& state = hexShadowState;
     const int32_t n = registeredShadowCount(x, y);
-    const ShadowPair* pairs = state.registered[hexIndex(x, y)];
+    const ShadowPair* pairs = state.registered[hexMeshIndex(x, y)];
     const int32_t slot = bake(true, [&] {
         for (int32_t i = 0; i < n; ++i) {
             float dx = 0, dy = 0;
@@ -163,8 +161,8 @@ void combineHexShadows() {
     const MapState& map = mapState;
     for (int32_t x = 0; x < map.mapWidth; ++x) {
         for (int32_t y = 0; y < std::min(map.mapHeight, kHexMeshGridRows); ++y) {
-            const ShadowPair* pairs = state.registered[hexIndex(x, y)];
-            HexShadowFinal& final = state.finals[hexIndex(x, y)];
+            const ShadowPair* pairs = state.registered[hexMeshIndex(x, y)];
+            HexShadowFinal& final = state.finals[hexMeshIndex(x, y)];
             int32_t entry = pairs[0].entry;
             final.position = pairs[0].position;
             if (pairs[1].entry >= 0) {
@@ -184,11 +182,11 @@ void buildHexShadows() {
         if (!isOnMap(building->column, building->row) || building->row >= rows) continue;
         registerAround(building->column, building->row,
                        makeHexShadowTexture(building->column, building->row, building));
-        done[hexIndex(building->column, building->row)] = 1;
+        done[hexMeshIndex(building->column, building->row)] = 1;
     }
     for (int32_t x = 0; x < map.mapWidth; ++x) {
         for (int32_t y = 0; y < rows; ++y) {
-            if (done[hexIndex(x, y)] || !sceneryState.sceneryByHex[x][y]) continue;
+            if (done[hexMeshIndex(x, y)] || !sceneryState.sceneryByHex[x][y]) continue;
             registerAround(x, y, makeHexShadowTexture(x, y, nullptr));
         }
         if (x % 4 == 0) loadingScreen(0.75f + float(x) / float(map.mapWidth) * 0.2f, kLoadingText);

@@ -74,13 +74,6 @@ void uploadTexture(int32_t slot, bool wrapClamp) {
     glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, kWhite);
 }
 
-void uploadTerrainTexture(int32_t index) {
-    if (index < 0 || index >= kTerrainTextureCount) return;
-    WindowTextur& texture = textureTable.terrainTextures[index];
-    glGenTextures(1, &texture.glName);
-    if (holdsPicture(texture)) upload(texture, GL_CLAMP);
-}
-
 void flipAndUploadTexture(int32_t slot) {
     if (slot < 0 || slot >= kWindowTextureCount) return;
     WindowTextur& texture = textureTable.windowTextures[slot];

@@ -49,8 +49,6 @@ constexpr StaticSound kStaticSounds[] = {
     {"wep_srm4_fire", 5, false, true},   {"wep_srm6_fire", 5, false, true},  {"applaus", 1, false, false},
 };
 
-bool soundOn() { return displaySettings.soundOff == 0; }
-
 bool validSlot(int32_t slot) { return slot >= 0 && slot < kSampleSlotCount; }
 
 void logLine(const char* format, auto... values) {

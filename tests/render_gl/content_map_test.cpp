@@ -14,18 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct FixedEffect {
-    const char* name;
-    int32_t kind;
-};
-// The effect textures every game loads first, in the order of their slots.
-constexpr FixedEffect kFixedEffects[] = {
-    {"CHROMIC2", textureKindOther},     {"connect", textureKindOther}, {"grau", textureKindUnit},
-    {"grau0", textureKindUnit},         {"wasser_surface", textureKindGround}, {"schnee", textureKindOther},
-    {"regen", textureKindOther},        {"feuer", textureKindOther},   {"smoke", textureKindOther},
-    {"weiss", textureKindOther},        {"schuss", textureKindOther},  {"explosion", textureKindOther},
-};
-
 class ContentMap : public GLTest {
 protected:
     void SetUp() override {
@@ -37,8 +25,8 @@ protected:
         ASSERT_TRUE(dirObjectDatabase());
         effectTextureCache.count = 0;
         terrainTextureCache.count = 0;
-        for (const FixedEffect& effect : kFixedEffects)
-            ASSERT_EQ(loadFixedEffectTexture(effect.name, effect.kind), kFirstEffectSlot + (&effect - kFixedEffects));
+        loadFixedEffectTextures();
+        ASSERT_EQ(effectTextureCache.count, 12);
     }
     void TearDown() override {
         releaseGameFileState();

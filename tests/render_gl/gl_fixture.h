@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -143,8 +144,8 @@ protected:
         std::memcpy(interfaceState.cameraTarget[0], target, sizeof target);
     }
 
-    // One frame through renderFrame, read back before it is presented.
-    static Frame render() {
+    // What the drawing presents, read back before the swap.
+    static Frame capture(const std::function<void()>& draw) {
         Frame frame;
         frame.width = displaySettings.screenWidth;
         frame.height = displaySettings.screenHeight;
@@ -155,10 +156,12 @@ protected:
             glPixelStorei(GL_PACK_ALIGNMENT, 1);
             glReadPixels(0, 0, frame.width, frame.height, GL_RGBA, GL_UNSIGNED_BYTE, frame.rgba.data());
         };
-        renderFrame();
+        draw();
         window->beforeSwap = nullptr;
         return frame;
     }
+    // One frame through renderFrame.
+    static Frame render() { return capture(renderFrame); }
 
     // The window pixel (from the bottom left) of a world point as the
     // viewing player's camera sees it.

@@ -110,17 +110,7 @@ TEST_F(InitGame, EveryFixedSlotFontEffectTextureAndModelIsInItsPlace) {
     // A loading frame with a caption in the game's own font, to look at.
     char caption[] = "Karte wird geladen";
     toFontCodes(caption);
-    Frame frame;
-    frame.width = displaySettings.screenWidth;
-    frame.height = displaySettings.screenHeight;
-    frame.rgba.resize(std::size_t(frame.width) * std::size_t(frame.height) * 4);
-    glContextState.gameWindow->beforeSwap = [&] {
-        glReadBuffer(GL_BACK);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, frame.width, frame.height, GL_RGBA, GL_UNSIGNED_BYTE, frame.rgba.data());
-    };
-    showLoadingScreen(0.6f, caption, 1);
-    glContextState.gameWindow->beforeSwap = nullptr;
+    const Frame frame = capture([&] { showLoadingScreen(0.6f, caption, 1); });
     frame.save((previous_ / "loading_screen_game").string());
 }
 

@@ -16,20 +16,6 @@ protected:
         for (int32_t slot : {15, 20, 21, 100, 998, 999}) textureTable.windowTextures[slot] = WindowTextur{};
         GLTest::TearDown();
     }
-    static Frame present(const std::function<void()>& draw) {
-        Frame frame;
-        frame.width = displaySettings.screenWidth;
-        frame.height = displaySettings.screenHeight;
-        frame.rgba.resize(std::size_t(frame.width) * std::size_t(frame.height) * 4);
-        glContextState.gameWindow->beforeSwap = [&] {
-            glReadBuffer(GL_BACK);
-            glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadPixels(0, 0, frame.width, frame.height, GL_RGBA, GL_UNSIGNED_BYTE, frame.rgba.data());
-        };
-        draw();
-        glContextState.gameWindow->beforeSwap = nullptr;
-        return frame;
-    }
     static const uint8_t* at(const Frame& frame, float x, float y) {
         int32_t px = 0, py = 0;
         viewToPixel(x, y, px, py);
@@ -45,7 +31,7 @@ TEST_F(Screens, TheSecondLoadingPictureIsRevealedOverTheFirst) {
     windowPicture(999, 0, 0, 200, 256);
     newTextureBlock(15, 256, 256);
     char text[] = "Karte wird geladen und vorbereitet";
-    const Frame frame = present([&] { showLoadingScreen(0.5f, text, 1); });
+    const Frame frame = capture([&] { showLoadingScreen(0.5f, text, 1); });
     frame.save("loading_screen");
     EXPECT_TRUE(is(at(frame, 0.35f, 0.0f), 0, 0, 200));
     EXPECT_TRUE(is(at(frame, -0.35f, 0.0f), 200, 0, 0));
@@ -55,13 +41,13 @@ TEST_F(Screens, TheSecondLoadingPictureIsRevealedOverTheFirst) {
     EXPECT_EQ(textureTable.windowTextures[15].usedHeight, 32);
 
     // The first phase at 0.2: only a faint left edge of the first picture.
-    const Frame first = present([] { showLoadingScreen(0.2f, nullptr, 0); });
+    const Frame first = capture([] { showLoadingScreen(0.2f, nullptr, 0); });
     EXPECT_LT(at(first, 0.39f, 0.0f)[0], 200);
     EXPECT_GT(at(first, 0.39f, 0.0f)[0], 100);
     EXPECT_TRUE(is(at(first, -0.35f, 0.0f), 0, 0, 26));
     // Without loading pictures nothing but the clear colour.
     textureTable.windowTextures[998] = WindowTextur{};
-    const Frame empty = present([] { showLoadingScreen(1.0f, nullptr, 0); });
+    const Frame empty = capture([] { showLoadingScreen(1.0f, nullptr, 0); });
     EXPECT_TRUE(is(at(empty, 0.0f, 0.1f), 0, 0, 26));
 }
 
@@ -71,7 +57,7 @@ TEST_F(Screens, TitleWindowsShowTheirPictureTimesTheBackground) {
     windowPicture(21, 255, 0, 0);
     pushScreenWindow(0.3f, 0.3f, -0.3f, -0.1f, 20);
     addScreenButton(0.1f, -0.2f, -0.1f, -0.3f, 21, 21, 50);
-    const Frame frame = present([] { renderTitleScreen(); });
+    const Frame frame = capture([] { renderTitleScreen(); });
     frame.save("title_screen");
     EXPECT_TRUE(is(at(frame, 0.0f, 0.1f), 0, 128, 0));
     EXPECT_TRUE(is(at(frame, 0.0f, -0.25f), 255, 0, 0));
