@@ -321,6 +321,8 @@ bool readPackedBlock(int32_t handle, void* destination, std::size_t count);
 // LF, or the line does not fit (it is cut, and the position still moves past
 // it); the destination always ends with a NUL.
 bool readPackedLine(int32_t handle, char* destination, std::size_t destinationSize);
+// A line of any length, read whole, so the fields after it stay in place.
+bool readWholePackedLine(int32_t handle, std::string& line);
 // Moves the position by n (back when negative); false, with the position
 // stopped at the start or the end, when it would leave the data.
 bool skipPacked(int32_t handle, int32_t n);
@@ -576,6 +578,10 @@ bool attachClub(ObjectPart* part, int32_t club);
 // Frees everything a load fills: unit lists, waiting and removed units,
 // buildings, scenery, minefields, start zones and scripted events.
 void releaseGameFileState();
+// Its two halves: the map's objects, start zones and events; and the units,
+// which a finished game keeps for the salvage dialog.
+void releaseMapObjects();
+void releaseUnits();
 
 // Saving the running game with its saved-game section.
 bool saveGame(const char* path);

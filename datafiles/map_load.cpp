@@ -506,11 +506,20 @@ void loadingScreen(float progress, int32_t text) {
 }
 
 void releaseGameFileState() {
+    releaseMapObjects();
+    releaseUnits();
+}
+
+void releaseUnits() {
     std::set<void*> blocks;
     std::set<ObjectPart*> objects;
     for (UnitRecord*& head : unitState.unitLists) freeUnitChain(head, blocks, objects);
     freeUnitChain(unitState.waitingUnits, blocks, objects);
     clearList(unitState.removedUnits, freeUnitRecord);
+}
+
+void releaseMapObjects() {
+    std::set<ObjectPart*> objects;
     clearList(buildingState.buildings, [&](BuildingRecord* building) {
         freeObjectOnce(building->model, objects);
         delete building;

@@ -1,8 +1,11 @@
 #include "datafiles/datafiles_state.h"
+#include "datafiles/game_file_support.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/bytes.h"
 #include "platform/random.h"
@@ -174,6 +177,13 @@ bool readPackedBlock(int32_t handle, void* destination, std::size_t count) {
     if (count > 0) std::memcpy(destination, buffer->data + buffer->position, count);
     buffer->position += static_cast<uint32_t>(count);
     return true;
+}
+
+bool readWholePackedLine(int32_t handle, std::string& line) {
+    std::vector<char> text(std::size_t(packedRemaining(handle)) + 1);
+    const bool read = readPackedLine(handle, text.data(), text.size());
+    line.assign(text.data());
+    return read;
 }
 
 bool readPackedLine(int32_t handle, char* destination, std::size_t destinationSize) {

@@ -9,8 +9,10 @@
 #include "gameloop/gameloop_state.h"
 #include "render/render.h"
 #include "render/render_state.h"
+#include "render/vector_math.h"
 #include "rules/rules.h"
 #include "rules/rules_state.h"
+#include "rules/game_modes.h"
 #include "rules/unit_record.h"
 
 GameRunState gameRunState;
@@ -187,10 +189,10 @@ void flyCameraToUnits(const UnitRecord& a, const UnitRecord& b) {
     flyCameraToShot(a.x, a.y, a.level, b.x, b.y);
 }
 
-void stepCameraFlight(int32_t frameTime) {
+void stepCameraFlight(float frameTime) {
     CameraFlight& flight = interfaceState.cameraFlight;
     if (!flight.active) return;
-    const float seconds = float(frameTime) * 0.001f;
+    const float seconds = frameTime * 0.001f;
     const bool eyeThere =
         fly(interfaceState.cameraEye[viewer()], flight.eyeGoal, flight.speed[0], flight.travelled[0], seconds);
     const bool targetThere =
@@ -224,4 +226,86 @@ void initPlayerCameras() {
         }
     }
     interfaceState.cameraFlight.active = 0;
+}
+
+void moveMiniMapMarker() {
+    const V3 t = target();
+    frameState.minimapPan[0] = -(t.x / kColumn) * 0.079f;
+    frameState.minimapPan[1] = (t.y / kColumn) * 0.0688f;
+}
+
+void stepCamera() {
+    const float ft = gameRunState.frameTime;
+    const int32_t mode = phaseState.GameMode;
+    const bool cameraMayMove = (!interfaceState.computerMayAct || optionOn(kOptComputerMovementsVisible)) &&
+                               (mode < 50 || (mode >= 200 && mode < 250));
+    if (cameraMayMove) {
+        if (interfaceState.cameraFlight.active) stepCameraFlight(ft);
+        const int32_t width = gameWindowCalls.windowWidth ? gameWindowCalls.windowWidth() : 0;
+        const int32_t height = gameWindowCalls.windowHeight ? gameWindowCalls.windowHeight() : 0;
+        if (mode != kModeScriptedSequence && width > 0 && height > 0) {
+            const float step = length(target() - eye()) * ft * 0.0005f;
+            auto edge = [](void (*pan)(float), float distance) {
+                pan(distance);
+                updateListener();
+                if (frameState.minimapShown) moveMiniMapMarker();
+            };
+            const int32_t x = frameState.cursorX, y = frameState.cursorY;
+            if (x == 0) edge(panCameraSideways, -step);
+            if (x == width - 1) edge(panCameraSideways, step);
+            if (y == 0) edge(panCameraForward, step);
+            if (y == height - 1) edge(panCameraForward, -step);
+        }
+    }
+    const KeyFlags& keys = gameRunState.keyFlags;
+    if (!frameState.minimapShown) {
+        auto act = [](auto move, float amount) {
+            move(amount);
+            updateListener();
+        };
+        const float step = length(target() - eye()) * ft * 0.0005f;
+        if (keys.left) {
+            if (keys.shift) act(orbitCamera, 0.05f * ft);
+            else act(panCameraSideways, -step);
+        }
+        if (keys.up) {
+            if (keys.shift) act(tiltCamera, -0.05f * ft);
+            else act(panCameraForward, step);
+        }
+        if (keys.right) {
+            if (keys.shift) act(orbitCamera, -0.05f * ft);
+            else act(panCameraSideways, step);
+        }
+        if (keys.down) {
+            if (keys.shift) act(tiltCamera, 0.05f * ft);
+            else act(panCameraForward, -step);
+        }
+        if (keys.zoomIn) act(zoomCamera, ft / 150.0f);
+        if (keys.zoomOut) act(zoomCamera, -ft / 150.0f);
+        return;
+    }
+    // The mini-map's marker scrolls and scales instead.
+    const V3 v = normalize(target() - eye());
+    const int32_t h = int32_t(std::atan2(-v.x, v.y) / kRadiansPerDegree);
+    const float q = 0.001f * frameState.minimapZoom * ft;
+    float* marker = frameState.minimapPan;
+    const float s = sinDeg(h), c = cosDeg(h);
+    if (keys.left) {
+        marker[1] -= s * q;
+        marker[0] -= c * q;
+    }
+    if (keys.right) {
+        marker[1] += s * q;
+        marker[0] += c * q;
+    }
+    if (keys.up) {
+        marker[0] += c * q;
+        marker[1] += s * q;
+    }
+    if (keys.down) {
+        marker[0] -= c * q;
+        marker[1] -= s * q;
+    }
+    if (keys.zoomIn && frameState.minimapZoom < 15.0f) frameState.minimapZoom *= 1.0f + 0.002f * ft;
+    if (keys.zoomOut && frameState.minimapZoom > 0.3f) frameState.minimapZoom /= 1.0f + 0.002f * ft;
 }

@@ -23,13 +23,7 @@ constexpr uint8_t kListEnd = 255;
 
 bool ok(int32_t handle) { return !packedReadFailed(handle); }
 
-// A line of any length, read whole so the fields after it are in place.
-bool readLine(int32_t handle, std::string& line) {
-    std::vector<char> text(std::size_t(packedRemaining(handle)) + 1);
-    const bool read = readPackedLine(handle, text.data(), text.size());
-    line.assign(text.data());
-    return read;
-}
+bool readLine(int32_t handle, std::string& line) { return readWholePackedLine(handle, line); }
 
 bool skipLine(int32_t handle) {
     std::string line;

@@ -3,6 +3,7 @@
 // saved game or turn file, and walking over the sections it does not need.
 
 #include <cstdint>
+#include <string>
 
 // Reads the header of the file at the path (relative to the working folder)
 // into the game's state: title and briefing, the players the file defines,
@@ -29,3 +30,7 @@ bool skipGameStateSection(int32_t handle);
 bool setupMap();
 // Whether a hex may take one of the player's new units.
 bool isInStartArea(int32_t player, int32_t x, int32_t y);
+
+// The save-file dialog on the maps folder for ".sav" files: true with the
+// chosen path.
+bool SaveDialog1(std::string& path);

@@ -220,11 +220,14 @@ bool blitArchivePicture(const char* name, int32_t x, int32_t y, uint8_t* buffer,
 
 // ---- Status, report and wait windows ----
 
-// What the panels need of the GL half: an upload at once and a whole frame.
-// Empty: the slot stays dirty and is uploaded when drawn; no frame.
+// What the panels and the game run need of the GL half: an upload at once, a
+// whole frame, and a loading frame (the first loading picture, with second
+// also the second; a caption or none). Empty: the slot stays dirty and is
+// uploaded when drawn; no frame.
 struct PresentationHooks {
     void (*uploadNow)(int32_t slot);
     void (*drawFrame)();
+    void (*loadingScreen)(float progress, const char* caption, uint8_t second);
 };
 extern PresentationHooks presentationHooks;
 
@@ -280,6 +283,9 @@ int32_t getSample(const char* name, char* error, bool loop, bool placed, int32_t
 uint32_t playSample3D(int32_t slot, float x, float y, float z);
 // Stops every play of a slot's sample.
 void stopSample(int32_t slot);
+// Plays the sample of a slot without a position (the click, the applause);
+// nothing while sound is off.
+void playSampleFlat(int32_t slot);
 // A play at a frame clock to come; dropped when 200 wait.
 void queueDelayedSound(int32_t slot, int32_t due, float x, float y, float z);
 // Once a frame: the due delayed and ambient sounds.
@@ -296,6 +302,11 @@ void initStaticSounds();
 void loadDemoSounds();
 // The sound entries of the rules' call tables.
 void installSoundCalls();
+
+// Everything of the presentation that does not depend on the map, once per
+// game run: fonts, fixed pictures, effect textures, panel backgrounds, the
+// archives' directories, static sounds and the fixed models.
+void initGame();
 
 // ---- Weapon choice panel ----
 
@@ -341,6 +352,8 @@ bool LoadMusi(const char* path);
 void musicEnded();
 // Fades the music out and frees every sample.
 void freeMusi();
+// Stops the title playing: its stream, else its module.
+void stopMusicChannel();
 // Releases the audio library.
 void closeSound();
 

@@ -294,9 +294,9 @@ extern VisibleWindow visibleWindow;
 // What the per-frame update keeps of a scripted sequence, logged when the
 // meshes are freed while one runs.
 struct SequenceStats {
-    int32_t sequenceStartClock = 0;   // frame clock (ms) at the sequence's start
+    int32_t sequenceStartClock = -1;  // frame clock (ms) at the sequence's start; -1 before it
     int32_t sequenceFrameCount = 0;
-    float fpsMinimum = 0.0f;
+    float fpsMinimum = 1000.0f;
     float fpsMaximum = 0.0f;
 };
 extern SequenceStats sequenceStats;

@@ -6,20 +6,6 @@
 #include "rules/damage_support.h"
 #include "rules/rules.h"
 
-// Step codes of recorded moves.
-constexpr int32_t kStepForward = 0;
-constexpr int32_t kStepTurnRight = 1;
-constexpr int32_t kStepTurnLeft = 2;
-constexpr int32_t kStepBackward = 3;
-constexpr int32_t kStepLevelUp = 4;
-constexpr int32_t kStepLevelDown = 5;
-constexpr int32_t kStepGoProne = 6;
-constexpr int32_t kStepStandUp = 7;
-constexpr int32_t kStepToNeighbour = 10;   // + direction, up to 15
-constexpr int32_t kStepSkid = 20;
-constexpr int32_t kStepIntoBuilding = 100; // + arrival level
-constexpr int32_t kStepBackIntoBuilding = 200;
-
 // Skid state words (sequenceState) of a unit under way.
 constexpr int16_t kSkidNone = 0;
 constexpr int16_t kSkidOnRoad = 1;

@@ -4,6 +4,5 @@ RenderCalls renderCalls;
 SoundCalls soundCalls;
 GameLoopCalls gameLoopCalls;
 NetCalls netCalls;
-AiCalls aiCalls;
 LauncherCalls launcherCalls;
 DataFileCalls dataFileCalls;

@@ -123,9 +123,6 @@ struct NetCalls {
     void (*EMailStuff)(int32_t previousMode);
 };
 
-struct AiCalls {
-};
-
 // One start rectangle of a player, corners inclusive.
 struct StartZone {
     int32_t x1;
@@ -170,6 +167,5 @@ extern RenderCalls renderCalls;
 extern SoundCalls soundCalls;
 extern GameLoopCalls gameLoopCalls;
 extern NetCalls netCalls;
-extern AiCalls aiCalls;
 extern LauncherCalls launcherCalls;
 extern DataFileCalls dataFileCalls;

@@ -178,6 +178,10 @@ constexpr int kOptShowFacingArrows = 36;          // facing and torso arrows on 
 constexpr int kOptMinimalOtherUnitStatus = 37;    // other players' units show a damage level only
 constexpr int kOptHideUnitSymbols = 38;           // no prone and done symbols
 constexpr int kOptHideOverlay = 39;               // no info windows, wind arrow or buttons
+// Switches the game loop reads.
+constexpr int kOptUseDemolishForestRules = 28;    // woods may be cleared by attacks
+constexpr int kOptShowShotAnimations = 31;        // attackers play their firing animation
+constexpr int kOptAnimateOnlyLivingTargets = 35;  // no weapon animation at a destroyed target
 
 // The options and seats of the game, set by the launcher and the network
 // layer; phase control reads them to decide who acts where.
@@ -247,6 +251,20 @@ struct HexLineState {
     int32_t hexLineLength;   // hexes on the line; entries held: at most kHexLineSize
 };
 extern HexLineState hexLineState;
+
+// Step codes of recorded moves.
+constexpr int32_t kStepForward = 0;
+constexpr int32_t kStepTurnRight = 1;
+constexpr int32_t kStepTurnLeft = 2;
+constexpr int32_t kStepBackward = 3;
+constexpr int32_t kStepLevelUp = 4;
+constexpr int32_t kStepLevelDown = 5;
+constexpr int32_t kStepGoProne = 6;
+constexpr int32_t kStepStandUp = 7;
+constexpr int32_t kStepToNeighbour = 10;   // + direction, up to 15
+constexpr int32_t kStepSkid = 20;
+constexpr int32_t kStepIntoBuilding = 100; // + arrival level
+constexpr int32_t kStepBackIntoBuilding = 200;
 
 // One step a unit can take next while its move is planned.
 struct MoveOption {

@@ -6,6 +6,7 @@
 #include <GL/glu.h>
 
 #include <QCursor>
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/gl/gl_window.h"
@@ -62,7 +63,55 @@ void setFixedState() {
     glFogi(GL_FOG_MODE, GL_LINEAR);
 }
 
+float readDepthNow(int32_t x, int32_t y) {
+    const DisplaySettings& settings = displaySettings;
+    if (x < 0 || y < 0 || x >= settings.screenWidth || y >= settings.screenHeight) return 1.0f;
+    GLfloat depth = 1.0f;
+    glReadPixels(x, y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    return depth;
+}
+
+void cacheCursorDepth() {
+    GLContextState& state = glContextState;
+    state.cursorDepthX = frameState.cursorX;
+    state.cursorDepthY = displaySettings.screenHeight - frameState.cursorY - 1;
+    state.cursorDepth = readDepthNow(state.cursorDepthX, state.cursorDepthY);
+}
+
 }  // namespace
+
+float readDepthAt(int32_t x, int32_t y) {
+    const GLContextState& state = glContextState;
+    if (!state.gameWindow) return 1.0f;
+    if (x == state.cursorDepthX && y == state.cursorDepthY) return state.cursorDepth;
+    return readDepthNow(x, y);
+}
+
+void setInitialProjection() {
+    const DisplaySettings& settings = displaySettings;
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45.0, double(settings.screenWidth) / double(std::max(settings.screenHeight, 1)), 0.5, 60.5);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void setFogRange(float start, float end) {
+    glFogf(GL_FOG_START, start);
+    glFogf(GL_FOG_END, end);
+}
+
+void showGameWindow(bool shown) {
+    GLWindow* window = glContextState.gameWindow;
+    if (!window) return;
+    if (shown) {
+        window->setCursor(Qt::BlankCursor);
+        window->show();
+        window->makeCurrent();
+    } else {
+        window->hide();
+        window->unsetCursor();
+    }
+}
 
 int32_t createGLWindow(std::function<bool(QEvent*)> eventHandler) {
     DisplaySettings& settings = displaySettings;
@@ -89,6 +138,9 @@ int32_t createGLWindow(std::function<bool(QEvent*)> eventHandler) {
     } else {
         window->setFlags(Qt::Window | Qt::FramelessWindowHint);
     }
+    // The mouse picks hexes from the depth under the cursor; the buffer is
+    // read before the swap, while it still holds the finished frame.
+    window->beforeSwap = cacheCursorDepth;
     writeLog("hat auch geklappt.\n");
     writeLog("window anzeigen.\n");
     if (!window->createContext(settings.colorDepth, settings.zBufferDepth)) {

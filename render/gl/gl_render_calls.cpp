@@ -19,4 +19,7 @@ void installGLRenderCalls() {
         bindWindowTexture(slot);
     };
     presentationHooks.drawFrame = renderFrame;
+    presentationHooks.loadingScreen = [](float progress, const char* caption, uint8_t second) {
+        showLoadingScreen(progress, caption, second);
+    };
 }

@@ -29,6 +29,10 @@ struct GLContextState {
     void (*glActiveTextureARB)(uint32_t unit) = nullptr;
     void (*glMultiTexCoord2fARB)(uint32_t unit, float s, float t) = nullptr;
     void (*glMultiTexCoord3fARB)(uint32_t unit, float s, float t, float r) = nullptr;
+    // The depth under the cursor, read as each frame was finished.
+    int32_t cursorDepthX = -1;
+    int32_t cursorDepthY = -1;
+    float cursorDepth = 1.0f;
 };
 extern GLContextState glContextState;
 
@@ -50,12 +54,26 @@ void swapGameBuffers();
 // The perspective of the scene: 45 degrees, the window's aspect, near 0.5,
 // far at the view distance; leaves the model-view matrix mode selected.
 void setSceneProjection();
+// The perspective a game run sets before its first frame: 45 degrees, the
+// settings' aspect, near 0.5, far 60.5.
+void setInitialProjection();
+// The fog's linear range.
+void setFogRange(float start, float end);
+// The window hidden with the cursor shown (a dialog over the game), or shown
+// again with the game's own cursor.
+void showGameWindow(bool shown);
+// The depth of the last presented frame at a pixel (row 0 at the bottom):
+// the value read before the swap at the cursor, else what the buffer holds
+// now; 1.0 without a window or outside it.
+float readDepthAt(int32_t x, int32_t y);
 
 // ---- Texture uploads ----
 
 // Names for the 1000 window slots, and an upload of every slot that holds
 // pixels (wrap mode repeat).
 void uploadAllTextures();
+// Deletes the texture names of the 1000 window slots.
+void deleteWindowTextureNames();
 // Uploads a window slot to its texture; wrapClamp else repeat. Nothing for a
 // slot without pixels.
 void uploadTexture(int32_t slot, bool wrapClamp);
@@ -103,13 +121,6 @@ void drawArrowTriangle(float fromX, float fromY, float fromZ, float toX, float t
 void drawFacingIndicator(float x, float y, float z, float heading, int32_t torsoAngle);
 // The 2D overlay over the frame and the buffer swap that presents it.
 void drawOverlay();
-// ---- Game initialisation ----
-
-// Everything of the presentation that does not depend on the map, once per
-// game run: fonts, fixed pictures, effect textures, panel backgrounds, the
-// archives' directories, static sounds and the fixed models.
-void initGame();
-
 // ---- Title and loading screens ----
 
 // One frame of the briefing and end screens: their windows over a slowly

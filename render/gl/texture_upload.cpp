@@ -65,6 +65,15 @@ void uploadAllTextures() {
     }
 }
 
+void deleteWindowTextureNames() {
+    GLuint names[kWindowTextureCount] = {};
+    for (int32_t slot = 0; slot < kWindowTextureCount; ++slot) {
+        names[slot] = textureTable.windowTextures[slot].glName;
+        textureTable.windowTextures[slot].glName = 0;
+    }
+    glDeleteTextures(kWindowTextureCount, names);
+}
+
 void uploadTexture(int32_t slot, bool wrapClamp) {
     if (slot < 0 || slot >= kWindowTextureCount) return;
     WindowTextur& texture = textureTable.windowTextures[slot];

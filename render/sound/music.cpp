@@ -36,14 +36,14 @@ void onGameThread(Work work) {
         QMetaObject::invokeMethod(application, work, Qt::QueuedConnection);
 }
 
-void stopCurrentTitle() {
+}  // namespace
+
+void stopMusicChannel() {
     SoundState& sound = soundState;
     if (sound.musicModule) audioStopChannel(sound.musicModule);
     else if (sound.musicStream) audioStopChannel(sound.musicStream);
     sound.musicModule = sound.musicStream = 0;
 }
-
-}  // namespace
 
 bool initSound() {
     logLine("Checke Bass Version");
@@ -120,7 +120,7 @@ void musicEnded() {
     onGameThread([path] {
         logLine("Musik zu Ende");
         logLine("Stoppe den Channel");
-        stopCurrentTitle();
+        stopMusicChannel();
         logLine("W\xe4hlen neues Lieb");
         const uint8_t* options = seatState.optionFlags;
         if (!options[kOptSoundOn] || !options[kOptMusicOn] || phaseState.GameMode == kSequenceMode) return;
@@ -147,6 +147,6 @@ void freeMusi() {
 }
 
 void closeSound() {
-    stopCurrentTitle();
+    stopMusicChannel();
     audioRelease();
 }

@@ -155,6 +155,11 @@ uint32_t playSample3D(int32_t slot, float x, float y, float z) {
     return sample.channel;
 }
 
+void playSampleFlat(int32_t slot) {
+    if (!soundOn() || !validSlot(slot)) return;
+    audioPlaySample(soundState.samples[slot].handle);
+}
+
 void stopSample(int32_t slot) {
     if (!validSlot(slot)) return;
     logLine("stoppe Sample Nr. %d", slot);

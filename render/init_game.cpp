@@ -7,7 +7,6 @@
 #include "datafiles/datafiles_state.h"
 #include "platform/messagebox.h"
 #include "platform/random.h"
-#include "render/gl/render_gl.h"
 #include "render/render.h"
 #include "render/render_paint.h"
 #include "render/render_state.h"
@@ -44,7 +43,8 @@ constexpr FixedObject kFixedObjects[] = {
 };
 
 void loading(int32_t step, int32_t text = -1) {
-    showLoadingScreen(float(step) / 84.0f, text >= 0 ? interfaceTextOf(text) : nullptr, 0);
+    if (presentationHooks.loadingScreen)
+        presentationHooks.loadingScreen(float(step) / 84.0f, text >= 0 ? interfaceTextOf(text) : nullptr, 0);
 }
 
 void convertTextTables() {

@@ -1,0 +1,700 @@
+// The command dispatcher: every on-screen button, the keys that stand for
+// buttons and the computer player's actions become one command id. This file
+// holds the commands of the selected unit: its move, jump, twist, stand-up,
+// landing and ammunition panels, the move options, the declarations of
+// attacks, clubs and deployment.
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "datafiles/datafiles.h"
+#include "datafiles/datafiles_state.h"
+#include "gameloop/gameloop.h"
+#include "gameloop/gameloop_state.h"
+#include "gameloop/gameloop_support.h"
+#include "platform/random.h"
+#include "render/render.h"
+#include "render/render_paint.h"
+#include "render/render_state.h"
+#include "rules/buildings.h"
+#include "rules/game_modes.h"
+#include "rules/rules.h"
+#include "rules/rules_calls.h"
+#include "rules/rules_state.h"
+#include "rules/unit_record.h"
+
+namespace {
+
+using gameloop::kCentred;
+
+void labels(int32_t first, int32_t last, int32_t width, std::initializer_list<int32_t> list) {
+    gameloop::paintPanelLabels(first, last, width, list.begin(), int32_t(list.size()));
+}
+
+template <typename Call, typename... Args>
+void send(Call call, Args... args) {
+    if (call) call(args...);
+}
+
+UnitRecord* selected() { return interfaceState.selectedUnit; }
+PhaseState& phase() { return phaseState; }
+
+int32_t terrainKindAt(int32_t x, int32_t y) { return isOnMap(x, y) ? terrainKind(mapState.hexGrid[x][y]) : 0; }
+const HexCell* cellAt(int32_t x, int32_t y) { return isOnMap(x, y) ? &mapState.hexGrid[x][y] : nullptr; }
+
+void clearSlot1() { fillTextureNoiseInset(1, 20); }
+
+void drawMovementLines(const UnitRecord& unit) {
+    drawPanelLine(panelLine("%s's: %d   %s: %d", interfaceTextOf(75), movementState.movePointsLeft, interfaceTextOf(76),
+                            unit.level - 6),
+                  kCentred, 7, 0, 1);
+    drawPanelLine(panelLine("%s: %s", interfaceTextOf(77), itemNameOf(117 + terrainKindAt(unit.x, unit.y))), kCentred,
+                  22, 0, 1);
+}
+
+void relight(UnitRecord* unit) {
+    if (renderCalls.relightUnitInPlace) renderCalls.relightUnitInPlace(unit);
+}
+
+// The panel set-up of every move: no steps yet, the marker on the unit, its
+// start saved, the points it may spend, and the two lines of slot 1.
+void movementPanelSetUp(bool jumpPoints) {
+    UnitRecord* unit = selected();
+    if (!unit) return;
+    InterfaceState& ui = interfaceState;
+    ui.moveStepCount = 0;
+    gameRunState.hexLineCount = 1;
+    const HexWorldPos marker = hexCenterWorld(unit->x, unit->y, unit->level);
+    movePathState.pathPoints[0] = marker;
+    movementState.moveStart = MoveStart{unit->x, unit->y, unit->level, unit->facing, unit->torsoFacing};
+    movementState.movePointsLeft =
+        jumpPoints || unit->kind >= kUnitBuilding ? getAllSPs(unit) : getAllBPs(unit, phase().GameMode == 6);
+    drawMovementLines(*unit);
+}
+
+void walkingPanel() {
+    deleteAllButtons();
+    labels(16, 29, 82, {18, 19, 20, 21, 22, 23, 24});
+    addScreenButton(-0.39f, -0.2736f, -0.504f, -0.3f, 26, 27, 16);
+    movementPanelSetUp(false);
+    buildMoveOptions();
+}
+
+void jumpPanel() {
+    deleteAllButtons();
+    clearSlot1();
+    phase().GameMode = 8;
+    labels(16, 21, 82, {25, 26, 27});
+    addScreenButton(-0.39f, -0.2736f, -0.504f, -0.3f, 18, 19, 34);
+    movementPanelSetUp(true);
+    drawMoveArrows();
+}
+
+bool carriesMasc(const UnitRecord& unit) {
+    for (const auto& location : unit.slots)
+        for (const CriticalSlot& slot : location)
+            if (slot.item == 50 || slot.item == 88) return true;
+    return false;
+}
+
+void movePanel() {
+    UnitRecord* unit = selected();
+    if (!unit) return;
+    deleteAllButtons();
+    clearSlot1();
+    if (unit->kind == kUnitMech) {
+        labels(16, 25, 72, {8, 9, 10, 11, 12});
+        addScreenButton(-0.27f, -0.2336f, -0.37f, -0.26f, 16, 17, 1);
+        addScreenButton(-0.39f, -0.2336f, -0.49f, -0.26f, 18, 19, 2);
+        if (unit->jumpPoints > 0 && !unit->statusMarks[kMarkProne] && unit->level > 4)
+            addScreenButton(-0.27f, -0.2736f, -0.37f, -0.3f, 20, 21, 3);
+        addScreenButton(-0.39f, -0.2736f, -0.49f, -0.3f, 22, 23, 4);
+        if (carriesMasc(*unit)) addScreenButton(-0.27f, -0.3136f, -0.37f, -0.34f, 24, 25, 42);
+        frameState.panelOpen = 1;
+    } else if (unit->kind < kUnitBuilding) {
+        labels(16, 19, 72, {13, 14});
+        labels(22, 23, 72, {15});
+        addScreenButton(-0.27f, -0.2336f, -0.37f, -0.26f, 16, 17, 5);
+        addScreenButton(-0.39f, -0.2336f, -0.49f, -0.26f, 18, 19, 6);
+        addScreenButton(-0.39f, -0.2736f, -0.49f, -0.3f, 22, 23, 4);
+        frameState.panelOpen = 1;
+    } else {
+        phase().GameMode = 8;
+        labels(16, 23, 82, {16, 17, 20, 21});
+        addScreenButton(-0.39f, -0.2736f, -0.504f, -0.3f, 18, 19, 34);
+        movementPanelSetUp(true);
+        drawMoveArrows();
+    }
+}
+
+// Back to the unit's move button.
+void backToMoveButton(bool removeWindows) {
+    if (removeWindows && phase().GameMode == 24) clearScreenWindows();
+    deleteAllButtons();
+    buildGameButtons();
+    clearSlot1();
+    fillTextureNoiseRange(16, 17, 80, 128, 19);
+    labels(16, 17, 128, {1});
+    addScreenButton(-0.31f, -0.283f, -0.47f, -0.31f, 16, 17, 0);
+    frameState.panelOpen = 0;
+    phase().GameMode = kModeMovement;
+}
+
+void applyOption(int32_t code) {
+    doMoveOption(code, 1, interfaceState.moveStepCount > 0);
+}
+
+void filterForward() {
+    ChoiceListState& list = choiceListState;
+    int32_t kept = 0;
+    const int32_t count = std::min(list.choiceCount, kChoiceListSize);
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t kind = list.choiceList[i].words[0];
+        if (kind != 0 && kind <= 99) continue;
+        ChoiceListEntry& entry = list.choiceList[kept++];
+        std::copy(list.choiceList[i].words, list.choiceList[i].words + 6, entry.words);
+        const int32_t x = entry.words[2], y = entry.words[3], level = entry.words[5];
+        const HexCell* cell = cellAt(x, y);
+        const int32_t text = cell && level < cell->topLevel ? 78 : 79;
+        std::snprintf(entry.line, kChoiceLineSize, "%s %d, %s %d", interfaceTextOf(text), entry.words[0] - 106,
+                      interfaceTextOf(75), entry.words[1]);
+    }
+    list.choiceCount = kept;
+    if (kept < 2) {
+        if (kept == 1) applyOption(list.choiceList[0].words[0]);
+        buildMoveOptions();
+        return;
+    }
+    deleteAllButtons();
+    drawChoiceMenu(interfaceTextOf(80));
+    phase().GameMode += 17;
+}
+
+void twistArrows() {
+    UnitRecord* unit = selected();
+    removeScreenButton(21);
+    removeScreenButton(22);
+    if (!unit) return;
+    const int32_t d = (((unit->torsoFacing - unit->facing) % 6) + 6) % 6;
+    const bool mech = unit->kind == kUnitMech;
+    if (!mech || d == 0 || d == 5) addScreenButton(-0.25f, -0.07f, -0.3233f, -0.1433f, 60, 61, 21);
+    if (!mech || d == 0 || d == 1) addScreenButton(-0.4367f, -0.07f, -0.51f, -0.1433f, 58, 59, 22);
+}
+
+void twistPanel() {
+    UnitRecord* unit = selected();
+    if (!unit) return;
+    deleteAllButtons();
+    clearSlot1();
+    frameState.panelOpen = 1;
+    labels(16, 19, 82, {28, 29});
+    addScreenButton(-0.256f, -0.2736f, -0.37f, -0.3f, 16, 17, 23);
+    addScreenButton(-0.39f, -0.2736f, -0.504f, -0.3f, 18, 19, 24);
+    movementState.moveStart.torsoFacing = unit->torsoFacing;
+    twistArrows();
+}
+
+void releaseUnit() {
+    interfaceState.selectedUnit = nullptr;
+    clearInfoSlots();
+    frameState.panelOpen = 0;
+}
+
+void twistDone() {
+    UnitRecord* unit = selected();
+    deleteAllButtons();
+    buildGameButtons();
+    send(gameLoopUpCalls.sendTorsoTwist);
+    if (unit && !optionOn(kOptDoReactionInEngage)) {
+        unit->done = 1;
+        relight(unit);
+        if (optionOn(kOptMovmentActsAtOnce)) updateUnitCopies(unit);
+        phase().GameMode = kModeReactionDone;
+        phase().gameModeChanged = 1;
+    }
+    releaseUnit();
+}
+
+void twistBack() {
+    UnitRecord* unit = selected();
+    deleteAllButtons();
+    buildGameButtons();
+    if (unit) unit->torsoFacing = movementState.moveStart.torsoFacing;
+    clearSlot1();
+    fillTextureNoiseRange(16, 17, 80, 128, 19);
+    labels(16, 17, 128, {unit && unit->kind == kUnitMech ? 2 : 3});
+    addScreenButton(-0.31f, -0.283f, -0.47f, -0.31f, 16, 17, 20);
+    frameState.panelOpen = 0;
+    if (!optionOn(kOptDoReactionInEngage)) phase().GameMode = kModeReaction;
+}
+
+void leaveDeclaration() {
+    interfaceState.actingUnit = nullptr;
+    writeLog("zur\xfc" "ck zur Main...\n");
+}
+
+void declareAttacks() {
+    deleteAllButtons();
+    buildGameButtons();
+    clearHexMarks();
+    clearScreenWindows();
+    InterfaceState& ui = interfaceState;
+    PhaseState& p = phase();
+    const AttackOptionTable& options = attackOptions;
+    int32_t chosen = 0;
+    for (int32_t i = 0; i < std::min(options.count, kAttackOptionRows); ++i) chosen += options.rows[i].fireMode > 0;
+    UnitRecord* unit = ui.actingUnit;
+    if (chosen == 0 || !unit) {
+        p.GameMode -= 8;
+        p.gameModeChanged = 1;
+        ui.actingUnit = nullptr;
+        return;
+    }
+    p.GameMode += 6;
+    p.gameModeChanged = 1;
+    const int32_t block = unit->shotCount[0] == 0 ? 0 : 1;
+    const ChoiceListEntry& first = choiceListState.choiceList[0];
+    if (first.words[0] == 0) {
+        unit->target[block] = ui.selectedUnit ? ui.selectedUnit->unitId : kTargetNone;
+        unit->hexTarget[block][0] = unit->hexTarget[block][1] = -1;
+    } else {
+        unit->target[block] = -first.words[0] - 1;
+        unit->hexTarget[block][0] = int16_t(ui.selectedHexColumn);
+        unit->hexTarget[block][1] = int16_t(ui.selectedHexRow);
+    }
+    unit->sector[block] = int16_t(shotInfoState.attackSectorResult);
+    int32_t shots = 0;
+    bool physical = false;
+    for (int32_t i = 0; i < std::min(options.count, kAttackOptionRows) && shots < kShotsPerBlock; ++i) {
+        const AttackOption& row = options.rows[i];
+        if (row.fireMode <= 0) continue;
+        DeclaredShot& shot = unit->shots[block][shots++];
+        shot = DeclaredShot{row.item, row.location, row.toHit, row.shots, row.damage, row.heat, row.fireMode,
+                            row.slotRef, gameRand(), 0};
+        physical = physical || (row.item >= 159 && row.item <= 165);
+    }
+    unit->shotCount[block] = int16_t(shots);
+    const bool network = netRole.isServer || netRole.isClient;
+    if (block == 0 && !network && p.GameMode == kModeWeaponDone) {
+        listWeaponOptions(unit);
+        if (optionOn(kOptDoImpactsInEngage) && !physical) {
+            // The physical attacks join the weapons that are left.
+            const AttackOptionTable weapons = attackOptions;
+            listPhysicalAttacks(unit);
+            const int32_t physicalRows = attackOptions.count;
+            attackOptions = weapons;
+            attackOptions.count += physicalRows;
+        }
+        unit->done = attackOptions.count <= 0;
+    } else {
+        unit->done = 1;
+    }
+    updateUnitCopies(unit);
+    relight(unit);
+    send(gameLoopUpCalls.sendWeaponData);
+    releaseUnit();
+    leaveDeclaration();
+}
+
+void choiceOkOrCancel(int32_t id) {
+    InterfaceState& ui = interfaceState;
+    PhaseState& p = phase();
+    if (p.GameMode > kModeChatOffset) {
+        ui.actingUnit = nullptr;
+        frameState.attackPossible = 0;
+        if (id == 38) {
+            clearHexMarks();
+            clearInfoSlots();
+            removeLastScreenWindow();
+        } else {
+            removeLastScreenWindow();
+            clearHexMarks();
+            clearInfoSlots();
+        }
+        deleteAllButtons();
+        ui.selectedHexColumn = -1;
+        p.GameMode -= kModeChatOffset;
+        buildGameButtons();
+        if (id == 38) {
+            addChatHistory(gameRunState.chatLine);
+            send(gameLoopUpCalls.sendChat, gameRunState.chatLine);
+        }
+        return;
+    }
+    ChoiceListState& list = choiceListState;
+    const int32_t cursor = std::clamp(list.listCursor, 0, kChoiceListSize - 1);
+    if (p.GameMode == 20 || p.GameMode == 21) {
+        p.GameMode = p.GameMode == 20 ? 3 : 4;
+        if (id == 38) {
+            list.choiceList[0].words[0] = list.choiceList[cursor].words[0];
+            list.choiceList[0].words[1] = list.choiceList[cursor].words[1];
+            applyAttackChoice(list.choiceList[0].words[0], list.choiceList[0].words[1]);
+        } else {
+            ui.actingUnit = nullptr;
+            frameState.attackPossible = 0;
+            deleteAllButtons();
+            buildGameButtons();
+            clearHexMarks();
+        }
+        return;
+    }
+    if (p.GameMode == 22 || p.GameMode == 23) {
+        p.GameMode -= 17;
+        deleteAllButtons();
+        labels(18, 19, 82, {19});
+        addScreenButton(-0.39f, -0.2736f, -0.504f, -0.3f, 26, 27, 16);
+        if (id == 38) applyOption(list.choiceList[cursor].words[0]);
+        buildMoveOptions();
+    }
+}
+
+void boosterNotice() {
+    UnitRecord* unit = selected();
+    if (!unit) return;
+    phase().GameMode = 24;
+    deleteAllButtons();
+    unit->booster = int16_t(unit->booster | kBoosterEngaged);
+    constexpr int32_t kSlot = 2;
+    fillTextureNoise(kSlot, 20);
+    setTextureUsedSize(kSlot, 182, 40);
+    drawTextureFrame(kSlot);
+    const int32_t uses = std::clamp(unit->booster & 15, 0, 4);
+    drawPanelLine(panelLine("%s %d.", interfaceTextOf(83), boosterRollTable[uses]), kCentred, 7, 0, kSlot);
+    drawPanelLine(interfaceTextOf(84), kCentred, 21, 0, kSlot);
+    labels(30, 31, 92, {30});
+    pushScreenWindow(-0.1f, -0.26f, 0.25f, -0.34f, kSlot);
+    addScreenButton(0.25f, -0.35f, 0.1f, -0.38f, 30, 31, 48);
+    addScreenButton(0.05f, -0.35f, -0.1f, -0.38f, 22, 23, 4);
+    frameState.panelOpen = 1;
+}
+
+void unitDone() {
+    deleteAllButtons();
+    InterfaceState& ui = interfaceState;
+    PhaseState& p = phase();
+    UnitRecord* unit = ui.selectedUnit;
+    const bool atOnce = optionOn(kOptMovmentActsAtOnce);
+    switch (p.GameMode) {
+    case 1:
+        p.GameMode = kModeMovementDone;
+        if (unit) {
+            unit->done = 1;
+            unit->hexesMoved = 0;
+            unit->moveMode = kMoveNone;
+            if (unit->statusMarks[kMarkProne]) unit->animSlot = 7;
+            relight(unit);
+            if (atOnce) updateUnitCopies(unit);
+        }
+        send(gameLoopUpCalls.sendMoved, unit ? unit->unitId : -1);
+        break;
+    case 2:
+        p.GameMode = kModeReactionDone;
+        if (unit) {
+            unit->done = 1;
+            if (atOnce) updateUnitCopies(unit);
+        }
+        send(gameLoopUpCalls.sendTorsoTwist);
+        break;
+    case 3:
+    case 4:
+        ui.actingUnit = unit;
+        p.GameMode += 14;
+        if (unit) {
+            unit->done = 1;
+            updateUnitCopies(unit);
+        }
+        send(gameLoopUpCalls.sendWeaponData);
+        break;
+    default: break;
+    }
+    releaseUnit();
+    p.gameModeChanged = 1;
+    buildGameButtons();
+}
+
+void pickUpClub() {
+    deleteAllButtons();
+    buildGameButtons();
+    clearHexMarks();
+    clearScreenWindows();
+    UnitRecord* unit = selected();
+    if (!unit) return;
+    const HexCell* cell = cellAt(unit->x, unit->y);
+    if (!cell) return;
+    int32_t code = 0;
+    if (cell->terrain & kTerrainSeveredLimb) code = -10;
+    else if (terrainKind(*cell) == terrainLightWoods || terrainKind(*cell) == terrainHeavyWoods) code = -11;
+    else if (terrainKind(*cell) == terrainRubble) code = -12;
+    else return;
+    InterfaceState& ui = interfaceState;
+    ui.actingUnit = unit;
+    phase().GameMode += 14;
+    phase().gameModeChanged = 1;
+    unit->target[0] = code;
+    unit->hexTarget[0][0] = int16_t(unit->x);
+    unit->hexTarget[0][1] = int16_t(unit->y);
+    unit->sector[0] = 0;
+    unit->shots[0][0] = DeclaredShot{165, 0, code == -12 ? 6 : 2, 100, 0, 0, 1, 0, gameRand(), 0};
+    unit->shotCount[0] = 1;
+    unit->done = 1;
+    updateUnitCopies(unit);
+    relight(unit);
+    send(gameLoopUpCalls.sendWeaponData);
+    releaseUnit();
+    leaveDeclaration();
+}
+
+void standUpStep() {
+    UnitRecord* unit = selected();
+    InterfaceState& ui = interfaceState;
+    if (!unit || ui.moveStepCount >= kMoveStepsSize) return;
+    movementState.moveSteps[ui.moveStepCount++] =
+        MoveStep{MoveOption{7, 2, unit->x, unit->y, unit->facing, unit->level, unit->torsoFacing}, gameRand()};
+    unit->statusMarks[kMarkProne] = 0;
+    unit->animSlot = 0;
+    unit->animStart = ui.frameClock;
+    unit->animDuration = unit->animDurations[0];
+    movementState.movePointsLeft -= 2;
+    fillTextureNoiseRect(1, 5, 5, 250, 31, 20);
+    drawMovementLines(*unit);
+    addScreenButton(-0.39f, -0.2736f, -0.504f, -0.3f, 26, 27, 16);
+    buildMoveOptions();
+}
+
+void turnFacing(int32_t by) {
+    UnitRecord* unit = selected();
+    if (!unit) return;
+    unit->facing = ((unit->facing + by) % 6 + 6) % 6;
+    unit->torsoFacing = ((unit->torsoFacing + by) % 6 + 6) % 6;
+    unit->worldPos[3] = float(unit->facing) * 60.0f;
+    unit->animTarget[3] = unit->worldPos[3];
+}
+
+void mineSetting(int32_t change) {
+    UnitRecord* unit = selected();
+    if (!unit) return;
+    // A setting read from a file may lie anywhere: it is kept within 5 to 100.
+    int32_t& setting = unit->structure[1];
+    setting = std::clamp(setting, 5, 100);
+    if (change < 0 && setting > 5) setting -= 5;
+    if (change > 0 && setting < 100) setting += 5;
+    fillTextureNoiseRect(1, 10, 51, 246, 62, 20);
+    drawPanelLine(panelLine("%s: %d t", interfaceTextOf(85), setting), kCentred, 52, 0, 1);
+}
+
+void deploymentLevel(bool up) {
+    UnitRecord* unit = selected();
+    const HexCell* cell = unit ? cellAt(unit->x, unit->y) : nullptr;
+    if (!cell) return;
+    const int32_t l = unit->level, g = cell->groundLevel, t = cell->topLevel, kind = unit->kind;
+    const bool walker = kind == kUnitMech || kind > kUnitBuilding;
+    if (up && l < 15 && (kind == kUnitVtol || (kind == kUnitSubmarine && l < 5) || (walker && l < t)))
+        unit->level += 1;
+    if (!up && l > 0 && ((kind == kUnitVtol && t < l) || ((kind == kUnitSubmarine || walker) && g < l)))
+        unit->level -= 1;
+    setUnitWorldPos(unit);
+}
+
+void dumpPanel() {
+    UnitRecord* unit = selected();
+    if (!unit) return;
+    deleteAllButtons();
+    showUnitStatus(unit);
+    phase().GameMode = 26;
+    labels(20, 23, 128, {39, 40});
+    addScreenButton(-0.06f, -0.293f, -0.22f, -0.32f, 20, 21, 55);
+    addScreenButton(-0.06f, -0.323f, -0.22f, -0.35f, 22, 23, 56);
+    frameState.panelOpen = 1;
+    gameRunState.slotCursor[0] = gameRunState.slotCursor[1] = 0;
+    movePathState.pathPoints[0].x = 0.466f;
+    movePathState.pathPoints[0].y = 0.237f;
+}
+
+void dumpDone(bool dump) {
+    clearScreenWindows();
+    removeScreenButton(55);
+    removeScreenButton(56);
+    const int32_t acting = phase().aktPlr;
+    if (acting < 0 || acting >= kMaxPlayers || !seatState.localPlayers[acting]) {
+        constexpr int32_t kSlot = 13;
+        setTextureUsedSize(kSlot, 256, 26);
+        fillTextureNoise(kSlot, 20);
+        drawTextureFrame(kSlot);
+        const std::string line =
+            panelLine("%s %s", acting >= 0 && acting < kMaxPlayers ? gameSetupNames.playerNames[acting] : "",
+                      interfaceTextOf(415));
+        drawPanelLine(line, kCentred, kCentred, 2, kSlot);
+        gameloop::logLine(line);
+        pushScreenWindow(-0.215f, 0.4f, 0.215f, 0.35f, kSlot);
+    }
+    UnitRecord* unit = selected();
+    const int32_t location = std::clamp(gameRunState.slotCursor[0], 0, kLocationCount - 1);
+    const int32_t slot = std::clamp(gameRunState.slotCursor[1], 0, kSlotsPerLocation - 1);
+    if (dump && unit && unit->slots[location][slot].item >= 170 && unit->slots[location][slot].item <= 249) {
+        unit->slots[location][slot].item = 0;
+        unit->slots[location][slot].state = 0;
+        send(gameLoopUpCalls.sendAmmoDump, unit->unitId, unit->owner, location, slot);
+    }
+    frameState.panelOpen = 0;
+    phase().GameMode = kModeMovement;
+    buildGameButtons();
+}
+
+void jumpOntoUnit() {
+    UnitRecord* unit = selected();
+    if (!unit) return;
+    unit->statusMarks[kMarkRamming] = 1;
+    const HexCell* cell = cellAt(unit->x, unit->y);
+    unit->level = (cell ? cell->topLevel : unit->level) + 3;
+    deleteAllButtons();
+    phase().GameMode = 9;
+    addScreenButton(-0.256f, -0.2736f, -0.37f, -0.3f, 16, 17, 37);
+    addScreenButton(-0.25f, -0.07f, -0.3233f, -0.1433f, 60, 61, 36);
+    addScreenButton(-0.4367f, -0.07f, -0.51f, -0.1433f, 58, 59, 35);
+    UnitRecord* target = findOtherUnitAtHex(unit->x, unit->y, phase().aktPlr, unit->level - 3, unit);
+    if (!target) {
+        writeLog("PROBLEME!!! RammZiel war null.\n");
+        unit->statusMarks[kMarkRamming] = 0;
+        return;
+    }
+    unit->target[0] = target->unitId;
+}
+
+void backWithoutSteps() {
+    UnitRecord* unit = selected();
+    if (!unit) return;
+    if (unit->standUpAttempts > 0) {
+        ReportBuffer* report = reportBufferOf(unit->owner);
+        if (!report) return;
+        std::snprintf(report->text, kReportBufferSize, "%c%s\n%s %d %s", kReportLine, interfaceTextOf(81),
+                      unit->typeName, unit->standUpAttempts, interfaceTextOf(82));
+        showStatusWindow(report->text);
+        return;
+    }
+    deleteAllButtons();
+    buildGameButtons();
+    clearSlot1();
+    fillTextureNoiseRange(16, 17, 80, 128, 19);
+    showUnitButtons(unit);
+    frameState.panelOpen = 0;
+    phase().GameMode = kModeMovement;
+}
+
+void landingDone() { confirmMovement(0, 1); }
+
+void unitCommand(int32_t id) {
+    InterfaceState& ui = interfaceState;
+    switch (id) {
+    case 0: movePanel(); break;
+    case 1: case 5: case 2: case 6:
+        clearSlot1();
+        if (UnitRecord* unit = selected()) unit->booster = int16_t(unit->booster & ~kBoosterEngaged);
+        phase().GameMode = id == 1 || id == 5 ? 5 : 6;
+        walkingPanel();
+        break;
+    case 48:
+        if (UnitRecord* unit = selected()) unit->booster = int16_t(unit->booster | kBoosterEngaged);
+        clearScreenWindows();
+        phase().GameMode = 6;
+        walkingPanel();
+        break;
+    case 3: jumpPanel(); break;
+    case 4: backToMoveButton(true); break;
+    case 7: filterForward(); break;
+    case 8: case 9: case 10:
+        applyOption(id - 7);
+        buildMoveOptions();
+        break;
+    case 11:
+        deleteAllButtons();
+        addScreenButton(-0.256f, -0.2736f, -0.37f, -0.3f, 16, 17, 51);
+        addScreenButton(-0.25f, -0.07f, -0.3233f, -0.1433f, 60, 61, 50);
+        addScreenButton(-0.4367f, -0.07f, -0.51f, -0.1433f, 58, 59, 49);
+        break;
+    case 12:
+        goProne(1);
+        confirmMovement(0, 0);
+        break;
+    case 13: case 14:
+        applyOption(id - 9);
+        if (selected() && selected()->kind > kUnitBuilding) drawMoveArrows();
+        else buildMoveOptions();
+        break;
+    case 15: confirmMovement(0, 0); break;
+    case 16:
+        if (ui.moveStepCount > 0) undoMoveStep();
+        else backWithoutSteps();
+        break;
+    case 17: confirmMovement(1, 0); break;
+    case 20: twistPanel(); break;
+    case 21: case 22:
+        if (UnitRecord* unit = selected()) unit->torsoFacing = ((unit->torsoFacing + (id == 21 ? 1 : -1)) % 6 + 6) % 6;
+        twistArrows();
+        break;
+    case 23: twistDone(); break;
+    case 24: twistBack(); break;
+    case 25: declareAttacks(); break;
+    case 26:
+        deleteAllButtons();
+        buildGameButtons();
+        clearHexMarks();
+        clearScreenWindows();
+        phase().GameMode -= 8;
+        phase().gameModeChanged = 1;
+        ui.actingUnit = nullptr;
+        break;
+    case 27: case 28: case 29: case 30: case 31: case 32:
+        applyOption(id - 17);
+        drawMoveArrows();
+        break;
+    case 33:
+        if (selected() && selected()->kind == kUnitMech) {
+            deleteAllButtons();
+            phase().GameMode = 9;
+            addScreenButton(-0.256f, -0.2736f, -0.37f, -0.3f, 16, 17, 37);
+            addScreenButton(-0.25f, -0.07f, -0.3233f, -0.1433f, 60, 61, 36);
+            addScreenButton(-0.4367f, -0.07f, -0.51f, -0.1433f, 58, 59, 35);
+        } else {
+            confirmMovement(0, 0);
+        }
+        break;
+    case 34:
+        if (ui.moveStepCount > 0) undoMoveStep();
+        else backToMoveButton(false);
+        break;
+    case 35: turnFacing(-1); break;
+    case 36: turnFacing(1); break;
+    case 37: landingDone(); break;
+    case 38: case 39: choiceOkOrCancel(id); break;
+    case 40: jumpOntoUnit(); break;
+    case 41: nextUnitOnHex(); break;
+    case 42: boosterNotice(); break;
+    case 43: unitDone(); break;
+    case 44: pickUpClub(); break;
+    case 45: mineSetting(-5); break;
+    case 46: mineSetting(5); break;
+    case 47:
+        if (selected()) showUnitStatus(selected());
+        break;
+    case 49: turnFacing(-1); break;
+    case 50: turnFacing(1); break;
+    case 51: standUpStep(); break;
+    case 52: deploymentLevel(true); break;
+    case 53: deploymentLevel(false); break;
+    case 54: dumpPanel(); break;
+    case 55: dumpDone(true); break;
+    case 56: dumpDone(false); break;
+    default: break;
+    }
+}
+
+}  // namespace
+
+void doCommand(int32_t id) {
+    const int32_t net = seatState.netzMode;
+    if (!(net < 0 || (net & 3) == 1)) return;
+    if ((id >= 0 && id <= 17) || (id >= 20 && id <= 56)) unitCommand(id);
+    else if ((id >= 100 && id <= 104) || (id >= 120 && id <= 123)) gameMenuCommand(id);
+}
