@@ -73,6 +73,7 @@ void briefingLoop() {
         if (quitArrived()) break;
         windowCall(gameWindowCalls.renderTitleScreen);
         menuFrame();
+        windowCall(gameLoopUpCalls.scriptStep);
     }
 }
 
@@ -190,6 +191,8 @@ int32_t runGame() {
     loading(1.0f, 196, 0);
 
     gameRunState.gameRunActive = 1;
+    // No cursor over the window until it moves there.
+    frameState.cursorX = frameState.cursorY = -1;
     logLine("------------------- Starting Game -------------------");
     windowCall(gameWindowCalls.initMultitexture);
 
@@ -221,7 +224,7 @@ int32_t runGame() {
 }
 
 void initBriefing() {
-    if (!loadBriefing(launcherState.currentMapFile)) fatalError("ERROR !!!", "Error at loading briefing!");
+    if (!loadBriefing(gameFileState.currentFileName)) fatalError("ERROR !!!", "Error at loading briefing!");
     phaseState.GameMode = kModeBriefingStart;
 }
 

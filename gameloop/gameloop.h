@@ -76,7 +76,8 @@ struct GameLoopUpCalls {
     bool (*SaveDialog1)(std::string& path) = nullptr;
     // The salvage dialog after a game with a winner.
     void (*TsalvageDlg)() = nullptr;
-    // Called once per main-loop step (tests script the player with it).
+    // Called once per main-loop and briefing step (tests script the player
+    // with it).
     void (*scriptStep)() = nullptr;
 };
 extern GameLoopUpCalls gameLoopUpCalls;
@@ -140,6 +141,9 @@ void gameMouse();
 void introMouse();
 void pickHexAtCursor(int32_t x, int32_t y);
 void pickTargetAtCursor(int32_t x, int32_t y);
+// The hex as the target the acting unit would attack (or, in deployment,
+// where it is put); no mesh means it is looked up.
+void previewTarget(int32_t column, int32_t row, HexMesh* mesh);
 // Whether the seat is a human playing at this machine.
 bool isLocalHuman(int32_t player);
 

@@ -336,12 +336,19 @@ void pickHexAtCursor(int32_t x, int32_t y) {
 }
 
 void pickTargetAtCursor(int32_t x, int32_t y) {
+    const int32_t mode = phaseState.GameMode;
+    if (!interfaceState.actingUnit || (mode != 3 && mode != 4 && mode != kModeDeployment)) return;
+    int32_t column = 0, row = 0;
+    HexMesh* mesh = nullptr;
+    if (unproject(x, y, true, column, row, mesh)) previewTarget(column, row, mesh);
+}
+
+void previewTarget(int32_t column, int32_t row, HexMesh* mesh) {
     InterfaceState& ui = interfaceState;
     const int32_t mode = phaseState.GameMode;
     if (!ui.actingUnit || (mode != 3 && mode != 4 && mode != kModeDeployment)) return;
-    int32_t column = 0, row = 0;
-    HexMesh* mesh = nullptr;
-    if (!unproject(x, y, true, column, row, mesh)) return;
+    if (!mesh) mesh = isOnMap(column, row) ? terrainMeshState.hexMeshGrid[hexMeshIndex(column, row)] : nullptr;
+    if (!mesh) return;
     if (column == ui.selectedHexColumn && row == ui.selectedHexRow) return;
     for (int32_t id : {54, 52, 53, 0, 20, 43, 47}) removeScreenButton(id);
     ui.selectedHexColumn = column;

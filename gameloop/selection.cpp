@@ -115,8 +115,12 @@ void selectHex(int32_t x, int32_t y, HexMesh* mesh) {
     }
     if (x == ui.selectedHexColumn && y == ui.selectedHexRow) {
         if (run.shownUnitId == -1) return;
-        ui.actingUnit = findUnitById(run.shownUnitId, list);
-        if (!mayAct(ui.actingUnit)) ui.actingUnit = nullptr;
+        UnitRecord* shown = findUnitById(run.shownUnitId, list);
+        ui.actingUnit = mayAct(shown) ? shown : nullptr;
+        // A unit selected before its phase began gets its buttons now.
+        if (ui.actingUnit && !findScreenButton(0) && !findScreenButton(20) && !findScreenButton(43) &&
+            !frameState.panelOpen)
+            showUnitButtons(shown);
         return;
     }
     ui.selectedHexColumn = x;

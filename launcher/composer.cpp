@@ -143,7 +143,7 @@ bool setupMap() {
     if (to < 0) return false;
     const uint32_t start = packBufferPos(to);
     const PackedFileParams& p = kSavedGameParams;
-    const int32_t from = openPackedFile(launcherState.currentMapFile, p.keyIndex, p.fixedLeadIn, p.marker, p.skipCount);
+    const int32_t from = openPackedFile(gameFileState.currentFileName, p.keyIndex, p.fixedLeadIn, p.marker, p.skipCount);
     if (from < 0) {
         releasePackedBuffer(to);
         return false;

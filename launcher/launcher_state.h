@@ -24,9 +24,8 @@ struct LauncherState {
     std::vector<std::string> chosenUnitNames[kMaxPlayers];
     int32_t chosenUnitIds[kMaxPlayers][kMaxChosenUnits] = {};
     // The new-game dialog's goal choice: 0 keeps the map's goals, any other
-    // gives every player the goal of destroying all enemies.
+    // gives every player the goal of destroying all enemies. The selected
+    // file is gameFileState.currentFileName.
     int32_t goalChoice = 0;
-    // The selected file, "maps\" or "eMail\" and its name.
-    char currentMapFile[200] = {};
 };
 extern LauncherState launcherState;

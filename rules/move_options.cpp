@@ -15,15 +15,7 @@ ChoiceListState choiceListState;
 
 namespace {
 
-// Step codes of the options.
-constexpr int32_t kStepForward = 0;
-constexpr int32_t kStepTurnRight = 1;
-constexpr int32_t kStepTurnLeft = 2;
-constexpr int32_t kStepBackward = 3;
-constexpr int32_t kStepLevelUp = 4;
-constexpr int32_t kStepLevelDown = 5;
-constexpr int32_t kStepToNeighbour = 10;       // + direction
-constexpr int32_t kStepIntoBuilding = 100;     // + arrival level
+// The last code of a step into a building.
 constexpr int32_t kStepIntoBuildingLast = 199;
 
 // Modes of the move being planned.

@@ -69,9 +69,9 @@ void installPlayCalls() {
 
 bool prepareLocalGame(const char* mapName) {
     LauncherState& launcher = launcherState;
-    std::snprintf(launcher.currentMapFile, sizeof launcher.currentMapFile, "maps\\%s", mapName);
-    if (!loadMapData(launcher.currentMapFile)) {
-        showMessageBox("ERROR !!!", std::string("Error at loading map ") + launcher.currentMapFile + "!");
+    std::snprintf(gameFileState.currentFileName, sizeof gameFileState.currentFileName, "maps\\%s", mapName);
+    if (!loadMapData(gameFileState.currentFileName)) {
+        showMessageBox("ERROR !!!", std::string("Error at loading map ") + gameFileState.currentFileName + "!");
         return false;
     }
     seatPlayers();

@@ -107,6 +107,10 @@ bool translateWindowEvent(QEvent* event, const WindowMessageSink& sink) {
         sink(WindowMessage::windowMoved, 0, packPoint(at.x(), at.y()));
         return false;
     }
+    case QEvent::Leave:
+        // A cursor outside the window neither scrolls nor picks.
+        sink(WindowMessage::mouseMove, 0, packPoint(-1, -1));
+        return false;
     case QEvent::Close:
         sink(WindowMessage::destroy, 0, 0);
         return true;

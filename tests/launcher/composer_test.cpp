@@ -30,8 +30,8 @@ protected:
         previous_ = fs::current_path();
         fs::current_path(GORV_GAME_DIR);
         launcherState = LauncherState{};
-        std::snprintf(launcherState.currentMapFile, sizeof launcherState.currentMapFile, "maps\\duell.map");
-        ASSERT_TRUE(loadMapData(launcherState.currentMapFile));
+        std::snprintf(gameFileState.currentFileName, sizeof gameFileState.currentFileName, "maps\\duell.map");
+        ASSERT_TRUE(loadMapData(gameFileState.currentFileName));
         source_ = payload(openSource());
         boxes.clear();
         setMessageBoxHandler([](const std::string&, const std::string& text) { boxes.push_back(text); });
@@ -49,7 +49,7 @@ protected:
     }
     static int32_t openSource() {
         const PackedFileParams& p = kSavedGameParams;
-        return openPackedFile(launcherState.currentMapFile, p.keyIndex, p.fixedLeadIn, p.marker, p.skipCount);
+        return openPackedFile(gameFileState.currentFileName, p.keyIndex, p.fixedLeadIn, p.marker, p.skipCount);
     }
     // The payload of a buffer from its position on; the buffer is released.
     static std::vector<uint8_t> payload(int32_t handle) {

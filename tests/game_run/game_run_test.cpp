@@ -1,0 +1,214 @@
+// Whole games on the duel map without a window: a scripted player plays
+// several turns through the game's own input handling, saves, and leaves;
+// the save is loaded in a fresh run of the program and played on; and the
+// frame rate does not change what happens. Each run is a process of its own
+// (a game run happens once per program start) in its own copy of the game
+// folder.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "datafiles/datafiles.h"
+#include "datafiles/datafiles_state.h"
+#include "datafiles/game_file_support.h"
+#include "gameloop/gameloop.h"
+#include "gameloop/gameloop_state.h"
+#include "launcher/launcher.h"
+#include "launcher/launcher_state.h"
+#include "launcher/start/start.h"
+#include "platform/clock.h"
+#include "platform/messagebox.h"
+#include "platform/random.h"
+#include "rules/rules.h"
+#include "rules/rules_state.h"
+#include "tests/game_run/script_player.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int64_t kStepLimit = 400000;
+
+struct ChildRun {
+    int32_t frameMs;
+    int32_t saveTurn;
+    std::string savePath;
+    std::string loadPath;   // empty: a new game on the duel map
+};
+
+uint32_t fakeClock = 100000;
+int32_t frameMs = 35;
+ScriptPlayer* player = nullptr;
+std::string savePath;
+
+void execute(const ScriptInput& input) {
+    switch (input.kind) {
+    case ScriptInput::moveTo: gameWndProc(WindowMessage::mouseMove, 0, packPoint(input.a, input.b)); break;
+    case ScriptInput::press: gameWndProc(WindowMessage::leftDown, 0, 0); break;
+    case ScriptInput::release: gameWndProc(WindowMessage::leftUp, 0, 0); break;
+    case ScriptInput::key:
+        gameWndProc(WindowMessage::keyDown, input.a, 0);
+        gameWndProc(WindowMessage::keyUp, input.a, 0);
+        break;
+    case ScriptInput::pressHex:
+        // Without a window the hex is picked by its column and row.
+        gameWndProc(WindowMessage::mouseMove, 0, packPoint(200, 300));
+        gameWndProc(WindowMessage::leftDown, 0, 0);
+        selectHex(input.a, input.b, nullptr);
+        break;
+    case ScriptInput::dragHex: previewTarget(input.a, input.b, nullptr); break;
+    case ScriptInput::wait: break;
+    }
+}
+
+void scriptStep() {
+    fakeClock += uint32_t(frameMs);
+    const ScriptInput input = player->next();
+    static int32_t shownMode = -1;
+    if (phaseState.GameMode != shownMode || input.kind != ScriptInput::wait) {
+        shownMode = phaseState.GameMode;
+        std::fprintf(stderr, "mode %d input %d %d %d\n", shownMode, int(input.kind), input.a, input.b);
+    }
+    execute(input);
+    if (player->steps > kStepLimit) {
+        std::fprintf(stderr, "The scripted game did not end.\n");
+        std::exit(3);
+    }
+}
+
+ChildRun childRun() {
+    const char* text = std::getenv("GORV_SCRIPTED_RUN");
+    std::istringstream in(text ? text : "");
+    ChildRun run{};
+    in >> run.frameMs >> run.saveTurn >> run.savePath;
+    if (!(in >> run.loadPath)) run.loadPath.clear();
+    return run;
+}
+
+std::string readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A run of the program in a process of its own; its log is kept under name.
+int runChild(const fs::path& folder, const ChildRun& run, const std::string& name) {
+    std::ostringstream command;
+    command << "cd '" << folder.string() << "' && GORV_SCRIPTED_RUN='" << run.frameMs << ' ' << run.saveTurn << ' '
+            << run.savePath << ' ' << run.loadPath << "' '" << fs::read_symlink("/proc/self/exe").string()
+            << "' --gtest_filter=ScriptedRun.Child > '" << name << ".out' 2>&1";
+    const int status = std::system(command.str().c_str());
+    fs::rename(folder / "log.txt", folder / (name + ".log"));
+    return WEXITSTATUS(status);
+}
+
+// The unpacked payload of a saved game.
+std::vector<uint8_t> unpacked(const fs::path& path) {
+    const PackedFileParams& p = kSavedGameParams;
+    const int32_t handle = openPackedFile(path.string().c_str(), p.keyIndex, p.fixedLeadIn, p.marker, p.skipCount);
+    if (handle < 0) return {};
+    std::vector<uint8_t> bytes(packedRemaining(handle));
+    readPackedBlock(handle, bytes.data(), bytes.size());
+    releasePackedBuffer(handle);
+    return bytes;
+}
+
+class GameRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() / ("gorv-game-run-" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::copy(GORV_GAME_DIR, folder, fs::copy_options::recursive);
+    }
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(folder);
+    }
+    // The log of a run has no error lines and passes its milestones in order.
+    void expectCleanLog(const std::string& name, const std::vector<std::string>& milestones) {
+        const std::string log = readText(folder / (name + ".log"));
+        for (const char* bad : {"Fehler", "PROBLEME", "ERROR"})
+            EXPECT_EQ(log.find(bad), std::string::npos) << name << " logs " << bad;
+        std::size_t at = 0;
+        for (const std::string& line : milestones) {
+            const std::size_t found = log.find(line, at);
+            EXPECT_NE(found, std::string::npos) << name << " lacks, in order: " << line;
+            if (found != std::string::npos) at = found;
+        }
+    }
+    fs::path folder;
+};
+
+const std::vector<std::string> kRunMilestones = {
+    "------------------- Starting Game -------------------", "------------------- doing the Game -------------------",
+    "------------------- running Game-Main-Loop -------------------", "MainLoop, GameMode == 51",
+    "starte Bewegung von Einheit", "Einheit soll feuern", "------------------- leaving Game-Main-Loop -------------------",
+    "freeAll done", "Game terminate..."};
+
+}  // namespace
+
+// The body of a child run; skipped unless a parent test started it.
+TEST(ScriptedRun, Child) {
+    const ChildRun run = childRun();
+    if (run.frameMs == 0) GTEST_SKIP() << "run by the game-run tests only";
+    frameMs = run.frameMs;
+    savePath = run.savePath;
+    setClockSource([] { return fakeClock; });
+    setStartSeedSource([] { return 20261212u; });
+    setMessageBoxHandler([](const std::string& caption, const std::string& text) {
+        std::fprintf(stderr, "message box %s: %s\n", caption.c_str(), text.c_str());
+    });
+    installPlayCalls();
+    gameLoopUpCalls.SaveDialog1 = [](std::string& path) {
+        path = savePath;
+        return true;
+    };
+    ScriptPlayer script(run.saveTurn);
+    player = &script;
+    gameLoopUpCalls.scriptStep = scriptStep;
+    openLog();
+    randomizeSeed();
+    seeds.Zuffi = gameRand();
+    ASSERT_TRUE(dirTextureDatabase() && dirObjectDatabase() && dirUnitDatabase());
+    dirSoundDatabase();
+    loadTexts(gameSetupNames.language);
+    if (run.loadPath.empty()) {
+        ASSERT_TRUE(prepareLocalGame("duell.map"));
+    } else {
+        std::snprintf(gameFileState.currentFileName, sizeof gameFileState.currentFileName, "%s", run.loadPath.c_str());
+        ASSERT_TRUE(loadMapData(gameFileState.currentFileName));
+        seatState.localPlayers[0] = seatState.localPlayers[1] = 1;
+        seatState.optionFlags[kOptWindowed] = 1;
+    }
+    EXPECT_EQ(runGame(), 0);
+    EXPECT_EQ(script.saved(), run.saveTurn > 0);
+    std::printf("turn %d\n", phaseState.turnNumber);
+}
+
+TEST_F(GameRun, ScriptedTurnsSaveAndGoOnInAFreshRunFromTheSave) {
+    ASSERT_EQ(runChild(folder, {35, 3, "maps/turn3.sav", ""}, "first"), 0) << readText(folder / "first.out");
+    expectCleanLog("first", kRunMilestones);
+    ASSERT_TRUE(fs::exists(folder / "maps/turn3.sav"));
+
+    ASSERT_EQ(runChild(folder, {35, 4, "maps/turn4.sav", "maps/turn3.sav"}, "again"), 0)
+        << readText(folder / "again.out");
+    expectCleanLog("again", {"------------------- doing the Game -------------------", "Einheit soll feuern",
+                             "Game terminate..."});
+    // The reloaded game starts in its saved turn and reaches the next one.
+    const std::string again = readText(folder / "again.out");
+    EXPECT_NE(again.find("turn 4"), std::string::npos) << again;
+    EXPECT_FALSE(unpacked(folder / "maps/turn4.sav").empty());
+}
+
+TEST_F(GameRun, TenAndThirtyFiveMillisecondFramesPlayTheSameGame) {
+    ASSERT_EQ(runChild(folder, {10, 3, "maps/fast.sav", ""}, "fast"), 0) << readText(folder / "fast.out");
+    ASSERT_EQ(runChild(folder, {35, 3, "maps/slow.sav", ""}, "slow"), 0) << readText(folder / "slow.out");
+    const std::vector<uint8_t> fast = unpacked(folder / "maps/fast.sav");
+    ASSERT_FALSE(fast.empty());
+    EXPECT_EQ(fast, unpacked(folder / "maps/slow.sav"));
+}

@@ -1,0 +1,242 @@
+#include "tests/game_run/script_player.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "gameloop/gameloop.h"
+#include "gameloop/gameloop_state.h"
+#include "render/render.h"
+#include "render/render_state.h"
+#include "rules/rules.h"
+#include "rules/rules_state.h"
+#include "rules/unit_record.h"
+
+namespace {
+
+constexpr int32_t kKeyEnter = 13;
+constexpr int32_t kKeyEscape = 27;
+constexpr int32_t kKeyLeft = 37;
+constexpr int32_t kKeyUp = 38;
+constexpr int32_t kKeyRight = 39;
+constexpr int32_t kKeyB = 66;
+constexpr int32_t kKeyS = 83;
+constexpr int32_t kMaxForwardSteps = 4;
+
+bool oneOf(int32_t mode, std::initializer_list<int32_t> modes) {
+    return std::find(modes.begin(), modes.end(), mode) != modes.end();
+}
+
+bool acting(int32_t player) {
+    return player >= 0 && player < kMaxPlayers && seatState.localPlayers[player] && !seatState.computerPlayers[player];
+}
+
+// The acting player's next unit that still has to act.
+UnitRecord* nextOwnUnit() {
+    const int32_t player = phaseState.aktPlr;
+    if (player < 0 || player >= kMaxPlayers) return nullptr;
+    for (UnitRecord* unit = unitState.unitLists[player]; unit; unit = listNext(*unit))
+        if (unit->owner == player && !unit->done && unit->kind < kUnitBuilding) return unit;
+    return nullptr;
+}
+
+UnitRecord* nearestEnemy(const UnitRecord& own) {
+    UnitRecord* best = nullptr;
+    int32_t bestDistance = 1 << 30;
+    const int32_t list = std::clamp(phaseState.aktPlr, 0, kMaxPlayers - 1);
+    for (UnitRecord* unit = unitState.unitLists[list]; unit; unit = listNext(*unit)) {
+        if (!seatState.enemyMatrix[own.owner][std::clamp(unit->owner, 0, 3)] || !unit->shown) continue;
+        const int32_t distance = std::abs(unit->x - own.x) + std::abs(unit->y - own.y);
+        if (distance < bestDistance) {
+            best = unit;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+const ScreenButton* button(int32_t id) {
+    for (const ScreenButton* b = screenLists.screenButtons; b; b = b->next)
+        if (b->commandId == id) return b;
+    return nullptr;
+}
+
+}  // namespace
+
+void viewPoint(float x, float y, int32_t& px, int32_t& py) { viewToPixel(x, y, px, py); }
+
+bool hexPixel(int32_t column, int32_t row, int32_t& px, int32_t& py) {
+    const int32_t viewer = std::clamp(phaseState.viewPlr, 0, kMaxPlayers - 1);
+    const float* e = interfaceState.cameraEye[viewer];
+    const float* t = interfaceState.cameraTarget[viewer];
+    const HexWorldPos p = hexCenterWorld(column, row, mapState.hexGrid[column][row].topLevel);
+    const float w = float(displaySettings.screenWidth), h = float(displaySettings.screenHeight);
+    float f[3] = {t[0] - e[0], t[1] - e[1], t[2] - e[2]};
+    const float fl = std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
+    for (float& c : f) c /= fl;
+    // Right and down in the window, as the picking builds them.
+    float r[3] = {f[1], -f[0], 0};
+    const float rl = std::sqrt(r[0] * r[0] + r[1] * r[1]);
+    for (float& c : r) c /= rl;
+    const float u[3] = {f[1] * r[2] - f[2] * r[1], f[2] * r[0] - f[0] * r[2], f[0] * r[1] - f[1] * r[0]};
+    const float v[3] = {p.x - e[0], p.y - e[1], p.z - e[2]};
+    const float depth = v[0] * f[0] + v[1] * f[1] + v[2] * f[2];
+    if (depth <= 0.5f) return false;
+    const float tanHalf = 0.41421357f;
+    const float nx = (v[0] * r[0] + v[1] * r[1] + v[2] * r[2]) / (depth * tanHalf * w / h);
+    const float ny = (v[0] * u[0] + v[1] * u[1] + v[2] * u[2]) / (depth * tanHalf);
+    px = int32_t(w / 2 + nx * w / 2);
+    py = int32_t(h / 2 + ny * h / 2);
+    return px > 4 && px < w - 4 && py > 4 && py < h - 4;
+}
+
+void ScriptPlayer::clickScreen() {
+    queue.push_back({ScriptInput::moveTo, 200, 300});
+    queue.push_back({ScriptInput::press});
+    queue.push_back({ScriptInput::release});
+}
+
+void ScriptPlayer::clickButton(int32_t id) {
+    const ScreenButton* b = button(id);
+    if (!b) return;
+    queue.push_back({ScriptInput::moveTo, (b->pixelX1 + b->pixelX2) / 2, (b->pixelY1 + b->pixelY2) / 2});
+    queue.push_back({ScriptInput::press});
+    queue.push_back({ScriptInput::release});
+    queue.push_back({ScriptInput::moveTo, 200, 300});
+}
+
+void ScriptPlayer::pressKey(int32_t code) { queue.push_back({ScriptInput::key, code}); }
+
+// Walks the selected unit: first it faces the enemy, then steps forward.
+void ScriptPlayer::moveUnit() {
+    UnitRecord* unit = interfaceState.selectedUnit;
+    UnitRecord* enemy = unit ? nearestEnemy(*unit) : nullptr;
+    if (!unit || !enemy) {
+        pressKey(kKeyEnter);
+        return;
+    }
+    const int32_t direction = hexDirection(unit->x, unit->y, enemy->x, enemy->y);
+    const int32_t turn = ((direction - unit->facing) % 6 + 6) % 6;
+    const bool adjacent = std::abs(unit->x - enemy->x) <= 1 && std::abs(unit->y - enemy->y) <= 1;
+    if (turn != 0 && interfaceState.moveStepCount < 3) pressKey(turn <= 3 ? kKeyLeft : kKeyRight);
+    else if (!adjacent && button(7) && interfaceState.moveStepCount < kMaxForwardSteps) pressKey(kKeyUp);
+    else pressKey(kKeyEnter);
+}
+
+// Presses on the own unit, drags to the enemy and lets go: the attack menu.
+void ScriptPlayer::attack() {
+    UnitRecord* own = nextOwnUnit();
+    UnitRecord* enemy = own ? nearestEnemy(*own) : nullptr;
+    if (!own || !enemy) {
+        clickButton(102);
+        return;
+    }
+    queue.push_back({ScriptInput::pressHex, own->x, own->y});
+    queue.push_back({ScriptInput::wait});
+    queue.push_back({ScriptInput::dragHex, enemy->x, enemy->y});
+    queue.push_back({ScriptInput::wait});
+    queue.push_back({ScriptInput::release});
+    queue.push_back({ScriptInput::wait});
+}
+
+void ScriptPlayer::decide() {
+    const int32_t mode = phaseState.GameMode;
+    sameModeSteps = mode == lastMode ? sameModeSteps + 1 : 0;
+    lastMode = mode;
+    if (!oneOf(mode, {3, 11, 12, 20, 21})) attackedUnitId = -1;
+    // A flight that can move is waited for.
+    if (interfaceState.cameraFlight.active && (mode < 50 || (mode >= 200 && mode < 250))) return;
+    if (oneOf(mode, {7, 10, 30, 31, 32, 33, 40, 41, 42, 43, 49, 48, 13, 14, 17, 18, 36, 37, 46, 47}))
+        return;
+    if (quitting) {
+        if (button(121)) clickButton(121);
+        else if (button(123)) clickButton(123);
+        else if (button(100)) pressKey(kKeyEscape);
+        return;
+    }
+    if (oneOf(mode, {0, 57, 58, 59, 61, 34, 35, 44, 45, 62, 64, 65, 66}) || (mode >= 50 && mode <= 59) ||
+        (mode >= 200 && mode < 400)) {
+        if (screenLists.screenWindows || mode == 50 || (mode >= 51 && mode <= 59) || mode == 0) clickScreen();
+        return;
+    }
+    if (mode >= 400 && mode < 800) {
+        clickButton(120);   // back out of the game menu or help
+        return;
+    }
+    if (!acting(phaseState.aktPlr)) return;
+    InterfaceState& ui = interfaceState;
+    switch (mode) {
+    case 1: {
+        if (saveTurn > 0 && phaseState.turnNumber >= saveTurn && !saveDone) {
+            pressKey(kKeyS);
+            saveDone = true;
+            quitting = true;
+            return;
+        }
+        UnitRecord* unit = nextOwnUnit();
+        if (!unit) {
+            clickButton(102);
+        } else if (ui.selectedUnit != unit || !(button(0) || button(1) || button(5) || button(43))) {
+            queue.push_back({ScriptInput::pressHex, unit->x, unit->y});
+            queue.push_back({ScriptInput::release});
+        } else if (button(0)) {
+            clickButton(0);
+        } else if (button(1)) {
+            clickButton(1);   // walk
+        } else if (button(5)) {
+            clickButton(5);   // a vehicle's walk
+        } else if (button(43)) {
+            clickButton(43);
+        } else {
+            pressKey(kKeyEscape);
+        }
+        return;
+    }
+    case 5: moveUnit(); return;
+    case 2: case 4: case 19: clickButton(102); return;
+    case 3: {
+        // A unit the menu offered nothing to is selected again and done.
+        UnitRecord* own = nextOwnUnit();
+        if (own && own->unitId == attackedUnitId) {
+            queue.push_back({ScriptInput::pressHex, own->x, own->y});
+            queue.push_back({ScriptInput::release});
+            queue.push_back({ScriptInput::wait});
+            pressKey(kKeyB);
+            return;
+        }
+        attackedUnitId = own ? own->unitId : -1;
+        attack();
+        return;
+    }
+    case 11: case 12: {
+        // Every row with shots is switched on, then the attacks are declared.
+        const AttackOptionTable& options = attackOptions;
+        for (int32_t i = 0; i < std::min(options.count, 16); ++i) {
+            if (options.rows[i].fireMode != 0 || options.rows[i].shownShots <= 0) continue;
+            int32_t px = 0, py = 0;
+            viewPoint(0.3f, 0.295f - (float(i) + 0.5f) * 0.02294f, px, py);
+            queue.push_back({ScriptInput::moveTo, px, py});
+            queue.push_back({ScriptInput::press});
+            queue.push_back({ScriptInput::release});
+            queue.push_back({ScriptInput::moveTo, 200, 300});
+            return;
+        }
+        clickButton(25);
+        return;
+    }
+    case 20: case 21: pressKey(kKeyEnter); return;
+    default:
+        // Any other panel: back out of it.
+        if (sameModeSteps > 5) pressKey(kKeyEscape);
+        return;
+    }
+}
+
+ScriptInput ScriptPlayer::next() {
+    ++steps;
+    if (queue.empty()) decide();
+    if (queue.empty()) return {ScriptInput::wait};
+    const ScriptInput input = queue.front();
+    queue.pop_front();
+    return input;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// A scripted player for whole games: it looks at the game's state once per
+// loop step and does what a person at this machine would, one input at a
+// time: closes windows, walks each unit towards the nearest enemy, fires
+// every loaded weapon at it, ends the phases it has nothing to do in, saves
+// at the start of a chosen turn and then quits through the game menu.
+// Executors turn its inputs into window messages (headless) or Qt events
+// (in the game window).
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+struct ScriptInput {
+    enum Kind { moveTo, press, release, key, pressHex, dragHex, wait };
+    Kind kind;
+    int32_t a = 0;   // x, key code, column
+    int32_t b = 0;   // y, row
+};
+
+class ScriptPlayer {
+public:
+    // saveTurn: the turn at whose first movement phase the game is saved,
+    // then left; 0 plays until the game ends.
+    explicit ScriptPlayer(int32_t saveTurn) : saveTurn(saveTurn) {}
+    // The input for this step, or none (wait) while the game is busy.
+    ScriptInput next();
+    bool saved() const { return saveDone; }
+    // Steps the player has taken; a runaway game ends the test.
+    int64_t steps = 0;
+
+private:
+    void decide();
+    void clickScreen();
+    void clickButton(int32_t id);
+    void pressKey(int32_t code);
+    void moveUnit();
+    void attack();
+    int32_t saveTurn;
+    bool saveDone = false;
+    bool quitting = false;
+    int32_t lastMode = -1;
+    int32_t sameModeSteps = 0;
+    int32_t attackedUnitId = -1;
+    std::deque<ScriptInput> queue;
+};
+
+// The pixel of a window point in view-plane coordinates, as the buttons lie.
+void viewPoint(float x, float y, int32_t& px, int32_t& py);
+// The window pixel where a hex's centre is seen with the viewing player's
+// camera; false when it lies behind the eye or outside the window.
+bool hexPixel(int32_t column, int32_t row, int32_t& px, int32_t& py);
