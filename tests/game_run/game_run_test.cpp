@@ -64,6 +64,7 @@ void execute(const ScriptInput& input) {
         selectHex(input.a, input.b, nullptr);
         break;
     case ScriptInput::dragHex: previewTarget(input.a, input.b, nullptr); break;
+    case ScriptInput::frame:
     case ScriptInput::wait: break;
     }
 }

@@ -131,6 +131,8 @@ void ScriptPlayer::attack() {
         clickButton(102);
         return;
     }
+    queue.push_back({ScriptInput::frame, own->x, own->y, enemy->x, enemy->y});
+    queue.push_back({ScriptInput::wait});
     queue.push_back({ScriptInput::pressHex, own->x, own->y});
     queue.push_back({ScriptInput::wait});
     queue.push_back({ScriptInput::dragHex, enemy->x, enemy->y});
@@ -143,7 +145,6 @@ void ScriptPlayer::decide() {
     const int32_t mode = phaseState.GameMode;
     sameModeSteps = mode == lastMode ? sameModeSteps + 1 : 0;
     lastMode = mode;
-    if (!oneOf(mode, {3, 11, 12, 20, 21})) attackedUnitId = -1;
     // A flight that can move is waited for.
     if (interfaceState.cameraFlight.active && (mode < 50 || (mode >= 200 && mode < 250))) return;
     if (oneOf(mode, {7, 10, 30, 31, 32, 33, 40, 41, 42, 43, 49, 48, 13, 14, 17, 18, 36, 37, 46, 47}))
@@ -197,7 +198,11 @@ void ScriptPlayer::decide() {
     case 3: {
         // A unit the menu offered nothing to is selected again and done.
         UnitRecord* own = nextOwnUnit();
-        if (own && own->unitId == attackedUnitId) {
+        if (own && own->unitId == attackedUnitId && phaseState.turnNumber == attackedTurn) {
+            if (sameModeSteps > 40) {
+                clickButton(102);
+                return;
+            }
             queue.push_back({ScriptInput::pressHex, own->x, own->y});
             queue.push_back({ScriptInput::release});
             queue.push_back({ScriptInput::wait});
@@ -205,6 +210,7 @@ void ScriptPlayer::decide() {
             return;
         }
         attackedUnitId = own ? own->unitId : -1;
+        attackedTurn = phaseState.turnNumber;
         attack();
         return;
     }

@@ -12,10 +12,14 @@
 #include <string>
 
 struct ScriptInput {
-    enum Kind { moveTo, press, release, key, pressHex, dragHex, wait };
+    // frame: the view is turned so that hexes (a, b) and (c, d) are both
+    // seen, as a player scrolls it before he drags from one to the other.
+    enum Kind { moveTo, press, release, key, pressHex, dragHex, frame, wait };
     Kind kind;
     int32_t a = 0;   // x, key code, column
     int32_t b = 0;   // y, row
+    int32_t c = 0;
+    int32_t d = 0;
 };
 
 class ScriptPlayer {
@@ -42,6 +46,7 @@ private:
     int32_t lastMode = -1;
     int32_t sameModeSteps = 0;
     int32_t attackedUnitId = -1;
+    int32_t attackedTurn = -1;
     std::deque<ScriptInput> queue;
 };
 

@@ -1,0 +1,240 @@
+// Whole turns of the duel map in the real game window: the scripted player
+// clicks, drags and types through Qt events posted to the window, so every
+// input takes the path a person's does (window events, the window procedure,
+// the mouse polling, the depth read back for picking). The game is saved,
+// then loaded and played on in a fresh run of the program.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <cmath>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "datafiles/datafiles.h"
+#include "datafiles/datafiles_state.h"
+#include "gameloop/gameloop.h"
+#include "launcher/launcher.h"
+#include "launcher/start/start.h"
+#include "platform/clock.h"
+#include "platform/gl/gl_window.h"
+#include "platform/messagebox.h"
+#include "platform/random.h"
+#include "render/gl/render_gl.h"
+#include "render/render.h"
+#include "render/render_state.h"
+#include "rules/rules.h"
+#include "rules/rules_state.h"
+#include "tests/game_run/script_player.h"
+
+namespace fs = std::filesystem;
+
+// Qt, Mesa and the X libraries keep what they allocate until exit.
+extern "C" const char* __lsan_default_options() { return "suppressions=" GORV_LSAN_SUPPRESSIONS; }
+
+namespace {
+
+constexpr int64_t kStepLimit = 60000;
+
+uint32_t fakeClock = 100000;
+ScriptPlayer* player = nullptr;
+std::string savePath;
+
+// What the window gets in one loop step.
+struct Step {
+    enum Kind { move, press, release, key, wait } kind;
+    int32_t x = 0, y = 0;
+};
+std::deque<Step> steps;
+int32_t cursorX = 200, cursorY = 300;
+bool leftHeld = false;
+
+int qtKey(int32_t code) {
+    switch (code) {
+    case 13: return Qt::Key_Return;
+    case 27: return Qt::Key_Escape;
+    case 37: return Qt::Key_Left;
+    case 38: return Qt::Key_Up;
+    case 39: return Qt::Key_Right;
+    case 40: return Qt::Key_Down;
+    default: return code;   // letters share their codes
+    }
+}
+
+void post(QEvent* event) { QCoreApplication::postEvent(glContextState.gameWindow, event); }
+
+void postMouse(QEvent::Type type, Qt::MouseButton button) {
+    const QPointF at(cursorX, cursorY);
+    const QPointF global = glContextState.gameWindow->mapToGlobal(QPoint(cursorX, cursorY));
+    post(new QMouseEvent(type, at, global, button, leftHeld ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier));
+}
+
+void run(const Step& step) {
+    switch (step.kind) {
+    case Step::move:
+        cursorX = step.x;
+        cursorY = step.y;
+        postMouse(QEvent::MouseMove, Qt::NoButton);
+        break;
+    case Step::press:
+        leftHeld = true;
+        postMouse(QEvent::MouseButtonPress, Qt::LeftButton);
+        break;
+    case Step::release:
+        leftHeld = false;
+        postMouse(QEvent::MouseButtonRelease, Qt::LeftButton);
+        break;
+    case Step::key:
+        post(new QKeyEvent(QEvent::KeyPress, qtKey(step.x), Qt::NoModifier));
+        post(new QKeyEvent(QEvent::KeyRelease, qtKey(step.x), Qt::NoModifier));
+        break;
+    case Step::wait: break;
+    }
+}
+
+// Turns the view so that both hexes are seen, from the south at 45 degrees.
+void frameHexes(int32_t c1, int32_t r1, int32_t c2, int32_t r2) {
+    const HexWorldPos a = hexCenterWorld(c1, r1, 6), b = hexCenterWorld(c2, r2, 6);
+    const float distance = std::hypot(a.x - b.x, a.y - b.y);
+    const float back = distance * 0.9f + 4.0f;
+    const int32_t viewer = std::clamp(phaseState.viewPlr, 0, kMaxPlayers - 1);
+    float* target = interfaceState.cameraTarget[viewer];
+    float* eye = interfaceState.cameraEye[viewer];
+    target[0] = (a.x + b.x) * 0.5f;
+    target[1] = (a.y + b.y) * 0.5f;
+    target[2] = 3.0f;
+    eye[0] = target[0];
+    eye[1] = target[1] - back * 0.5f;
+    eye[2] = target[2] + back * 1.2f;
+    interfaceState.cameraFlight.active = 0;
+}
+
+void expand(const ScriptInput& input) {
+    int32_t x = 0, y = 0;
+    switch (input.kind) {
+    case ScriptInput::moveTo: steps.push_back({Step::move, input.a, input.b}); break;
+    case ScriptInput::press: steps.push_back({Step::press}); break;
+    case ScriptInput::release: steps.push_back({Step::release}); break;
+    case ScriptInput::key: steps.push_back({Step::key, input.a}); break;
+    case ScriptInput::pressHex:
+    case ScriptInput::dragHex:
+        if (!hexPixel(input.a, input.b, x, y)) {
+            x = cursorX;
+            y = cursorY;
+        }
+        std::fprintf(stderr, "hex %d,%d at %d,%d (selected %d,%d)\n", input.a, input.b, x, y,
+                     interfaceState.selectedHexColumn, interfaceState.selectedHexRow);
+        steps.push_back({Step::move, x, y});
+        steps.push_back({Step::wait});
+        if (input.kind == ScriptInput::pressHex) steps.push_back({Step::press});
+        break;
+    case ScriptInput::frame: frameHexes(input.a, input.b, input.c, input.d); break;
+    case ScriptInput::wait: steps.push_back({Step::wait}); break;
+    }
+}
+
+void scriptStep() {
+    fakeClock += 35;
+    if (steps.empty()) expand(player->next());
+    if (!steps.empty()) {
+        run(steps.front());
+        steps.pop_front();
+    }
+    if (player->steps > kStepLimit) {
+        std::fprintf(stderr, "The scripted game did not end.\n");
+        std::exit(3);
+    }
+}
+
+std::string readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+int runChild(const fs::path& folder, int32_t saveTurn, const std::string& save, const std::string& load,
+             const std::string& name) {
+    std::ostringstream command;
+    command << "cd '" << folder.string() << "' && GORV_WINDOW_RUN='" << saveTurn << ' ' << save << ' ' << load << "' '"
+            << fs::read_symlink("/proc/self/exe").string() << "' --gtest_filter=WindowRun.Child > '" << name
+            << ".out' 2>&1";
+    const int status = std::system(command.str().c_str());
+    fs::rename(folder / "log.txt", folder / (name + ".log"));
+    return WEXITSTATUS(status);
+}
+
+}  // namespace
+
+// The body of a run of the program; skipped unless the test below starts it.
+TEST(WindowRun, Child) {
+    const char* text = std::getenv("GORV_WINDOW_RUN");
+    if (!text) GTEST_SKIP() << "run by the game window test only";
+    std::istringstream in(text);
+    int32_t saveTurn = 0;
+    std::string load;
+    in >> saveTurn >> savePath >> load;
+    static int argc = 1;
+    static char name[] = "Gorvantide3D";
+    static char* argv[] = {name, nullptr};
+    static QApplication* application = new QApplication(argc, argv);
+    (void)application;
+    installGameServices();
+    setClockSource([] { return fakeClock; });
+    setStartSeedSource([] { return 4711u; });
+    setMessageBoxHandler([](const std::string& caption, const std::string& message) {
+        std::fprintf(stderr, "message box %s: %s\n", caption.c_str(), message.c_str());
+    });
+    gameLoopUpCalls.SaveDialog1 = [](std::string& path) {
+        path = savePath;
+        return true;
+    };
+    ScriptPlayer script(saveTurn);
+    player = &script;
+    gameLoopUpCalls.scriptStep = scriptStep;
+    openLog();
+    randomizeSeed();
+    seeds.Zuffi = gameRand();
+    ASSERT_TRUE(dirTextureDatabase() && dirObjectDatabase() && dirUnitDatabase());
+    loadTexts(gameSetupNames.language);
+    if (load.empty()) {
+        ASSERT_TRUE(prepareLocalGame("duell.map"));
+    } else {
+        std::snprintf(gameFileState.currentFileName, sizeof gameFileState.currentFileName, "%s", load.c_str());
+        ASSERT_TRUE(loadMapData(gameFileState.currentFileName));
+        seatState.localPlayers[0] = seatState.localPlayers[1] = 1;
+        seatState.optionFlags[kOptWindowed] = 1;
+    }
+    EXPECT_EQ(runGame(), 0);
+    EXPECT_TRUE(script.saved());
+    std::printf("turn %d\n", phaseState.turnNumber);
+    releaseGLWindow();
+}
+
+TEST(GameWindow, TurnsArePlayedWithTheMouseAndKeysSavedAndGoOnAfterAReload) {
+    const fs::path folder = fs::temp_directory_path() / ("gorv-game-window-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::copy(GORV_GAME_DIR, folder, fs::copy_options::recursive);
+    ASSERT_EQ(runChild(folder, 3, "maps/window3.sav", "", "first"), 0) << readText(folder / "first.out");
+    ASSERT_EQ(runChild(folder, 4, "maps/window4.sav", "maps/window3.sav", "again"), 0) << readText(folder / "again.out");
+    for (const char* name : {"first", "again"}) {
+        const std::string log = readText(folder / (std::string(name) + ".log"));
+        for (const char* bad : {"Fehler", "PROBLEME", "ERROR"}) EXPECT_EQ(log.find(bad), std::string::npos) << name;
+        std::size_t at = 0;
+        for (const char* line : {"creat GL.", "------------------- running Game-Main-Loop -------------------",
+                                 "starte Bewegung von Einheit", "Einheit soll feuern", "freeAll done",
+                                 "Game terminate..."}) {
+            const std::size_t found = log.find(line, at);
+            EXPECT_NE(found, std::string::npos) << name << " lacks, in order: " << line;
+            if (found != std::string::npos) at = found;
+        }
+    }
+    EXPECT_NE(readText(folder / "again.out").find("turn 4"), std::string::npos);
+    EXPECT_TRUE(fs::exists(folder / "maps/window4.sav"));
+    if (!::testing::Test::HasFailure()) fs::remove_all(folder);
+}
