@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what the game needs and builds the game folder with its content
-# (the data archives, the unit database, the maps and the texts) and the
-# resource editor Vedozerev. The compiler's
-# output goes to build/build.log and is shown only when the build fails.
+# Installs what the game needs, builds the game folder with its content (the
+# data archives, the unit database, the maps and the texts), the game
+# Gorvantide3D and the resource editor Vedozerev, and starts the game there.
+# The compiler's output goes to build/build.log and is shown only when the
+# build fails.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir="$root/build"
@@ -12,11 +13,12 @@ echo "Building the game folder (a few minutes the first time)..."
 mkdir -p "$dir"
 log="$dir/build.log"
 if ! { cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
-       cmake --build "$dir" --target game_content Vedozerev -j "$(nproc)"; } >"$log" 2>&1; then
+       cmake --build "$dir" --target game_content Gorvantide3D Vedozerev -j "$(nproc)"; } >"$log" 2>&1; then
   tail -n 40 "$log"
   echo "The build failed; the whole log is $log."
   exit 1
 fi
-echo "The game folder is $dir/game: its data archives, unit database, maps and texts,"
-echo "and the resource editor: cd $dir/game && ./Vedozerev"
-echo "The game loop is not built yet, so Gorvantide3D cannot start a game yet."
+echo "The game folder is $dir/game; the resource editor is there too: cd $dir/game && ./Vedozerev"
+echo "Starting the game on the duel map for two players at this machine..."
+cd "$dir/game"
+exec ./Gorvantide3D

@@ -189,6 +189,8 @@ TEST(ScriptedRun, Child) {
     EXPECT_EQ(runGame(), 0);
     EXPECT_EQ(script.saved(), run.saveTurn > 0);
     std::printf("turn %d\n", phaseState.turnNumber);
+    const auto& winners = goalState.winnerFlags;
+    std::printf("winners %d%d%d%d\n", winners[0], winners[1], winners[2], winners[3]);
 }
 
 TEST_F(GameRun, ScriptedTurnsSaveAndGoOnInAFreshRunFromTheSave) {
@@ -212,4 +214,18 @@ TEST_F(GameRun, TenAndThirtyFiveMillisecondFramesPlayTheSameGame) {
     const std::vector<uint8_t> fast = unpacked(folder / "maps/fast.sav");
     ASSERT_FALSE(fast.empty());
     EXPECT_EQ(fast, unpacked(folder / "maps/slow.sav"));
+}
+
+TEST_F(GameRun, TwoPeopleAtOneMachinePlayTheDuelToItsEndScreen) {
+    ASSERT_EQ(runChild(folder, {35, 0, "maps/unused.sav", ""}, "whole"), 0) << readText(folder / "whole.out");
+    expectCleanLog("whole", {"------------------- running Game-Main-Loop -------------------",
+                             "------------------- leaving Game-Main-Loop -------------------",
+                             "------------------- go to Menu -------------------", "Game terminate..."});
+    const std::string out = readText(folder / "whole.out");
+    // The end screen was shown and clicked away; one of the two won.
+    EXPECT_NE(out.find("mode 61"), std::string::npos);
+    const std::size_t winners = out.find("winners ");
+    ASSERT_NE(winners, std::string::npos);
+    const std::string flags = out.substr(winners + 8, 4);
+    EXPECT_TRUE(flags == "1000" || flags == "0100") << flags;
 }

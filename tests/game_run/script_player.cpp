@@ -118,9 +118,11 @@ void ScriptPlayer::moveUnit() {
     const int32_t direction = hexDirection(unit->x, unit->y, enemy->x, enemy->y);
     const int32_t turn = ((direction - unit->facing) % 6 + 6) % 6;
     const bool adjacent = std::abs(unit->x - enemy->x) <= 1 && std::abs(unit->y - enemy->y) <= 1;
-    if (turn != 0 && interfaceState.moveStepCount < 3) pressKey(turn <= 3 ? kKeyLeft : kKeyRight);
+    if (turn != 0 && interfaceState.moveStepCount < 3 && button(turn <= 3 ? 8 : 9))
+        pressKey(turn <= 3 ? kKeyLeft : kKeyRight);
     else if (!adjacent && button(7) && interfaceState.moveStepCount < kMaxForwardSteps) pressKey(kKeyUp);
-    else pressKey(kKeyEnter);
+    else if (button(15)) pressKey(kKeyEnter);
+    else pressKey(kKeyEscape);   // no step taken: back to the unit's buttons
 }
 
 // Presses on the own unit, drags to the enemy and lets go: the attack menu.
@@ -180,8 +182,12 @@ void ScriptPlayer::decide() {
         } else if (ui.selectedUnit != unit || !(button(0) || button(1) || button(5) || button(43))) {
             queue.push_back({ScriptInput::pressHex, unit->x, unit->y});
             queue.push_back({ScriptInput::release});
+        } else if (unit->unitId == walkedUnitId && phaseState.turnNumber == walkedTurn && button(43)) {
+            clickButton(43);   // it could not walk: it stays
         } else if (button(0)) {
             clickButton(0);
+            walkedUnitId = unit->unitId;
+            walkedTurn = phaseState.turnNumber;
         } else if (button(1)) {
             clickButton(1);   // walk
         } else if (button(5)) {

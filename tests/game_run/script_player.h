@@ -47,6 +47,8 @@ private:
     int32_t sameModeSteps = 0;
     int32_t attackedUnitId = -1;
     int32_t attackedTurn = -1;
+    int32_t walkedUnitId = -1;
+    int32_t walkedTurn = -1;
     std::deque<ScriptInput> queue;
 };
 
