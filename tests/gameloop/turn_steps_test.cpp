@@ -1,0 +1,212 @@
+// The steps of a turn on a small flat map: the main-loop step's frame time
+// and message windows, the frames-per-second text, the start of a move
+// (step counts from files and peers, heat, the booster's dice), and the
+// picking of attackers whose targets are gone, off the map or far up the
+// ids.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "datafiles/datafiles.h"
+#include "gameloop/gameloop.h"
+#include "gameloop/gameloop_state.h"
+#include "platform/clock.h"
+#include "platform/random.h"
+#include "render/render.h"
+#include "render/render_paint.h"
+#include "render/render_state.h"
+#include "rules/rules.h"
+#include "rules/rules_state.h"
+#include "rules/unit_record.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+uint32_t clockNow = 5000;
+
+class TurnSteps : public ::testing::Test {
+protected:
+    void SetUp() override {
+        logFile = fs::temp_directory_path() / ("gorv-turn-steps-" + std::to_string(::getpid()) + ".txt");
+        std::snprintf(logState.path, sizeof logState.path, "%s", logFile.string().c_str());
+        mapState.mapWidth = mapState.mapHeight = 10;
+        for (int32_t x = 0; x < 10; ++x)
+            for (int32_t y = 0; y < 10; ++y) mapState.hexGrid[x][y] = HexCell{6, 0, 6, 0, 0, 0};
+        phaseState = PhaseState{};
+        interfaceState = InterfaceState{};
+        gameRunState = GameRunState{};
+        seatState = SeatState{};
+        seatState.localPlayers[0] = seatState.localPlayers[1] = 1;
+        for (int32_t slot : {0, 1, 2}) newTextureBlock(slot, 256, 256);
+        setClockSource([] { return clockNow; });
+    }
+    void TearDown() override {
+        releaseUnits();
+        deleteAllButtons();
+        clearScreenWindows();
+        setClockSource(nullptr);
+        fs::remove(logFile);
+        std::snprintf(logState.path, sizeof logState.path, "log.txt");
+        mapState.mapWidth = mapState.mapHeight = 0;
+    }
+    static UnitRecord* addUnit(int32_t list, int32_t id, int32_t owner, int32_t x, int32_t y) {
+        UnitRecord* unit = allocUnitRecord();
+        unit->unitId = id;
+        unit->owner = owner;
+        unit->x = x;
+        unit->y = y;
+        unit->level = 6;
+        unit->kind = kUnitMech;
+        unit->walkPoints = 4;
+        unit->tonnage = 50;
+        setListNext(*unit, unitState.unitLists[list]);
+        unitState.unitLists[list] = unit;
+        return unit;
+    }
+    std::string log() const {
+        std::ifstream in(logFile, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    fs::path logFile;
+};
+
+TEST_F(TurnSteps, TheMainLoopStepTimesFramesAndReturnsFromMessageWindows) {
+    frameState.lastStepClock = int32_t(clockNow);
+    phaseState.GameMode = 48;
+    phaseState.gameModeChanged = 1;
+    MainLoop();
+    EXPECT_FLOAT_EQ(gameRunState.frameTime, 0.0001f);   // never 0
+    EXPECT_EQ(phaseState.gameModeChanged, 0);
+    EXPECT_EQ(phaseState.GameMode, 48);
+
+    // A walk being planned gets its back button and options again.
+    phaseState.GameMode = 205;
+    phaseState.gameModeChanged = 1;
+    MainLoop();
+    EXPECT_EQ(phaseState.GameMode, 5);
+    EXPECT_TRUE(findScreenButton(16));
+    // Over the movement phase the flag is cleared: no transition fires.
+    phaseState.GameMode = 201;
+    phaseState.gameModeChanged = 1;
+    MainLoop();
+    EXPECT_EQ(phaseState.GameMode, 1);
+    EXPECT_EQ(phaseState.gameModeChanged, 0);
+    // A window still open keeps the overlay.
+    pushScreenWindow(-0.1f, 0.1f, 0.1f, -0.1f, 2);
+    phaseState.GameMode = 203;
+    phaseState.gameModeChanged = 1;
+    MainLoop();
+    EXPECT_EQ(phaseState.GameMode, 203);
+}
+
+TEST_F(TurnSteps, TheRateOfFramesIsPrintedInSevenCharactersAtMost) {
+    struct Case {
+        int32_t frames;
+        const char* text;
+    };
+    for (const Case& c : {Case{25, "024.975"}, Case{7, "006.993"}, Case{50000000, "999.999"}}) {
+        frameState.framesDrawn = c.frames;
+        gameRunState.fpsMilliseconds = 1000;
+        gameFrame(0.6f);
+        EXPECT_STREQ(frameState.fpsText, c.text);
+        EXPECT_EQ(frameState.framesDrawn, 0);
+        EXPECT_EQ(gameRunState.fpsMilliseconds, 1);
+    }
+}
+
+TEST_F(TurnSteps, StepCountsFromFilesAndPeersAreKeptWithinThePath) {
+    UnitRecord* unit = addUnit(0, 1, 0, 3, 3);
+    unit->moveMode = kMoveWalk;
+    for (int16_t count : {int16_t(200), int16_t(-3)}) {
+        unit->shotCount[0] = count;
+        EXPECT_FALSE(startMovement(unit));
+        EXPECT_EQ(interfaceState.moveStepCount, count > 0 ? kMoveStepsSize : 0);
+    }
+    EXPECT_NE(log().find("begrenzt"), std::string::npos);
+}
+
+TEST_F(TurnSteps, MechsHeatUpByHowTheyMove) {
+    struct Case {
+        int32_t kind, mode, steps, heat;
+    };
+    for (const Case& c : {Case{kUnitMech, kMoveWalk, 3, 1}, Case{kUnitMech, kMoveRun, 3, 2},
+                          Case{kUnitMech, kMoveJump, 2, 3}, Case{kUnitMech, kMoveJump, 5, 5},
+                          Case{kUnitTracked, kMoveRun, 3, 0}}) {
+        UnitRecord* unit = addUnit(0, 2, 0, 3, 3);
+        unit->kind = c.kind;
+        unit->jumpPoints = 5;
+        unit->moveMode = c.mode;
+        unit->shotCount[0] = int16_t(c.steps);
+        for (int32_t i = 0; i < c.steps; ++i) unit->shots[0][i] = DeclaredShot{0, 1, 3, 3 - i, 0, 6, 0, 0, 0, 0};
+        startMovement(unit);
+        EXPECT_EQ(unit->heat, c.heat) << c.kind << " " << c.mode << " " << c.steps;
+        releaseUnits();
+    }
+}
+
+TEST_F(TurnSteps, TheBoosterRollsTheSameDiceOnEveryMachine) {
+    auto outcome = [&](uint32_t earlierDice, int16_t booster) {
+        releaseUnits();
+        UnitRecord* unit = addUnit(0, 5, 0, 3, 3);
+        addUnit(1, 5, 0, 3, 3);
+        unit->moveMode = kMoveRun;
+        unit->booster = booster;
+        unit->shots[0][0].slotRef = 424242;
+        gameSrand(earlierDice);
+        startMovement(unit);
+        UnitRecord* now = findUnitById(5, 0);
+        return now ? std::to_string(now->booster) + "/" + std::to_string(now->statusMarks[kMarkProne]) : "gone";
+    };
+    for (int16_t booster : {int16_t(kBoosterEngaged | 2), int16_t(kBoosterEngaged | 9)})
+        EXPECT_EQ(outcome(1, booster), outcome(99, booster)) << booster;
+}
+
+TEST_F(TurnSteps, AttackersWithGoneOrOffMapTargetsAreResolvedWithoutALine) {
+    phaseState.aktPlr = 0;
+    UnitRecord* far = addUnit(0, 150000, 0, 2, 2);   // ids above 99999 are picked too
+    far->shotCount[0] = 1;
+    far->target[0] = 777;                            // no such unit
+    gameRunState.resolutionTimer = 300;
+    phaseState.GameMode = 30;
+    stepResolution();
+    EXPECT_EQ(phaseState.GameMode, 31);
+    EXPECT_EQ(interfaceState.actingUnit, far);
+    EXPECT_EQ(gameRunState.hexLineCount, 0);
+    EXPECT_NE(log().find("Fehler 1 !!! Ziel war null."), std::string::npos);
+
+    far->target[0] = kTargetMinefield;
+    far->hexTarget[0][0] = far->hexTarget[0][1] = 500;
+    UnitRecord* first = addUnit(0, 3, 0, 4, 4);      // the lower id goes first
+    first->shotCount[0] = 1;
+    first->target[0] = kTargetMinefield;
+    first->hexTarget[0][0] = -2;
+    first->hexTarget[0][1] = 4;
+    gameRunState.resolutionTimer = 300;
+    phaseState.GameMode = 30;
+    stepResolution();
+    EXPECT_EQ(interfaceState.actingUnit, first);
+    EXPECT_EQ(gameRunState.hexLineCount, 0);
+    EXPECT_EQ(interfaceState.cameraFlight.active, 0);
+    EXPECT_NE(log().find("nicht auf der Karte"), std::string::npos);
+}
+
+TEST_F(TurnSteps, InTheHitPhaseAnAttackOnAGoneUnitIsDone) {
+    phaseState.aktPlr = 0;
+    UnitRecord* attacker = addUnit(0, 8, 1, 2, 2);
+    attacker->shotCount[0] = 1;
+    attacker->target[0] = 777;
+    gameRunState.resolutionTimer = 300;
+    phaseState.GameMode = 40;
+    stepResolution();
+    EXPECT_EQ(attacker->done, 1);
+    EXPECT_EQ(phaseState.GameMode, 40);
+    EXPECT_NE(log().find("Fehler 1 !!! Ziel war null."), std::string::npos);
+}
+
+}  // namespace
