@@ -320,6 +320,9 @@ int main(int argc, char** argv) {
         map.insert(map.end(), buffer.data + start, buffer.data + buffer.position);
         ok &= put(root / "game_file", "map", map);
         ok &= put(root / "header_reader", "map", map);
+        // The composer's first byte: three units chosen, the map's goals.
+        map[0] = 3;
+        ok &= put(root / "composer", "map", map);
         releasePackedBuffer(mapHandle);
     }
     releaseGameFileState();
