@@ -40,7 +40,7 @@ struct ChildRun {
     int32_t frameMs;
     int32_t saveTurn;
     std::string savePath;
-    std::string loadPath;   // empty: a new game on the duel map
+    std::string loadPath;   // a saved game, a map of the maps folder, or empty: the duel map
 };
 
 uint32_t fakeClock = 100000;
@@ -178,8 +178,9 @@ TEST(ScriptedRun, Child) {
     ASSERT_TRUE(dirTextureDatabase() && dirObjectDatabase() && dirUnitDatabase());
     dirSoundDatabase();
     loadTexts(gameSetupNames.language);
-    if (run.loadPath.empty()) {
-        ASSERT_TRUE(prepareLocalGame("duell.map"));
+    const bool map = run.loadPath.size() > 4 && run.loadPath.compare(run.loadPath.size() - 4, 4, ".map") == 0;
+    if (run.loadPath.empty() || map) {
+        ASSERT_TRUE(prepareLocalGame(map ? run.loadPath.c_str() : "duell.map"));
     } else {
         std::snprintf(gameFileState.currentFileName, sizeof gameFileState.currentFileName, "%s", run.loadPath.c_str());
         ASSERT_TRUE(loadMapData(gameFileState.currentFileName));
@@ -228,4 +229,15 @@ TEST_F(GameRun, TwoPeopleAtOneMachinePlayTheDuelToItsEndScreen) {
     ASSERT_NE(winners, std::string::npos);
     const std::string flags = out.substr(winners + 8, 4);
     EXPECT_TRUE(flags == "1000" || flags == "0100") << flags;
+}
+
+TEST_F(GameRun, TheDemoMapPlaysItsScriptedSequenceUntilItLeaves) {
+    // Its briefing says it is only a demo: no pages, straight into the
+    // sequence, which ends the game by itself.
+    ASSERT_EQ(runChild(folder, {35, 0, "maps/unused.sav", "demo.map"}, "demo"), 0) << readText(folder / "demo.out");
+    expectCleanLog("demo", {"------------------- doing the Game -------------------", "Zeit: ",
+                            "------------------- leaving Game-Main-Loop -------------------", "Game terminate..."});
+    const std::string out = readText(folder / "demo.out");
+    EXPECT_NE(out.find("mode 48"), std::string::npos);
+    EXPECT_EQ(out.find("mode 57"), std::string::npos);
 }
