@@ -241,9 +241,8 @@ void stepCamera() {
                                (mode < 50 || (mode >= 200 && mode < 250));
     if (cameraMayMove) {
         if (interfaceState.cameraFlight.active) stepCameraFlight(ft);
-        const int32_t width = gameWindowCalls.windowWidth ? gameWindowCalls.windowWidth() : 0;
-        const int32_t height = gameWindowCalls.windowHeight ? gameWindowCalls.windowHeight() : 0;
-        if (mode != kModeScriptedSequence && width > 0 && height > 0) {
+        const int32_t width = displaySettings.screenWidth, height = displaySettings.screenHeight;
+        if (mode != kModeScriptedSequence) {
             const float step = length(target() - eye()) * ft * 0.0005f;
             auto edge = [](void (*pan)(float), float distance) {
                 pan(distance);

@@ -3,7 +3,6 @@
 // turns the window's messages into the state the frames poll.
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -46,14 +45,6 @@ void loading(float progress, int32_t text, uint8_t second) {
 template <typename Call, typename... Args>
 void windowCall(Call call, Args... args) {
     if (call) call(args...);
-}
-
-bool endsWithNoCase(const char* text, const char* tail) {
-    const std::size_t n = std::strlen(text), m = std::strlen(tail);
-    if (n < m) return false;
-    for (std::size_t i = 0; i < m; ++i)
-        if (std::tolower(uint8_t(text[n - m + i])) != std::tolower(uint8_t(tail[i]))) return false;
-    return true;
 }
 
 // Hands the waiting events to the window procedure; true when a quit message
@@ -234,7 +225,7 @@ bool loadBriefing(const char* path) {
         drawTextureFrame(slot);
     }
     PackedBufferTable& buffers = packedBufferTable;
-    if (endsWithNoCase(path, ".sav") || endsWithNoCase(path, ".vzm")) {
+    if (isSavedGameFileName(path)) {
         const PackedFileParams& p = kSavedGameParams;
         std::string error;
         const int32_t handle = openPackedFile(path, p.keyIndex, p.fixedLeadIn, p.marker, p.skipCount, &error);

@@ -17,7 +17,8 @@ struct SceneryObject;
 
 // Empty entries are the null renderer: nothing is drawn, nothing is hit, no
 // event arrives; the game runs headless with the same draws of the
-// generator as in its window.
+// generator as in its window. Frames and loading screens are drawn through
+// the renderer's own presentation hooks.
 struct GameWindowCalls {
     // Opens the game window with its context; false when it cannot.
     bool (*createWindow)() = nullptr;
@@ -28,9 +29,7 @@ struct GameWindowCalls {
     void (*setProjection)() = nullptr;
     void (*uploadAllTextures)() = nullptr;
     void (*initMultitexture)() = nullptr;
-    void (*showLoadingScreen)(float progress, const char* caption, uint8_t second) = nullptr;
     void (*renderTitleScreen)() = nullptr;
-    void (*renderFrame)() = nullptr;
     void (*blankScreen)() = nullptr;
     void (*relightAllObjects)() = nullptr;
     void (*buildHexShadows)() = nullptr;
@@ -46,9 +45,6 @@ struct GameWindowCalls {
     void (*showWindow)(bool shown) = nullptr;
     // The system cursor put at a screen position.
     void (*setCursorPos)(int32_t x, int32_t y) = nullptr;
-    // The window's drawing area in pixels.
-    int32_t (*windowWidth)() = nullptr;
-    int32_t (*windowHeight)() = nullptr;
 };
 extern GameWindowCalls gameWindowCalls;
 
@@ -98,9 +94,6 @@ void menuFrame();
 void showEndScreen();
 void freeAll();
 void freeAllUnits();
-void clearUnitObjectRefs(ObjectPart* object);
-void freeSceneryObject(ObjectPart* object);
-void freeHouseObject(ObjectPart* object);
 
 // One main-loop step and the per-frame update it runs.
 void MainLoop();

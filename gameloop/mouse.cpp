@@ -54,10 +54,8 @@ V3 target() {
     return {t[0], t[1], t[2]};
 }
 
-int32_t width() { return gameWindowCalls.windowWidth ? gameWindowCalls.windowWidth() : displaySettings.screenWidth; }
-int32_t height() {
-    return gameWindowCalls.windowHeight ? gameWindowCalls.windowHeight() : displaySettings.screenHeight;
-}
+int32_t width() { return displaySettings.screenWidth; }
+int32_t height() { return displaySettings.screenHeight; }
 
 void click() { playSampleFlat(kClick); }
 

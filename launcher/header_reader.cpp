@@ -69,14 +69,6 @@ void storeCut(char* destination, std::size_t size, const std::string& text) {
     std::snprintf(destination, size, "%s", text.c_str());
 }
 
-bool endsWithNoCase(const std::string& text, const char* tail) {
-    const std::size_t n = std::strlen(tail);
-    if (text.size() < n) return false;
-    for (std::size_t i = 0; i < n; ++i)
-        if (std::tolower(uint8_t(text[text.size() - n + i])) != std::tolower(uint8_t(tail[i]))) return false;
-    return true;
-}
-
 }  // namespace
 
 bool skipGoalList(int32_t handle) {
@@ -257,8 +249,7 @@ bool loadMapData(const char* path) {
     const PackedFileParams& p = kSavedGameParams;
     const int32_t handle = openPackedFile(path, p.keyIndex, p.fixedLeadIn, p.marker, p.skipCount);
     if (handle < 0) return false;
-    const std::string name(path);
-    const bool read = readMapHeader(handle, endsWithNoCase(name, ".sav") || endsWithNoCase(name, ".vzm"));
+    const bool read = readMapHeader(handle, isSavedGameFileName(path));
     releasePackedBuffer(handle);
     return read;
 }
