@@ -64,6 +64,7 @@ void execute(const ScriptInput& input) {
         selectHex(input.a, input.b, nullptr);
         break;
     case ScriptInput::dragHex: previewTarget(input.a, input.b, nullptr); break;
+    case ScriptInput::close: gameWndProc(WindowMessage::destroy, 0, 0); break;
     case ScriptInput::frame:
     case ScriptInput::wait: break;
     }
@@ -240,4 +241,15 @@ TEST_F(GameRun, TheDemoMapPlaysItsScriptedSequenceUntilItLeaves) {
     const std::string out = readText(folder / "demo.out");
     EXPECT_NE(out.find("mode 48"), std::string::npos);
     EXPECT_EQ(out.find("mode 57"), std::string::npos);
+}
+
+TEST_F(GameRun, ClosingTheWindowEndsTheGameAsTheQuitCommandDoes) {
+    ASSERT_EQ(runChild(folder, {35, -2, "maps/unused.sav", ""}, "closed"), 0) << readText(folder / "closed.out");
+    expectCleanLog("closed", {"------------------- running Game-Main-Loop -------------------",
+                              "------------------- leaving Game-Main-Loop -------------------",
+                              "------------------- leaving all the Game -------------------", "Game terminate..."});
+    // No end screen: the briefing loop is not entered again.
+    const std::string log = readText(folder / "closed.log");
+    EXPECT_EQ(log.find("go to Menu"), log.rfind("go to Menu"));
+    EXPECT_NE(readText(folder / "closed.out").find("turn 2"), std::string::npos);
 }

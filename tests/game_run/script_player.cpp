@@ -170,6 +170,10 @@ void ScriptPlayer::decide() {
     InterfaceState& ui = interfaceState;
     switch (mode) {
     case 1: {
+        if (saveTurn < 0 && phaseState.turnNumber >= -saveTurn) {
+            queue.push_back({ScriptInput::close});
+            return;
+        }
         if (saveTurn > 0 && phaseState.turnNumber >= saveTurn && !saveDone) {
             pressKey(kKeyS);
             saveDone = true;

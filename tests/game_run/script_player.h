@@ -14,7 +14,8 @@
 struct ScriptInput {
     // frame: the view is turned so that hexes (a, b) and (c, d) are both
     // seen, as a player scrolls it before he drags from one to the other.
-    enum Kind { moveTo, press, release, key, pressHex, dragHex, frame, wait };
+    // close: the window's close box.
+    enum Kind { moveTo, press, release, key, pressHex, dragHex, frame, close, wait };
     Kind kind;
     int32_t a = 0;   // x, key code, column
     int32_t b = 0;   // y, row
@@ -25,7 +26,8 @@ struct ScriptInput {
 class ScriptPlayer {
 public:
     // saveTurn: the turn at whose first movement phase the game is saved,
-    // then left; 0 plays until the game ends.
+    // then left; 0 plays until the game ends; a negative turn closes the
+    // window at that turn instead.
     explicit ScriptPlayer(int32_t saveTurn) : saveTurn(saveTurn) {}
     // The input for this step, or none (wait) while the game is busy.
     ScriptInput next();

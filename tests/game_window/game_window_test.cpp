@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <cmath>
@@ -136,6 +137,7 @@ void expand(const ScriptInput& input) {
         if (input.kind == ScriptInput::pressHex) steps.push_back({Step::press});
         break;
     case ScriptInput::frame: frameHexes(input.a, input.b, input.c, input.d); break;
+    case ScriptInput::close: post(new QCloseEvent); break;
     case ScriptInput::wait: steps.push_back({Step::wait}); break;
     }
 }
