@@ -74,6 +74,8 @@ void scriptStep() {
     fakeClock += uint32_t(frameMs);
     const ScriptInput input = player->next();
     static int32_t shownMode = -1;
+    // The acting player as the game's start left it, before the first turn.
+    if (phaseState.GameMode == 80 && shownMode != 80) std::fprintf(stderr, "acting at start %d\n", phaseState.aktPlr);
     if (phaseState.GameMode != shownMode || input.kind != ScriptInput::wait) {
         shownMode = phaseState.GameMode;
         std::fprintf(stderr, "mode %d input %d %d %d\n", shownMode, int(input.kind), input.a, input.b);
@@ -252,4 +254,33 @@ TEST_F(GameRun, ClosingTheWindowEndsTheGameAsTheQuitCommandDoes) {
     const std::string log = readText(folder / "closed.log");
     EXPECT_EQ(log.find("go to Menu"), log.rfind("go to Menu"));
     EXPECT_NE(readText(folder / "closed.out").find("turn 2"), std::string::npos);
+}
+
+// The duel map with an empty unit list.
+void writeMapWithoutUnits(const fs::path& folder) {
+    const std::string source = (folder / "maps" / "duell.map").string();
+    ASSERT_TRUE(loadMapData(source.c_str()));
+    const uint32_t units = launcherState.mapSectionOffsets[4];
+    const PackedFileParams& p = kSavedGameParams;
+    const int32_t from = openPackedFile(source.c_str(), p.keyIndex, p.fixedLeadIn, p.marker, p.skipCount);
+    ASSERT_GE(from, 0);
+    const PackedBuffer& buffer = packedBufferTable.buffers[from];
+    const uint32_t start = packBufferPos(from);
+    skipPacked(from, int32_t(units - start));
+    ASSERT_TRUE(skipUnitList(from));
+    const uint32_t end = packBufferPos(from);
+    const int32_t to = createPackedBuffer(int32_t(buffer.size) + 64, p.fixedLeadIn, p.randomLeadIn, p.marker,
+                                          p.skipCount);
+    writePackedBlock(to, buffer.data + start, units - start);
+    writePackedU16(to, 0);
+    writePackedBlock(to, buffer.data + end, buffer.size - end);
+    ASSERT_TRUE(savePackedBuffer((folder / "maps" / "empty.map").string().c_str(), to, p.keyIndex));
+    releasePackedBuffer(from);
+}
+
+TEST_F(GameRun, AMapWithoutUnitsStartsWithTheFirstPlayerActing) {
+    writeMapWithoutUnits(folder);
+    ASSERT_EQ(runChild(folder, {35, -1, "maps/unused.sav", "empty.map"}, "empty"), 0) << readText(folder / "empty.out");
+    expectCleanLog("empty", {"------------------- running Game-Main-Loop -------------------", "Game terminate..."});
+    EXPECT_NE(readText(folder / "empty.out").find("acting at start 0"), std::string::npos);
 }
