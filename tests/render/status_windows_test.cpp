@@ -2,6 +2,7 @@
 // the damage bar's bands and the bottom bar's buttons by who acts.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -21,7 +22,8 @@ namespace {
 class StatusWindows : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::snprintf(logState.path, sizeof logState.path, "status_windows_%d.txt", ::testing::UnitTest::GetInstance()->random_seed());
+        // A log of its own: ctest runs the tests of this suite side by side.
+        std::snprintf(logState.path, sizeof logState.path, "status_windows_%d.txt", int(::getpid()));
         std::remove(logState.path);
         for (int32_t slot : {2, 14, 20}) newTextureBlock(slot, 256, 256);
         for (int32_t slot = 46; slot <= 55; ++slot) newTextureBlock(slot, 128, 32);
