@@ -23,6 +23,7 @@
 #include "datafiles/datafiles.h"
 #include "datafiles/datafiles_state.h"
 #include "rules/buildings.h"
+#include "unitdesigner/construction.h"
 #include "rules/game_modes.h"
 #include "rules/minefields.h"
 #include "rules/rules.h"
@@ -186,6 +187,26 @@ TEST_F(MapsTest, EveryMapLoadsWithNamesTheGameHas) {
             for (const std::string& line : block) EXPECT_LT(line.size(), kBriefingLineSize) << map << ": " << line;
         }
         EXPECT_GT(names_.textures.size(), 0u) << map;
+    }
+}
+
+// The battle values of every player's forces, reinforcements included.
+TEST_F(MapsTest, TheSidesOfEveryMapAreBalanced) {
+    for (const char* map : {"demo", "duell", "festung", "schlacht"}) {
+        ASSERT_TRUE(load(map)) << map << ": " << gameFileState.loadError;
+        std::map<int32_t, int32_t> values;
+        for (const UnitRecord* head : {unitState.unitLists[1], unitState.waitingUnits})
+            for (const UnitRecord* unit = head; unit; unit = listNext(*unit))
+                if (unit->kind != kUnitMineMarker) values[unit->owner] += getKW(*unit);
+        ASSERT_GE(values.size(), 2u) << map;
+        int32_t least = values.begin()->second, most = least;
+        std::string shown;
+        for (const auto& [player, value] : values) {
+            least = std::min(least, value);
+            most = std::max(most, value);
+            shown += " " + std::to_string(player) + ":" + std::to_string(value);
+        }
+        EXPECT_LE(most * 10, least * 11) << map << shown;
     }
 }
 
