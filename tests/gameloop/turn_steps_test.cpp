@@ -167,6 +167,24 @@ TEST_F(TurnSteps, TheBoosterRollsTheSameDiceOnEveryMachine) {
         EXPECT_EQ(outcome(1, booster), outcome(99, booster)) << booster;
 }
 
+TEST_F(TurnSteps, AUnitKilledByItsBoosterFallEndsItsWalkWithEveryCopyGone) {
+    phaseState.aktPlr = 0;
+    UnitRecord* unit = addUnit(0, 5, 0, 3, 3);
+    addUnit(1, 5, 0, 3, 3);
+    unit->moveMode = kMoveRun;
+    unit->booster = int16_t(kBoosterEngaged | 9);   // four uses or more: 13 is never rolled
+    unit->pilotingSkill = 20;                       // the roll after the fall fails
+    unit->pilotHits = 5;                            // and its hit kills the pilot
+    stepMoveReplay();
+    EXPECT_EQ(findUnitById(5, 0), nullptr);
+    EXPECT_EQ(findUnitById(5, 1), nullptr);
+    EXPECT_EQ(interfaceState.selectedUnit, nullptr);
+    // Nobody is left to walk: the replay is over instead of picking it again.
+    phaseState.gameModeChanged = 0;
+    stepMoveReplay();
+    EXPECT_EQ(phaseState.gameModeChanged, 1);
+}
+
 TEST_F(TurnSteps, AttackersWithGoneOrOffMapTargetsAreResolvedWithoutALine) {
     phaseState.aktPlr = 0;
     UnitRecord* far = addUnit(0, 150000, 0, 2, 2);   // ids above 99999 are picked too
