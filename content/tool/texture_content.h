@@ -37,8 +37,8 @@ private:
 bool importPicture(const std::filesystem::path& scratch, const QImage& picture, const std::string& name,
                    int32_t kind);
 
-// The five bitmap fonts (kind 6).
-bool buildFonts(const std::filesystem::path& scratch);
+// The five bitmap fonts (kind 6), the body font from content/fonts/.
+bool buildFonts(const ContentBuild& build, const std::filesystem::path& scratch);
 // Interface and effect pictures (kind 4), the grey hex textures (kind 0),
 // the weapon class pictures (kind 3) and the water surface (kind 2).
 bool buildInterfacePictures(const std::filesystem::path& scratch);

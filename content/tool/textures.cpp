@@ -10,6 +10,6 @@ bool buildTextures(const ContentBuild& build) {
     if (!makeScratchFolder(build, "textures", scratch)) return false;
     composeBaseDirectory();
     const EditorConfirmationsMuted muted;
-    return buildFonts(scratch) && buildInterfacePictures(scratch) && buildTerrainTextures(build, scratch) &&
+    return buildFonts(build, scratch) && buildInterfacePictures(scratch) && buildTerrainTextures(build, scratch) &&
            buildUnitPictures(scratch);
 }

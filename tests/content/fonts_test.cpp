@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -106,9 +107,27 @@ TEST_F(ContentFonts, EveryCharacterOfTheTextsHasAGlyph) {
         // umlauts, the capitals, sharp s.
         for (int code = '!'; code <= 129; ++code) EXPECT_FALSE(glyphBlank(font, code)) << "code " << code;
         for (int code = 130; code < kFirstGlyphCode + kGlyphCount; ++code) EXPECT_TRUE(glyphBlank(font, code));
-        EXPECT_NE(std::memcmp(fontTable.fonts[font].glyphs['a' - 32], fontTable.fonts[font].glyphs[123 - 32],
-                              sizeof fontTable.fonts[font].glyphs[0]),
-                  0);
+    }
+}
+
+// Which pixels of a glyph are lit: two characters a reader could mix up
+// light the same pixels, whatever their shades.
+std::string inkOf(int font, int code) {
+    const auto& glyph = fontTable.fonts[font].glyphs[code - kFirstGlyphCode];
+    std::string ink;
+    for (const auto& column : glyph)
+        for (const auto& pixel : column) ink += (pixel[0] | pixel[1] | pixel[2]) ? '#' : '.';
+    return ink;
+}
+
+TEST_F(ContentFonts, EveryDrawnGlyphDiffersFromEveryOther) {
+    for (int font = 0; font < kFontCount; ++font) {
+        SCOPED_TRACE(kFontPictures[font]);
+        std::map<std::string, int> codes;
+        for (int code = '!'; code <= 129; ++code) {
+            const auto [first, fresh] = codes.emplace(inkOf(font, code), code);
+            EXPECT_TRUE(fresh) << "code " << code << " looks like code " << first->second;
+        }
     }
 }
 
