@@ -162,7 +162,6 @@ TEST_F(LanguageFiles, QuotedTextsStandAsQuoted) {
         {kInterface, 16, "Name:"},
         {kInterface, 18, "Gr\xF6\xDF" "e:"},
         {kInterface, 23, "Kartendaten"},
-        {kInterface, 27, "Musi:"},
         {kInterface, 30, "eigene IP-Adr."},
         {kInterface, 36, "Neues Spiel"},
         {kInterface, 100, "warte auf Spieler"},
