@@ -1,10 +1,12 @@
 // DATA\Objects.dat and the model textures in DATA\Textures.dat, written by the
 // resource editor's importers from the model descriptions in content/models.
 // The fixed objects, buildings and scenery are listed in objects.txt; every
-// model a design of DATA\UNITS.DAT names is made from the template of the
-// design's unit kind (units.txt), scaled by its tonnage, with the four
-// motions and a firing point for every weapon type and location the designs
-// using it carry.
+// model a design of DATA\UNITS.DAT names is made from its own description
+// where mechs.txt lists one, else from the template of the design's unit kind
+// (units.txt), scaled by its tonnage, with the four motions and a firing
+// point for every weapon type and location the designs using it carry. The
+// mech models mechs.txt lists are made whether a design names them or not:
+// new designs start with the models of their weight class.
 
 #include "content/tool/content_build.h"
 #include "content/tool/models_build.h"
@@ -33,6 +35,7 @@ namespace {
 
 constexpr const char* kObjectList = "objects.txt";
 constexpr const char* kUnitTemplates = "units.txt";
+constexpr const char* kMechModels = "mechs.txt";
 constexpr const char* kTextureList = "textures.txt";
 constexpr const char* kUnitDatabase = "DATA\\UNITS.DAT";
 
@@ -48,6 +51,9 @@ constexpr int32_t kCodeTroops = 14;
 constexpr int32_t kFirstShotTime = 300;
 constexpr int32_t kShotSpacing = 110;
 constexpr int32_t kShotsPerRound = 12;
+// The weapon a spare model's firing points are made for: the first weapon of
+// the item table, a laser.
+constexpr int32_t kSpareMuzzleItem = 16;
 
 struct ObjectSource {
     std::string name;
@@ -60,6 +66,14 @@ struct UnitTemplate {
     std::string file;
     float tons[2] = {0, 100};
     float factor[2] = {1, 1};
+};
+
+// A mech model of its own: its name, description and the weight it is
+// scaled for while no design names it.
+struct MechModel {
+    std::string name;
+    std::string file;
+    int32_t tonnage = 0;
 };
 
 struct Weapon {
@@ -165,6 +179,23 @@ bool readUnitTemplates(const std::filesystem::path& path, std::vector<UnitTempla
     return read || fail(error);
 }
 
+bool readMechModels(const std::filesystem::path& path, std::vector<MechModel>& mechs) {
+    std::string error;
+    const bool read = readWordLines(path, error, [&](const std::vector<std::string>& words) {
+        MechModel mech;
+        if (words.size() != 3 || !fitsEntryName(words[0]) || !parseInteger(words[2], mech.tonnage) ||
+            mech.tonnage < 10 || mech.tonnage > 100) {
+            error = "NAME FILE TONS (10 to 100)";
+            return false;
+        }
+        mech.name = words[0];
+        mech.file = words[1];
+        mechs.push_back(mech);
+        return true;
+    });
+    return read || fail(error);
+}
+
 // Every design of the unit database with the weapons the game lists for it.
 // Without a database there is nothing to make models for.
 bool readDesigns(std::vector<Design>& designs) {
@@ -227,11 +258,45 @@ bool planFiringPoints(const std::vector<const Design*>& designs, Job& job) {
     return true;
 }
 
-// The model of a group of designs: the template of the first design's kind
-// (a walking unit's when any of them walks, for the limbs the rules remove),
-// scaled by the heaviest design, without a turret when none has one.
+// A unit model: the description scaled for the weight by the template of
+// its kind, without a turret when none of its designs has one, with the
+// firing points of their weapons.
+bool planUnitModel(const ContentBuild& build, const UnitTemplate& scale, const std::string& file,
+                   int32_t tonnage, bool turret, const std::vector<const Design*>& designs, Job& job) {
+    if (!loadModel(build, file, job.model)) return false;
+    const float t =
+        std::clamp((static_cast<float>(tonnage) - scale.tons[0]) / (scale.tons[1] - scale.tons[0]), 0.0f, 1.0f);
+    scaleModel(job.model, scale.factor[0] + (scale.factor[1] - scale.factor[0]) * t);
+    if (!turret) {
+        dropTurret(job.model);
+        job.model.muzzles.erase(kCodeTurret);
+    }
+    for (int m = 0; m < motionCount; ++m)
+        if (!hasMotion(job.model, static_cast<Motion>(m)))
+            return fail(file + " lacks one of the motions warten, feld1, feld3, feuern");
+    job.kind = objectKindUnit;
+    job.designModel = true;
+    return planFiringPoints(designs, job);
+}
+
+const UnitTemplate* templateOf(const std::vector<UnitTemplate>& templates, int32_t kind) {
+    const UnitTemplate* chosen = nullptr;
+    for (const UnitTemplate& unit : templates)
+        if (std::find(unit.kinds.begin(), unit.kinds.end(), kind) != unit.kinds.end()) chosen = &unit;
+    if (!chosen) fail("no model template for unit kind " + std::to_string(kind));
+    return chosen;
+}
+
+const MechModel* listedMech(const std::vector<MechModel>& mechs, const std::string& name) {
+    for (const MechModel& mech : mechs)
+        if (lowerCase(mech.name) == lowerCase(name)) return &mech;
+    return nullptr;
+}
+
+// The model of a group of designs: a walking unit's when any of them walks
+// (for the limbs the rules remove), scaled by the heaviest design.
 bool planDesignModel(const ContentBuild& build, const std::vector<UnitTemplate>& templates,
-                     const std::vector<const Design*>& designs, Job& job) {
+                     const std::vector<MechModel>& mechs, const std::vector<const Design*>& designs, Job& job) {
     const Design* lead = designs.front();
     int32_t tonnage = 0;
     bool turret = false;
@@ -240,33 +305,35 @@ bool planDesignModel(const ContentBuild& build, const std::vector<UnitTemplate>&
         tonnage = std::max(tonnage, design->tonnage);
         turret = turret || design->turret;
     }
-    const UnitTemplate* chosen = nullptr;
-    for (const UnitTemplate& unit : templates)
-        if (std::find(unit.kinds.begin(), unit.kinds.end(), lead->kind) != unit.kinds.end()) chosen = &unit;
-    if (!chosen) return fail("no model template for unit kind " + std::to_string(lead->kind));
-    if (!loadModel(build, chosen->file, job.model)) return false;
-    const float t = std::clamp((static_cast<float>(tonnage) - chosen->tons[0]) / (chosen->tons[1] - chosen->tons[0]),
-                               0.0f, 1.0f);
-    scaleModel(job.model, chosen->factor[0] + (chosen->factor[1] - chosen->factor[0]) * t);
-    if (!turret) {
-        dropTurret(job.model);
-        job.model.muzzles.erase(kCodeTurret);
-    }
-    for (int m = 0; m < motionCount; ++m)
-        if (!hasMotion(job.model, static_cast<Motion>(m)))
-            return fail(chosen->file + " lacks one of the motions warten, feld1, feld3, feuern");
+    const UnitTemplate* scale = templateOf(templates, lead->kind);
+    if (!scale) return false;
+    const MechModel* own = lead->kind == kUnitMech ? listedMech(mechs, lead->modelName) : nullptr;
     job.name = lead->modelName;
-    job.kind = objectKindUnit;
-    job.designModel = true;
-    return planFiringPoints(designs, job);
+    return planUnitModel(build, *scale, own ? own->file : scale->file, tonnage, turret, designs, job);
+}
+
+// A listed mech model no design names yet gets a firing point at each of its
+// muzzles, so that whatever a new design carries leaves from its location.
+bool planSpareMechModel(const ContentBuild& build, const std::vector<UnitTemplate>& templates,
+                        const MechModel& mech, Job& job) {
+    const UnitTemplate* scale = templateOf(templates, kUnitMech);
+    if (!scale) return false;
+    Model description;
+    if (!loadModel(build, mech.file, description)) return false;
+    Design spare;
+    for (const auto& [code, muzzle] : description.muzzles) spare.weapons.push_back({kSpareMuzzleItem, code});
+    job.name = mech.name;
+    return planUnitModel(build, *scale, mech.file, mech.tonnage, false, {&spare}, job);
 }
 
 bool planJobs(const ContentBuild& build, std::vector<Job>& jobs) {
     std::vector<ObjectSource> objects;
     std::vector<UnitTemplate> templates;
+    std::vector<MechModel> mechs;
     std::vector<Design> designs;
     if (!readObjectList(build.sourceDir / "models" / kObjectList, objects) ||
-        !readUnitTemplates(build.sourceDir / "models" / kUnitTemplates, templates) || !readDesigns(designs))
+        !readUnitTemplates(build.sourceDir / "models" / kUnitTemplates, templates) ||
+        !readMechModels(build.sourceDir / "models" / kMechModels, mechs) || !readDesigns(designs))
         return false;
     for (const ObjectSource& object : objects) {
         Job& job = jobs.emplace_back();
@@ -278,7 +345,10 @@ bool planJobs(const ContentBuild& build, std::vector<Job>& jobs) {
     std::map<std::string, std::vector<const Design*>> groups;
     for (const Design& design : designs) groups[lowerCase(design.modelName)].push_back(&design);
     for (const auto& [key, group] : groups)
-        if (!planDesignModel(build, templates, group, jobs.emplace_back())) return false;
+        if (!planDesignModel(build, templates, mechs, group, jobs.emplace_back())) return false;
+    for (const MechModel& mech : mechs)
+        if (!groups.count(lowerCase(mech.name)) && !planSpareMechModel(build, templates, mech, jobs.emplace_back()))
+            return false;
     std::set<std::pair<int32_t, std::string>> names;
     for (const Job& job : jobs)
         if (!names.insert({job.kind, lowerCase(job.name)}).second)

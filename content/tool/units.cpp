@@ -181,7 +181,8 @@ bool withinConstructionRules(const UnitRecord& unit) {
     return true;
 }
 
-// The chassis name as a picture name: lower case, letters and digits only.
+// The chassis name as a picture and model name: lower case, letters and
+// digits only.
 std::string pictureNameOf(const std::string& chassis) {
     std::string name;
     for (unsigned char c : chassis)
@@ -212,13 +213,16 @@ bool importMechs(const ContentBuild& build) {
             contentError("cannot store the design of " + shown);
             return false;
         }
-        // The first variant of a chassis names the picture its later variants take.
-        if (std::strcmp(design.pictureName, "no pic") == 0) {
-            setText(design.pictureName, sizeof design.pictureName, pictureNameOf(chassis).c_str());
-            if (!reAppendUnitToDatabase(design)) {
-                contentError("cannot store the design of " + shown);
-                return false;
-            }
+        // The first variant of a chassis names the picture its later variants
+        // take; every variant gets the chassis' own model, as the unit
+        // editor's model choice gives it.
+        const std::string chassisName = pictureNameOf(chassis);
+        if (std::strcmp(design.pictureName, "no pic") == 0)
+            setText(design.pictureName, sizeof design.pictureName, chassisName.c_str());
+        setText(design.modelName, sizeof design.modelName, chassisName.c_str());
+        if (!reAppendUnitToDatabase(design)) {
+            contentError("cannot store the design of " + shown);
+            return false;
         }
         if (!withinConstructionRules(design)) ok = false;
     }

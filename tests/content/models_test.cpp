@@ -198,12 +198,37 @@ void expectGameObjects(const fs::path& game) {
     const std::vector<uint8_t> database = readFile(game / "DATA" / "UNITS.DAT");
     auto directory = std::make_unique<UnitDirectory>();
     ASSERT_TRUE(scanUnitDatabaseBytes(database, *directory));
+    std::set<std::string> named;
     for (int32_t i = 0; i < directory->count; ++i) {
         std::unique_ptr<UnitRecord, void (*)(UnitRecord*)> unit(newUnitFromDatabaseBytes(database, *directory, i),
                                                                 freeUnitRecord);
         ASSERT_TRUE(unit);
         expectDesignModel(archives, *unit);
+        named.insert(lower(unit->modelName));
     }
+    // The mech models of their own, those of the weight classes that new
+    // designs start with among them, whether a design names them or not; one
+    // no design names yet fires from every location.
+    std::ifstream mechs(fs::path(GORV_CONTENT_DIR) / "models" / "mechs.txt");
+    std::string line;
+    int32_t listed = 0;
+    while (std::getline(mechs, line)) {
+        const std::vector<std::string> words = models::splitWords(line);
+        if (words.size() != 3) continue;
+        ++listed;
+        SCOPED_TRACE(words[0]);
+        expectSoundObject(archives, objectKindUnit, words[0]);
+        ObjectPayload mech;
+        ASSERT_TRUE(archives.object(objectKindUnit, words[0], mech));
+        EXPECT_EQ(mech.level, objectLevelFiring);
+        for (const char* part : {"torso", "arm r", "arm l", "oberschenkel r", "oberschenkel l", "KeulePos"})
+            EXPECT_TRUE(hasPart(mech, part)) << part;
+        for (int32_t location = kLocRightArm; location <= kLocLeftLeg && !named.count(lower(words[0])); ++location)
+            EXPECT_TRUE(std::any_of(mech.firingPoints.begin(), mech.firingPoints.end(),
+                                    [&](const SchiessDat& p) { return p.position == location; }))
+                << "no firing point at location " << location;
+    }
+    EXPECT_GE(listed, 11);
 }
 
 TEST(GameFolderModels, EveryObjectTheGameLoadsReadsBack) { expectGameObjects(GORV_GAME_DIR); }
@@ -312,7 +337,7 @@ TEST_F(FixtureFolder, MotionsAndMuzzlesKeepTheirValues) {
     const struct {
         int32_t slot;
         float amount, period;
-    } cases[] = {{1, 25, 45}, {2, 25, 40}};
+    } cases[] = {{1, 25, 45}, {2, 30, 40}};
     for (const auto& c : cases) {
         const auto thigh = std::find_if(mech.animations.begin(), mech.animations.end(), [&](const PartAnimation& a) {
             return a.slot == c.slot && a.partName == "oberschenkel r";
@@ -322,15 +347,20 @@ TEST_F(FixtureFolder, MotionsAndMuzzlesKeepTheirValues) {
             EXPECT_NEAR(thigh->frames[frame].rotX, c.amount * std::sin(2 * 3.14159265f * frame / c.period), 0.05f)
                 << "slot " << c.slot << " frame " << frame;
     }
-    // The scout weighs 20 t: its template is scaled by 0.8, and its right arm
-    // laser leaves the right arm's muzzle.
+    // The scout weighs 20 t: the template of its kind is scaled by 0.8, and
+    // its right arm laser leaves the right arm's muzzle.
+    models::Model description;
+    std::string error;
+    ASSERT_TRUE(models::readModelFile(fs::path(GORV_CONTENT_DIR) / "models" / "mech_mittel.mdl", description, error))
+        << error;
+    const std::array<float, 3> muzzle = description.muzzles.at(kLocRightArm);
     const auto arm = std::find_if(mech.firingPoints.begin(), mech.firingPoints.end(),
                                   [](const SchiessDat& p) { return p.position == kLocRightArm; });
     ASSERT_NE(arm, mech.firingPoints.end());
     EXPECT_EQ(arm->waffentyp, 0);
-    EXPECT_NEAR(arm->x, 0.3f * 0.8f, 1e-5f);
-    EXPECT_NEAR(arm->y, 0.35f * 0.8f, 1e-5f);
-    EXPECT_NEAR(arm->z, 0.64f * 0.8f, 1e-5f);
+    EXPECT_NEAR(arm->x, muzzle[0] * 0.8f, 1e-5f);
+    EXPECT_NEAR(arm->y, muzzle[1] * 0.8f, 1e-5f);
+    EXPECT_NEAR(arm->z, muzzle[2] * 0.8f, 1e-5f);
     // The waiting motion is also the parts' own animation, so the game plays it whole.
     const auto torso = std::find_if(mech.parts.begin(), mech.parts.end(),
                                     [](const ObjectPartRecord& p) { return p.name == "torso"; });

@@ -245,7 +245,8 @@ TEST_F(BuiltUnitsTest, MechsComeFromTheirUnitTexts) {
         ++texts;
         const auto stored = byName.find(design.typeName);
         ASSERT_NE(stored, byName.end()) << design.typeName;
-        EXPECT_STREQ(stored->second->modelName, design.modelName);
+        // Every variant shows its chassis' own model, named as its picture.
+        EXPECT_STREQ(stored->second->modelName, stored->second->pictureName) << design.typeName;
         EXPECT_EQ(unitChecksum(*stored->second), unitChecksum(design)) << design.typeName;
     }
     const auto mechs = std::count_if(designs().begin(), designs().end(), [](const UnitRecord& unit) { return unit.kind == kUnitMech; });

@@ -1,10 +1,16 @@
 // A map of the game folder started the way a game starts it: its terrain
 // textures and transitions, the models lit, shadows baked, meshes built,
-// and one frame of its units on their lit terrain.
+// and one frame of its units on their lit terrain; and every unit model of
+// the game folder drawn by the game's renderer onto one sheet, to be looked
+// at beside the test binary.
 
 #include <unistd.h>
 
+#include <QImage>
+#include <QPainter>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 
 #include "datafiles/datafiles.h"
 #include "tests/render_gl/gl_fixture.h"
@@ -119,6 +125,74 @@ TEST_F(ContentMap, BattleMapUnitsStandLitOnTexturedTerrainWithShadows) {
             holes += c[0] == 0 && c[1] == 0 && c[2] == 26;
         }
     EXPECT_EQ(holes, 0);
+}
+
+int32_t triangleCount(const ObjectPart* part) {
+    int32_t count = static_cast<int32_t>(part->triangles.size());
+    for (int32_t c = 0; c < part->childCount; ++c) count += triangleCount(part->children[c]);
+    return count;
+}
+
+// Every unit model of the object archive on a plain hex, seen from the front
+// right as a player's camera sees a unit, one cell of the sheet each: each
+// stands on the ground and fills a good part of its cell.
+TEST_F(ContentMap, EveryUnitModelStandsOnItsHexOnOneSheet) {
+    ASSERT_TRUE(openMap("duell")) << gameFileState.loadError;
+    flatMap(5, 5, 6);
+    buildAll();
+    for (int32_t list = 0; list < kUnitListCount; ++list)
+        for (UnitRecord* unit = unitState.unitLists[list]; unit; unit = listNext(*unit)) unit->shown = 0;
+    UnitRecord& unit = *unitState.unitLists[0];
+    unit.shown = 1;
+    unit.x = unit.y = 2;
+    unit.level = 6;
+    const HexWorldPos place = hexCenterWorld(2, 2, 6);
+    const float pose[4] = {place.x, place.y, place.z, 0.0f};
+    std::copy(pose, pose + 4, unit.worldPos);
+    std::copy(pose, pose + 4, unit.animTarget);
+    camera(place.x + 1.3f, place.y + 2.2f, place.z + 1.5f, place.x, place.y, place.z + 0.45f);
+
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < archiveDirectories.objectDirectory.count; ++i) {
+        const std::string name = archiveDirectories.objectDirectory.names[i];
+        if (archiveDirectories.objectDirectory.kinds[i] == 0 && name != "missile" && name != "l-symbol" &&
+            name != "m-symbol")
+            names.push_back(name);
+    }
+    ASSERT_GE(names.size(), 30u);
+    constexpr int32_t kColumns = 8;
+    const int32_t rows = (static_cast<int32_t>(names.size()) + kColumns - 1) / kColumns;
+    QImage sheet(kColumns * kTestWidth, rows * kTestHeight, QImage::Format_RGB32);
+    sheet.fill(Qt::black);
+    QPainter painter(&sheet);
+    painter.setPen(Qt::white);
+    ObjectPart* own = unitObject(unit);
+    const Frame ground = render();
+    for (std::size_t n = 0; n < names.size(); ++n) {
+        SCOPED_TRACE(names[n]);
+        char error[200] = "";
+        int32_t durations[7] = {};
+        ObjectPart* model = loadObject(names[n].c_str(), error, sizeof error, unit.owner, 0, 0, durations, -1, -1);
+        ASSERT_NE(model, nullptr) << error;
+        setUnitObject(unit, model);
+        relightUnit(&unit);
+        const Frame frame = render();
+        setUnitObject(unit, own);
+        std::printf("%-12s %5d triangles\n", names[n].c_str(), triangleCount(model));
+        freeObject(model);
+        int32_t changed = 0;
+        for (std::size_t i = 0; i < frame.rgba.size(); i += 4) changed += std::memcmp(&frame.rgba[i], &ground.rgba[i], 3) != 0;
+        EXPECT_GT(changed, kTestWidth * kTestHeight / 200) << "too small to be seen";
+        QImage cell(kTestWidth, kTestHeight, QImage::Format_RGBA8888);
+        for (int32_t y = 0; y < kTestHeight; ++y)
+            std::memcpy(cell.scanLine(kTestHeight - 1 - y), frame.at(0, y), std::size_t(kTestWidth) * 4);
+        const int32_t left = static_cast<int32_t>(n % kColumns) * kTestWidth;
+        const int32_t top = static_cast<int32_t>(n / kColumns) * kTestHeight;
+        painter.drawImage(left, top, cell);
+        painter.drawText(left + 4, top + 14, QString::fromStdString(names[n]));
+    }
+    painter.end();
+    sheet.save(QString::fromStdString((previous_ / "unit_models.png").string()));
 }
 
 }  // namespace
