@@ -180,7 +180,7 @@ std::string nodeHeader(const Part& part) {
     return out + "\t\t*TM_SCALE\t1.000000\t1.000000\t1.000000\n\t}\n";
 }
 
-std::string meshBlock(const Part& part) {
+Mesh partMesh(const Part& part) {
     Mesh mesh;
     for (const Shape& shape : part.shapes) {
         if (shape.kind == Shape::box)
@@ -188,6 +188,11 @@ std::string meshBlock(const Part& part) {
         else
             addCylinder(mesh, shape);
     }
+    return mesh;
+}
+
+std::string meshBlock(const Part& part) {
+    const Mesh mesh = partMesh(part);
     std::string out = "\t*MESH {\n\t\t*TIMEVALUE 0\n";
     out += "\t\t*MESH_NUMVERTEX " + std::to_string(mesh.vertices.size()) + "\n";
     out += "\t\t*MESH_NUMFACES " + std::to_string(mesh.faces.size()) + "\n\t\t*MESH_VERTEX_LIST {\n";
@@ -231,6 +236,25 @@ const char* const kHead = "*3DSMAX_ASCIIEXPORT\t200\n*COMMENT \"Gorvantide3D con
                           "\t*SCENE_TICKSPERFRAME 160\n}\n";
 
 }  // namespace
+
+std::vector<ModelTriangle> modelTriangles(const Model& model) {
+    std::vector<ModelTriangle> triangles;
+    for (const Part& part : model.parts) {
+        const Mesh mesh = partMesh(part);
+        for (const Mesh::Face& face : mesh.faces) {
+            ModelTriangle& triangle = triangles.emplace_back();
+            const int32_t corners[3] = {face.a, face.b, face.c};
+            for (int c = 0; c < 3; ++c) {
+                const Vec& at = mesh.vertices[static_cast<std::size_t>(corners[c])];
+                triangle.corner[c][0] = at.x;
+                triangle.corner[c][1] = at.y;
+                triangle.corner[c][2] = at.z;
+            }
+            triangle.material = face.material;
+        }
+    }
+    return triangles;
+}
 
 bool hasMotion(const Model& model, Motion motion) {
     for (const Part& part : model.parts)

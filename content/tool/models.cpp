@@ -258,19 +258,26 @@ bool planFiringPoints(const std::vector<const Design*>& designs, Job& job) {
     return true;
 }
 
-// A unit model: the description scaled for the weight by the template of
-// its kind, without a turret when none of its designs has one, with the
-// firing points of their weapons.
-bool planUnitModel(const ContentBuild& build, const UnitTemplate& scale, const std::string& file,
-                   int32_t tonnage, bool turret, const std::vector<const Design*>& designs, Job& job) {
-    if (!loadModel(build, file, job.model)) return false;
+// A unit model's description scaled for the weight by the template of its
+// kind, without a turret unless asked.
+bool shapeUnitModel(const ContentBuild& build, const UnitTemplate& scale, const std::string& file, int32_t tonnage,
+                    bool turret, Model& model) {
+    if (!loadModel(build, file, model)) return false;
     const float t =
         std::clamp((static_cast<float>(tonnage) - scale.tons[0]) / (scale.tons[1] - scale.tons[0]), 0.0f, 1.0f);
-    scaleModel(job.model, scale.factor[0] + (scale.factor[1] - scale.factor[0]) * t);
+    scaleModel(model, scale.factor[0] + (scale.factor[1] - scale.factor[0]) * t);
     if (!turret) {
-        dropTurret(job.model);
-        job.model.muzzles.erase(kCodeTurret);
+        dropTurret(model);
+        model.muzzles.erase(kCodeTurret);
     }
+    return true;
+}
+
+// A unit model with the four motions and the firing points of the weapons
+// of its designs, none with a turret when none of them has one.
+bool planUnitModel(const ContentBuild& build, const UnitTemplate& scale, const std::string& file,
+                   int32_t tonnage, bool turret, const std::vector<const Design*>& designs, Job& job) {
+    if (!shapeUnitModel(build, scale, file, tonnage, turret, job.model)) return false;
     for (int m = 0; m < motionCount; ++m)
         if (!hasMotion(job.model, static_cast<Motion>(m)))
             return fail(file + " lacks one of the motions warten, feld1, feld3, feuern");
@@ -293,6 +300,18 @@ const MechModel* listedMech(const std::vector<MechModel>& mechs, const std::stri
     return nullptr;
 }
 
+// The template that scales the model a design of that kind names, and the
+// description the model is made from: a mech's own where it is listed, else
+// the template's.
+const UnitTemplate* modelSource(const std::vector<UnitTemplate>& templates, const std::vector<MechModel>& mechs,
+                                int32_t kind, const std::string& modelName, std::string& file) {
+    const UnitTemplate* scale = templateOf(templates, kind);
+    if (!scale) return nullptr;
+    const MechModel* own = kind == kUnitMech ? listedMech(mechs, modelName) : nullptr;
+    file = own ? own->file : scale->file;
+    return scale;
+}
+
 // The model of a group of designs: a walking unit's when any of them walks
 // (for the limbs the rules remove), scaled by the heaviest design.
 bool planDesignModel(const ContentBuild& build, const std::vector<UnitTemplate>& templates,
@@ -305,11 +324,11 @@ bool planDesignModel(const ContentBuild& build, const std::vector<UnitTemplate>&
         tonnage = std::max(tonnage, design->tonnage);
         turret = turret || design->turret;
     }
-    const UnitTemplate* scale = templateOf(templates, lead->kind);
+    std::string file;
+    const UnitTemplate* scale = modelSource(templates, mechs, lead->kind, lead->modelName, file);
     if (!scale) return false;
-    const MechModel* own = lead->kind == kUnitMech ? listedMech(mechs, lead->modelName) : nullptr;
     job.name = lead->modelName;
-    return planUnitModel(build, *scale, own ? own->file : scale->file, tonnage, turret, designs, job);
+    return planUnitModel(build, *scale, file, tonnage, turret, designs, job);
 }
 
 // A listed mech model no design names yet gets a firing point at each of its
@@ -326,14 +345,18 @@ bool planSpareMechModel(const ContentBuild& build, const std::vector<UnitTemplat
     return planUnitModel(build, *scale, mech.file, mech.tonnage, false, {&spare}, job);
 }
 
+bool readModelLists(const ContentBuild& build, std::vector<UnitTemplate>& templates, std::vector<MechModel>& mechs) {
+    return readUnitTemplates(build.sourceDir / "models" / kUnitTemplates, templates) &&
+           readMechModels(build.sourceDir / "models" / kMechModels, mechs);
+}
+
 bool planJobs(const ContentBuild& build, std::vector<Job>& jobs) {
     std::vector<ObjectSource> objects;
     std::vector<UnitTemplate> templates;
     std::vector<MechModel> mechs;
     std::vector<Design> designs;
     if (!readObjectList(build.sourceDir / "models" / kObjectList, objects) ||
-        !readUnitTemplates(build.sourceDir / "models" / kUnitTemplates, templates) ||
-        !readMechModels(build.sourceDir / "models" / kMechModels, mechs) || !readDesigns(designs))
+        !readModelLists(build, templates, mechs) || !readDesigns(designs))
         return false;
     for (const ObjectSource& object : objects) {
         Job& job = jobs.emplace_back();
@@ -460,6 +483,20 @@ bool importObject(const Job& job) {
 }
 
 }  // namespace
+
+namespace models {
+
+bool describeUnitModel(const ContentBuild& build, const std::string& modelName, int32_t kind, int32_t tonnage,
+                       bool turret, Model& model) {
+    std::vector<UnitTemplate> templates;
+    std::vector<MechModel> mechs;
+    if (!readModelLists(build, templates, mechs)) return false;
+    std::string file;
+    const UnitTemplate* scale = modelSource(templates, mechs, kind, modelName, file);
+    return scale && shapeUnitModel(build, *scale, file, tonnage, turret, model);
+}
+
+}  // namespace models
 
 bool buildModels(const ContentBuild& build) {
     composeBaseDirectory();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "content/tool/content_build.h"
 #include "datafiles/datafiles.h"
 
 namespace models {
@@ -75,6 +76,21 @@ std::string modelAse(const Model& model);
 std::string motionAse(const Model& model, Motion motion);
 // Whether some part moves in the motion.
 bool hasMotion(const Model& model, Motion motion);
+
+// One face of a model's meshes at rest, in model coordinates, its corners
+// wound counter-clockwise seen from outside.
+struct ModelTriangle {
+    float corner[3][3];
+    int32_t material;
+};
+std::vector<ModelTriangle> modelTriangles(const Model& model);
+
+// The description of the model a design names, as the models stage makes
+// it: its own where content/models/mechs.txt lists it for a mech, else the
+// template of its kind, scaled for the tonnage, without a turret unless the
+// design has one. False after reporting.
+bool describeUnitModel(const ContentBuild& build, const std::string& modelName, int32_t kind, int32_t tonnage,
+                       bool turret, Model& model);
 
 // ---- Model textures ----
 

@@ -44,8 +44,9 @@ bool buildFonts(const ContentBuild& build, const std::filesystem::path& scratch)
 bool buildInterfacePictures(const std::filesystem::path& scratch);
 // The terrain textures listed in content/textures/terrain.txt (kind 2).
 bool buildTerrainTextures(const ContentBuild& build, const std::filesystem::path& scratch);
-// A grey picture for every picture name of DATA\UNITS.DAT and "no pic" (kind 5).
-bool buildUnitPictures(const std::filesystem::path& scratch);
+// A grey picture for every picture name of DATA\UNITS.DAT, drawn from the
+// model of its design, and "no pic" (kind 5).
+bool buildUnitPictures(const ContentBuild& build, const std::filesystem::path& scratch);
 
 // Fonts of Debian's fonts-dejavu-core, loaded from their files so that the
 // pictures never depend on the fonts a machine happens to have configured.

@@ -11,5 +11,5 @@ bool buildTextures(const ContentBuild& build) {
     composeBaseDirectory();
     const EditorConfirmationsMuted muted;
     return buildFonts(build, scratch) && buildInterfacePictures(scratch) && buildTerrainTextures(build, scratch) &&
-           buildUnitPictures(scratch);
+           buildUnitPictures(build, scratch);
 }

@@ -1,15 +1,18 @@
 // The unit pictures: one grey 112 x 152 picture for every picture name the
-// designs of DATA\UNITS.DAT use, showing the silhouette of the design's kind
-// under its name, and "no pic", the picture of a design without one.
+// designs of DATA\UNITS.DAT use, the model of the first design that uses it
+// drawn by a projection of its own (the content build draws without GL)
+// under the chassis name, and "no pic", the picture of a design without one.
 
 #include "content/tool/texture_content.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QPolygonF>
+#include <QTransform>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -17,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "content/tool/models_build.h"
 #include "datafiles/datafiles.h"
 #include "datafiles/datafiles_state.h"
 #include "platform/files.h"
@@ -27,7 +31,6 @@ namespace {
 
 constexpr int kPictureWidth = 112;
 constexpr int kPictureHeight = 152;
-constexpr int kNoKind = -1;
 constexpr const char* kNoPicture = "no pic";
 
 std::string lowerCase(std::string text) {
@@ -35,73 +38,108 @@ std::string lowerCase(std::string text) {
     return text;
 }
 
-void drawMech(QPainter& painter) {
-    painter.drawEllipse(QRectF(46, 22, 20, 16));                      // cockpit
-    painter.drawRect(QRectF(36, 40, 40, 36));                         // torso
-    painter.drawRect(QRectF(20, 42, 14, 40));                         // arms
-    painter.drawRect(QRectF(78, 42, 14, 40));
-    painter.drawRect(QRectF(40, 78, 13, 44));                         // legs
-    painter.drawRect(QRectF(59, 78, 13, 44));
-    painter.drawRect(QRectF(34, 120, 22, 6));
-    painter.drawRect(QRectF(56, 120, 22, 6));
+using Vec3 = std::array<float, 3>;
+
+Vec3 minus(const Vec3& a, const Vec3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+float dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+Vec3 cross(const Vec3& a, const Vec3& b) {
+    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+Vec3 unit(const Vec3& a) {
+    const float length = std::sqrt(dot(a, a));
+    return length > 0 ? Vec3{a[0] / length, a[1] / length, a[2] / length} : a;
 }
 
-void drawGroundVehicle(QPainter& painter, int kind) {
-    painter.drawRect(QRectF(14, 72, 84, 26));                         // hull
-    painter.drawRect(QRectF(36, 56, 36, 16));                         // turret
-    painter.drawRect(QRectF(72, 60, 30, 6));                          // gun
-    if (kind == kUnitTracked) {
-        painter.drawRoundedRect(QRectF(10, 98, 92, 16), 8, 8);
-    } else if (kind == kUnitWheeled) {
-        for (int wheel = 0; wheel < 4; ++wheel) painter.drawEllipse(QRectF(14 + wheel * 22, 96, 18, 18));
-    } else {
-        painter.drawRoundedRect(QRectF(8, 98, 96, 8), 4, 4);         // hover skirt
+// The grey of a model texture: a player's colour as a light grey, any other
+// texture as its colour's brightness.
+std::vector<float> materialGreys(const models::Model& model, const std::vector<models::TextureSource>& textures) {
+    std::vector<float> greys;
+    for (const std::string& name : model.materials) {
+        float grey = 128;
+        if (models::isPlayerColourName(name)) {
+            grey = 170;
+        } else {
+            for (const models::TextureSource& texture : textures)
+                if (texture.name == name)
+                    grey = 0.3f * texture.colour[0] + 0.59f * texture.colour[1] + 0.11f * texture.colour[2];
+        }
+        greys.push_back(grey);
+    }
+    return greys;
+}
+
+// The model at rest as a player sees a unit on the map: from the front
+// right and a little above, lit from the upper left, flat shaded, its faces
+// painted far to near, fitted into the frame and standing on a shadow.
+void drawModel(QPainter& painter, const models::Model& model, const std::vector<models::TextureSource>& textures,
+               const QRectF& frame) {
+    constexpr float kYaw = 0.61f, kPitch = 0.38f;  // 35 and 22 degrees
+    const Vec3 toEye{std::sin(kYaw) * std::cos(kPitch), std::cos(kYaw) * std::cos(kPitch), std::sin(kPitch)};
+    const Vec3 right = unit(cross(Vec3{-toEye[0], -toEye[1], -toEye[2]}, Vec3{0, 0, 1}));
+    const Vec3 up = cross(right, Vec3{-toEye[0], -toEye[1], -toEye[2]});
+    const Vec3 light = unit(Vec3{-0.5f, 0.7f, 0.9f});
+    const std::vector<float> greys = materialGreys(model, textures);
+
+    struct Face {
+        QPolygonF corners;
+        float depth;
+        QColor colour;
+    };
+    std::vector<Face> faces;
+    float left = 1e9f, top = 1e9f, rightmost = -1e9f, bottom = -1e9f;
+    for (const models::ModelTriangle& triangle : models::modelTriangles(model)) {
+        const Vec3 a{triangle.corner[0][0], triangle.corner[0][1], triangle.corner[0][2]};
+        const Vec3 b{triangle.corner[1][0], triangle.corner[1][1], triangle.corner[1][2]};
+        const Vec3 c{triangle.corner[2][0], triangle.corner[2][1], triangle.corner[2][2]};
+        const Vec3 normal = unit(cross(minus(b, a), minus(c, a)));
+        if (dot(normal, toEye) <= 0) continue;
+        Face face;
+        face.depth = 0;
+        for (const Vec3* corner : {&a, &b, &c}) {
+            const QPointF at(dot(*corner, right), -dot(*corner, up));
+            face.corners << at;
+            face.depth += dot(*corner, toEye);
+            left = std::min(left, float(at.x()));
+            rightmost = std::max(rightmost, float(at.x()));
+            top = std::min(top, float(at.y()));
+            bottom = std::max(bottom, float(at.y()));
+        }
+        const float grey = greys[static_cast<std::size_t>(triangle.material)] *
+                           (0.45f + 0.55f * std::max(0.0f, dot(normal, light)));
+        face.colour = QColor::fromRgbF(grey / 255, grey / 255, grey / 255);
+        faces.push_back(face);
+    }
+    if (faces.empty()) return;
+    std::sort(faces.begin(), faces.end(), [](const Face& p, const Face& q) { return p.depth < q.depth; });
+    const float scale = std::min(float(frame.width()) / (rightmost - left), float(frame.height()) / (bottom - top));
+    QTransform place;
+    place.translate(frame.center().x() - (left + rightmost) / 2 * scale, frame.bottom() - bottom * scale);
+    place.scale(scale, scale);
+
+    // The shadow under the unit's feet.
+    const QPointF foot = place.map(QPointF(0, 0));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, 60));
+    painter.drawEllipse(foot, frame.width() * 0.42, frame.width() * 0.12);
+    for (const Face& face : faces) {
+        // A thin edge of the face's own colour closes the seams between faces.
+        painter.setPen(QPen(face.colour, 0.6));
+        painter.setBrush(face.colour);
+        painter.drawPolygon(place.map(face.corners));
     }
 }
 
-void drawVtol(QPainter& painter) {
-    painter.drawEllipse(QRectF(24, 62, 50, 30));
-    painter.drawRect(QRectF(70, 72, 34, 8));
-    painter.drawRect(QRectF(10, 52, 92, 4));
-    painter.drawRect(QRectF(47, 54, 4, 10));
+void drawNoPicture(QPainter& painter) {
+    painter.setPen(QPen(QColor(30, 30, 30), 2.0));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(QRectF(26, 50, 60, 60));
+    painter.drawLine(QPointF(36, 60), QPointF(76, 100));
 }
 
-void drawBoat(QPainter& painter, int kind) {
-    if (kind == kUnitSubmarine) {
-        painter.drawEllipse(QRectF(8, 84, 96, 26));
-        painter.drawRect(QRectF(46, 70, 18, 16));
-        return;
-    }
-    painter.drawPolygon(QPolygonF({QPointF(6, 84), QPointF(106, 84), QPointF(92, 106), QPointF(20, 106)}));
-    painter.drawRect(QRectF(40, 66, 30, 18));
-    if (kind == kUnitHydrofoil) {
-        painter.drawRect(QRectF(26, 106, 4, 14));
-        painter.drawRect(QRectF(82, 106, 4, 14));
-    }
-}
-
-void drawBuilding(QPainter& painter) {
-    painter.drawRect(QRectF(22, 50, 68, 70));
-    painter.drawRect(QRectF(40, 36, 32, 14));
-    painter.drawRect(QRectF(72, 40, 30, 6));
-}
-
-void drawInfantry(QPainter& painter, int count) {
-    for (int soldier = 0; soldier < count; ++soldier) {
-        const double x = 20 + soldier * (72.0 / count);
-        painter.drawEllipse(QRectF(x + 4, 58, 12, 12));
-        painter.drawRect(QRectF(x + 2, 70, 16, 26));
-        painter.drawRect(QRectF(x + 3, 96, 5, 22));
-        painter.drawRect(QRectF(x + 12, 96, 5, 22));
-    }
-}
-
-void drawMine(QPainter& painter) {
-    painter.drawEllipse(QRectF(26, 70, 60, 30));
-    for (int spike = 0; spike < 5; ++spike) painter.drawRect(QRectF(32 + spike * 11, 62, 4, 10));
-}
-
-QImage unitPicture(const QString& family, const std::string& name, int kind) {
+// A design's picture: its model on a plain ground under the chassis name,
+// or the crossed circle of "no pic".
+QImage unitPicture(const QString& family, const std::string& caption, const models::Model* model,
+                   const std::vector<models::TextureSource>& textures) {
     QImage image(kPictureWidth, kPictureHeight, QImage::Format_ARGB32);
     for (int y = 0; y < kPictureHeight; ++y) {
         const int grey = 205 - y * 60 / kPictureHeight;
@@ -113,44 +151,52 @@ QImage unitPicture(const QString& family, const std::string& name, int kind) {
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setPen(QPen(QColor(30, 30, 30), 2.0));
-    painter.setBrush(QColor(70, 70, 70));
-    if (kind == kUnitMech) {
-        drawMech(painter);
-    } else if (kind == kUnitTracked || kind == kUnitWheeled || kind == kUnitHover) {
-        drawGroundVehicle(painter, kind);
-    } else if (kind == kUnitVtol) {
-        drawVtol(painter);
-    } else if (kind == kUnitShip || kind == kUnitHydrofoil || kind == kUnitSubmarine) {
-        drawBoat(painter, kind);
-    } else if (kind == kUnitBuilding) {
-        drawBuilding(painter);
-    } else if (kind >= kUnitInfantryFirst && kind <= kUnitInfantryLast) {
-        drawInfantry(painter, 4);
-    } else if (kind == kUnitBattleArmour) {
-        drawInfantry(painter, 2);
-    } else if (kind == kUnitMineMarker) {
-        drawMine(painter);
-    } else {
-        painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(QRectF(26, 50, 60, 60));
-        painter.drawLine(QPointF(36, 60), QPointF(76, 100));
-    }
+    if (model)
+        drawModel(painter, *model, textures, QRectF(8, 10, kPictureWidth - 16, 110));
+    else
+        drawNoPicture(painter);
     painter.setPen(QColor(20, 20, 20));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRectF(0.5, 0.5, kPictureWidth - 1, kPictureHeight - 1));
+    // A long name is set smaller before it is cut short.
+    const QString text = QString::fromLatin1(caption.c_str());
     QFont font(family);
-    font.setPixelSize(11);
+    font.setBold(true);
+    for (int pixels = 12; pixels >= 9; --pixels) {
+        font.setPixelSize(pixels);
+        if (QFontMetrics(font).horizontalAdvance(text) <= kPictureWidth - 6) break;
+    }
     painter.setFont(font);
     painter.drawText(QRect(3, 128, kPictureWidth - 6, 20), Qt::AlignCenter,
-                     QFontMetrics(font).elidedText(QString::fromLatin1(name.c_str()), Qt::ElideRight,
-                                                   kPictureWidth - 6));
+                     QFontMetrics(font).elidedText(text, Qt::ElideRight, kPictureWidth - 6));
     return image;
 }
 
-// The picture names of the designs with the kind of the first design that
-// uses each, one per name without regard to case, in database order.
-bool readPictureNames(std::vector<std::pair<std::string, int>>& pictures) {
+// The chassis name of a design as a player reads it: its name without the
+// variant code at its end ("Wolf WF-2", "Kojote Prime" and "Titan A" are a
+// Wolf, a Kojote and a Titan).
+std::string chassisOf(const std::string& typeName) {
+    const std::size_t blank = typeName.find_last_of(' ');
+    if (blank == std::string::npos || blank == 0) return typeName;
+    const std::string last = typeName.substr(blank + 1);
+    const bool variant = last == "Prime" || (last.size() == 1 && std::isupper(static_cast<unsigned char>(last[0]))) ||
+                         last.find_first_of("0123456789") != std::string::npos;
+    return variant ? typeName.substr(0, typeName.find_last_not_of(' ', blank) + 1) : typeName;
+}
+
+// What a picture shows: the model of the first design that uses it.
+struct PictureDesign {
+    std::string picture;
+    std::string typeName;
+    std::string modelName;
+    int32_t kind = 0;
+    int32_t tonnage = 0;
+    bool turret = false;
+};
+
+// The picture names of the designs with the first design that uses each,
+// one per name without regard to case, in database order.
+bool readPictureNames(std::vector<PictureDesign>& pictures) {
     const std::string path = resolvePathNoCase("DATA\\UNITS.DAT");
     std::ifstream file(path, std::ios::binary);
     if (!file) {
@@ -171,35 +217,48 @@ bool readPictureNames(std::vector<std::pair<std::string, int>>& pictures) {
             contentError(std::string("DATA\\UNITS.DAT, design ") + directory->names[index] + ": " + error);
             return false;
         }
-        const std::string name = unit->pictureName;
-        const int kind = unit->kind;
+        PictureDesign design{unit->pictureName, unit->typeName, unit->modelName, unit->kind, unit->tonnage,
+                             unit->maxStructure[kVehTurret] > 0};
         freeUnitRecord(unit);
-        if (name.empty() || seen[lowerCase(name)]) continue;
-        seen[lowerCase(name)] = true;
-        pictures.emplace_back(name, kind);
+        if (design.picture.empty() || seen[lowerCase(design.picture)]) continue;
+        seen[lowerCase(design.picture)] = true;
+        pictures.push_back(design);
     }
     return true;
 }
 
 }  // namespace
 
-bool buildUnitPictures(const std::filesystem::path& scratch) {
+bool buildUnitPictures(const ContentBuild& build, const std::filesystem::path& scratch) {
     const QString family = loadDejaVuFont("DejaVuSansCondensed.ttf");
     if (family.isEmpty()) return false;
-    std::vector<std::pair<std::string, int>> pictures;
+    std::vector<models::TextureSource> textures;
+    std::string error;
+    if (!models::readTextureList(build.sourceDir / "models" / "textures.txt", textures, error)) {
+        contentError(error);
+        return false;
+    }
+    std::vector<PictureDesign> pictures;
     if (!readPictureNames(pictures)) return false;
-    if (!std::any_of(pictures.begin(), pictures.end(), [](const auto& picture) {
-            return lowerCase(picture.first) == kNoPicture;
-        }))
-        pictures.emplace_back(kNoPicture, kNoKind);
-    for (const auto& [name, kind] : pictures) {
+    for (const PictureDesign& design : pictures) {
         // The editor names an entry after its file: a folder in the picture
         // name would be cut off.
-        if (name.find_first_of("\\/:") != std::string::npos) {
-            contentError("the picture name \"" + name + "\" cannot be a file name");
+        if (design.picture.find_first_of("\\/:") != std::string::npos) {
+            contentError("the picture name \"" + design.picture + "\" cannot be a file name");
             return false;
         }
-        if (!importPicture(scratch, unitPicture(family, name, kind), name, textureTypeUnitPicture)) return false;
+        const bool none = lowerCase(design.picture) == kNoPicture;
+        models::Model model;
+        if (!none && !models::describeUnitModel(build, design.modelName, design.kind, design.tonnage, design.turret,
+                                                model))
+            return false;
+        const QImage picture = unitPicture(family, none ? design.picture : chassisOf(design.typeName),
+                                           none ? nullptr : &model, textures);
+        if (!importPicture(scratch, picture, design.picture, textureTypeUnitPicture)) return false;
     }
+    if (std::none_of(pictures.begin(), pictures.end(),
+                     [](const PictureDesign& design) { return lowerCase(design.picture) == kNoPicture; }))
+        return importPicture(scratch, unitPicture(family, kNoPicture, nullptr, textures), kNoPicture,
+                             textureTypeUnitPicture);
     return true;
 }

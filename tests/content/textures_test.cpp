@@ -4,14 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "rules/unit_record.h"
 #include "tests/content/texture_archive.h"
+#include "vedozerev/vedozerev.h"
 
 namespace {
 
@@ -58,6 +62,31 @@ std::vector<Expected> fixedPictures() {
                                "inf-strumgewehr", "inf-mg", "inf-flammer", "inf-lasergewehr", "inf-ksr", "schlag"})
         expected.push_back({weapon, textureKindWeaponPicture, kAnyPowerOfTwo, 0});
     return expected;
+}
+
+constexpr uint32_t kUnitPictureWidth = 112;
+constexpr uint32_t kUnitPictureHeight = 152;
+
+// The unit pictures side by side, eight to a row, as a BMP beside the test
+// binary, to be looked at. The archive keeps a picture's rows top first.
+void writeSheet(const std::map<std::string, std::vector<uint8_t>>& greys, const std::string& file) {
+    constexpr int32_t kColumns = 8;
+    const int32_t count = static_cast<int32_t>(greys.size());
+    const int32_t width = kColumns * kUnitPictureWidth;
+    const int32_t height = (count + kColumns - 1) / kColumns * kUnitPictureHeight;
+    std::vector<uint8_t> rows(std::size_t(width) * height * 3, 0);
+    int32_t n = 0;
+    for (const auto& [name, grey] : greys) {
+        const int32_t left = n % kColumns * kUnitPictureWidth, top = n / kColumns * kUnitPictureHeight;
+        for (uint32_t y = 0; y < kUnitPictureHeight; ++y)
+            for (uint32_t x = 0; x < kUnitPictureWidth; ++x) {
+                const std::size_t at = (std::size_t(height - 1 - (top + int32_t(y))) * width + left + x) * 3;
+                rows[at] = rows[at + 1] = rows[at + 2] = grey[y * kUnitPictureWidth + x];
+            }
+        ++n;
+    }
+    const std::vector<uint8_t> bytes = bmpFileBytes(width, height, rows);
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 class ContentTextures : public ::testing::Test {
@@ -181,17 +210,31 @@ TEST_F(ContentTextures, EveryDesignHasItsUnitPicture) {
     std::string error;
     ASSERT_TRUE(scanUnitDatabaseBytes(database, *directory, &error)) << error;
     ASSERT_GT(directory->count, 0);
+    std::map<std::string, std::vector<uint8_t>> greys;  // each picture once
+    std::set<std::string> mechPictures;
     for (int32_t index = 0; index < directory->count; ++index) {
         UnitRecord* unit = newUnitFromDatabaseBytes(database, *directory, index, &error);
         ASSERT_NE(unit, nullptr) << directory->names[index] << ": " << error;
         const std::string picture = unit->pictureName;
+        if (unit->kind == kUnitMech) mechPictures.insert(picture);
         freeUnitRecord(unit);
         SCOPED_TRACE(std::string(directory->names[index]) + " shows \"" + picture + "\"");
         TexturePayload texture;
         ASSERT_TRUE(archive->load(textureKindUnitPicture, picture, texture));
-        EXPECT_EQ(texture.width, 112u);
-        EXPECT_EQ(texture.height, 152u);
+        ASSERT_EQ(texture.width, kUnitPictureWidth);
+        ASSERT_EQ(texture.height, kUnitPictureHeight);
+        greys[picture].assign(texture.red.begin(), texture.red.begin() + kUnitPictureWidth * kUnitPictureHeight);
     }
+    // Every mech chassis shows its own model: two pictures differ by several
+    // grey levels on average.
+    for (auto a = greys.begin(); a != greys.end(); ++a)
+        for (auto b = std::next(a); b != greys.end(); ++b) {
+            if (!mechPictures.count(a->first) || !mechPictures.count(b->first)) continue;
+            double difference = 0;
+            for (std::size_t i = 0; i < a->second.size(); ++i) difference += std::abs(a->second[i] - b->second[i]);
+            EXPECT_GT(difference / double(a->second.size()), 4.0) << a->first << " looks like " << b->first;
+        }
+    writeSheet(greys, "unit_pictures.bmp");
 }
 
 }  // namespace
