@@ -1,11 +1,13 @@
 // A map of the game folder started the way a game starts it: its terrain
 // textures and transitions, the models lit, shadows baked, meshes built,
-// and one frame of its units on their lit terrain; and every unit model of
-// the game folder drawn by the game's renderer onto one sheet, to be looked
-// at beside the test binary.
+// and one frame of its units on their lit terrain; every map of the game
+// folder seen whole; and every unit model of the game folder drawn by the
+// game's renderer onto one sheet. The pictures are saved beside the test
+// binary, to be looked at.
 
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <cstdio>
@@ -194,5 +196,69 @@ TEST_F(ContentMap, EveryUnitModelStandsOnItsHexOnOneSheet) {
     painter.end();
     sheet.save(QString::fromStdString((previous_ / "unit_models.png").string()));
 }
+
+// The window at the size of a game's, while a test lives, and back after.
+class LargeWindow {
+public:
+    LargeWindow(int32_t width, int32_t height) { resize(width, height); }
+    ~LargeWindow() { resize(kTestWidth, kTestHeight); }
+    LargeWindow(const LargeWindow&) = delete;
+    LargeWindow& operator=(const LargeWindow&) = delete;
+
+private:
+    static void resize(int32_t width, int32_t height) {
+        GLWindow* window = glContextState.gameWindow;
+        window->resize(width, height);
+        for (int32_t wait = 0; wait < 200 && (window->pixelWidth() != width || window->pixelHeight() != height); ++wait) {
+            QCoreApplication::processEvents();
+            usleep(10000);
+        }
+        displaySettings.screenWidth = window->pixelWidth();
+        displaySettings.screenHeight = window->pixelHeight();
+    }
+};
+
+class ContentMaps : public ContentMap, public ::testing::WithParamInterface<const char*> {};
+
+// A map as it stands at the start, every hex, unit, building and piece of
+// scenery seen, from above its southern edge.
+TEST_P(ContentMaps, TheWholeMapSeenFromAbove) {
+    const LargeWindow large(800, 600);
+    ASSERT_EQ(displaySettings.screenWidth, 800);
+    displaySettings.viewDistance = 150;
+    setFog();
+    ASSERT_TRUE(openMap(GetParam())) << gameFileState.loadError;
+    makeAllTransitions();
+    relightAllObjects();
+    freeShadowCache();
+    rebuildSceneryBuckets(0);
+    buildHexShadows();
+    for (int32_t list = 0; list < kUnitListCount; ++list)
+        for (UnitRecord* unit = unitState.unitLists[list]; unit; unit = listNext(*unit)) unit->shown = 1;
+    for (SceneryObject* object = sceneryState.sceneryObjects; object; object = object->next) object->seen = 1;
+    for (BuildingRecord* building = buildingState.buildings; building; building = building->next) building->seen = 1;
+    buildAll();
+    // Seen by player 0's camera as in play, whatever the map starts with
+    // (a map with start zones starts in the placement).
+    phaseState.viewPlr = 0;
+    phaseState.GameMode = 0;
+    const float width = float(mapState.mapWidth) * kColumnSpacing, height = float(mapState.mapHeight);
+    const float size = std::max(width, height);
+    camera(width / 2, -0.3f * size, 0.75f * size, width / 2, 0.6f * height, 0);
+    rebuildSceneryBuckets(1);
+    sortSceneryByDistance();
+    const Frame frame = render();
+    frame.save((previous_ / (std::string("map_") + GetParam())).string());
+    // The map fills the middle of the picture: no clear colour there.
+    int32_t clear = 0;
+    for (int32_t y = frame.height / 3; y < frame.height * 2 / 3; ++y)
+        for (int32_t x = frame.width / 3; x < frame.width * 2 / 3; ++x) {
+            const uint8_t* c = frame.at(x, y);
+            clear += c[0] == 0 && c[1] == 0 && c[2] == 26;
+        }
+    EXPECT_EQ(clear, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(GameFolder, ContentMaps, ::testing::Values("duell", "demo", "festung", "schlacht"));
 
 }  // namespace
