@@ -175,8 +175,10 @@ void malWaffenWahlAll() {
     int32_t weaponHeat = 0;
     for (int32_t i = 0; i < optionCount(); ++i) {
         const AttackOption& option = attackOptions.rows[i];
-        text(panelLine("%s%s %s", itemNameOf(option.item), itemNameOf(kLocationNames + option.location), marker(option)), 5,
-             14 * i + 5, 4, kListSlot);
+        // A blank between the weapon and its location, which would otherwise
+        // run together.
+        text(panelLine("%s %s %s", itemNameOf(option.item), itemNameOf(kLocationNames + option.location), marker(option)),
+             5, 14 * i + 5, 4, kListSlot);
         weaponHeat += heatOf(option);
     }
     pointWindows("  (malWaffenWahlAll1)\n", "  (malWaffenWahlAll2)\n");

@@ -8,6 +8,7 @@
 #include "content/tool/texture_content.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -300,26 +301,33 @@ QImage whitePicture() {
     return image;
 }
 
-// Sixteen frames of 64 x 64 read row by row from the top left: a fireball
-// that grows, turns from white-yellow to dark red and fades.
+// Sixteen frames of 64 x 64 read row by row from the top left: a white-hot
+// fireball that swells into orange flames, whose edges turn to dark smoke
+// that billows out and thins away.
 QImage explosionSheet() {
     QImage image = transparentImage(256, 256);
     for (int frame = 0; frame < 16; ++frame) {
         const double age = frame / 15.0;
-        const double radius = 10.0 + 20.0 * std::sqrt(age);
+        const double radius = 11.0 + 19.0 * std::sqrt(age);
         const int left = (frame % 4) * 64;
         const int top = (frame / 4) * 64;
         for (int y = 0; y < 64; ++y)
             for (int x = 0; x < 64; ++x) {
-                const double turbulence = tiledFractalNoise(x, y, 64, 4, 51 + static_cast<uint32_t>(frame));
-                const double distance = std::hypot(x - 31.5, y - 31.5) / (radius * (0.75 + 0.5 * turbulence));
+                const double billow = tiledFractalNoise(x, y, 64, 4, 51 + static_cast<uint32_t>(frame));
+                const double distance = std::hypot(x - 31.5, y - 31.5) / (radius * (0.7 + 0.6 * billow));
                 if (distance >= 1.0) continue;
-                const double heat = std::clamp((1.0 - distance) * (1.2 - age), 0.0, 1.0);
-                const float red = static_cast<float>(120 + 135 * std::min(1.0, heat * 2.0));
-                const float green = static_cast<float>(30 + 200 * heat);
-                const float blue = static_cast<float>(10 + 160 * heat * heat);
-                const int alpha = static_cast<int>(255 * std::pow(1.0 - distance, 0.6) * (1.0 - age * 0.8));
-                image.setPixel(left + x, top + y, qRgba(channel(red), channel(green), channel(blue), alpha));
+                // Fire burns in the middle and dies down; smoke takes the rim,
+                // then everything.
+                const double fire = std::clamp((1.0 - distance) * 1.8 - age * 1.4 + 0.15 * billow, 0.0, 1.0);
+                const double smokeGrey = 45 + 55 * billow;
+                const double red = smokeGrey + (255 - smokeGrey) * std::min(1.0, fire * 1.6);
+                const double green = smokeGrey + (70 + 185 * std::pow(fire, 1.2) - smokeGrey) * std::min(1.0, fire * 1.6);
+                const double blue = smokeGrey + (15 + 220 * std::pow(fire, 3.0) - smokeGrey) * std::min(1.0, fire * 1.6);
+                const double density = std::pow(1.0 - distance, 0.5) * (0.55 + 0.45 * billow);
+                const int alpha =
+                    static_cast<int>(255 * std::clamp(density * (1.2 - 0.85 * std::pow(age, 1.5)) + fire * 0.3, 0.0, 1.0));
+                image.setPixel(left + x, top + y, qRgba(channel(static_cast<float>(red)), channel(static_cast<float>(green)),
+                                                       channel(static_cast<float>(blue)), alpha));
             }
     }
     return image;
@@ -330,11 +338,13 @@ struct WeaponPicture {
     const char* label;
 };
 
+// The entry names are the ones the game looks up, "inf-strumgewehr" as it
+// is spelled there; the labels are what a player reads.
 constexpr WeaponPicture kWeaponPictures[] = {
-    {"ak", "AK"},         {"ksr", "KSR"},       {"llaser", "L-LASER"},         {"mlaser", "M-LASER"},
-    {"slaser", "S-LASER"}, {"ppk", "PPK"},       {"mg", "MG"},                  {"narc", "NARC"},
-    {"nix", "---"},       {"gauss", "GAUSS"},   {"lsr", "LSR"},                {"inf-strumgewehr", "GEWEHR"},
-    {"inf-mg", "INF-MG"}, {"inf-flammer", "FLAMMER"}, {"inf-lasergewehr", "LASER"}, {"inf-ksr", "INF-KSR"},
+    {"ak", "AUTOKANONE"},       {"ksr", "KSR"},          {"llaser", "GR. LASER"},   {"mlaser", "MITTL. LASER"},
+    {"slaser", "KL. LASER"},    {"ppk", "PPK"},          {"mg", "MG"},              {"narc", "NARC"},
+    {"nix", "---"},             {"gauss", "GAUSS"},      {"lsr", "LSR"},            {"inf-strumgewehr", "STURMGEWEHR"},
+    {"inf-mg", "MG"},           {"inf-flammer", "FLAMMER"}, {"inf-lasergewehr", "LASERGEWEHR"}, {"inf-ksr", "KSR"},
     {"schlag", "NAHKAMPF"},
 };
 
@@ -417,9 +427,13 @@ QImage weaponPicture(const QString& family, const WeaponPicture& weapon) {
         painter.drawRoundedRect(QRectF(36, 34, 52, 44), 10, 10);
         for (int finger = 0; finger < 4; ++finger) painter.drawLine(QPointF(50 + finger * 10, 34), QPointF(50 + finger * 10, 52));
     }
-    painter.setFont(pixelFont(family, 14, true));
+    // A long label is set smaller so that it fits the picture whole.
+    const QString label = QString::fromLatin1(weapon.label);
+    int pixels = 14;
+    while (pixels > 9 && QFontMetrics(pixelFont(family, pixels, true)).horizontalAdvance(label) > 120) --pixels;
+    painter.setFont(pixelFont(family, pixels, true));
     painter.setPen(QColor(230, 230, 230));
-    painter.drawText(QRect(0, 96, 128, 26), Qt::AlignCenter, QString::fromLatin1(weapon.label));
+    painter.drawText(QRect(0, 96, 128, 26), Qt::AlignCenter, label);
     return image;
 }
 

@@ -101,9 +101,18 @@ float roughShade(int x, int y, uint32_t seed) {
            (stones < 0.2f ? 0.2f : 0.0f);
 }
 
+// Asphalt: fine grit with light stones, worn lanes a little lighter than
+// the dark, freshly tarred patches, and thin black cracks.
 float roadShade(int x, int y, uint32_t seed) {
-    return 0.9f + 0.12f * hashUnit(static_cast<uint32_t>(x), static_cast<uint32_t>(y), seed) +
-           0.1f * tiledNoise(x, y, kTileSize, 4, seed + 5);
+    const float grit = hashUnit(static_cast<uint32_t>(x), static_cast<uint32_t>(y), seed);
+    const float wear = tiledNoise(x, y, kTileSize, 4, seed + 5);
+    const float patch = tiledNoise(x, y, kTileSize, 8, seed + 8);
+    const float crack = std::abs(tiledFractalNoise(x, y, kTileSize, 4, seed + 9) - 0.5f);
+    float value = 0.82f + 0.1f * grit + 0.18f * wear;
+    if (grit > 0.96f) value += 0.3f;
+    if (patch > 0.78f) value -= 0.22f;
+    if (crack < 0.012f) value -= 0.35f;
+    return value;
 }
 
 float cobblesShade(int x, int y, uint32_t seed) {

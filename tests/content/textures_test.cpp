@@ -67,25 +67,24 @@ std::vector<Expected> fixedPictures() {
 constexpr uint32_t kUnitPictureWidth = 112;
 constexpr uint32_t kUnitPictureHeight = 152;
 
-// The unit pictures side by side, eight to a row, as a BMP beside the test
-// binary, to be looked at. The archive keeps a picture's rows top first.
-void writeSheet(const std::map<std::string, std::vector<uint8_t>>& greys, const std::string& file) {
-    constexpr int32_t kColumns = 8;
-    const int32_t count = static_cast<int32_t>(greys.size());
-    const int32_t width = kColumns * kUnitPictureWidth;
-    const int32_t height = (count + kColumns - 1) / kColumns * kUnitPictureHeight;
-    std::vector<uint8_t> rows(std::size_t(width) * height * 3, 0);
-    int32_t n = 0;
-    for (const auto& [name, grey] : greys) {
-        const int32_t left = n % kColumns * kUnitPictureWidth, top = n / kColumns * kUnitPictureHeight;
-        for (uint32_t y = 0; y < kUnitPictureHeight; ++y)
-            for (uint32_t x = 0; x < kUnitPictureWidth; ++x) {
-                const std::size_t at = (std::size_t(height - 1 - (top + int32_t(y))) * width + left + x) * 3;
-                rows[at] = rows[at + 1] = rows[at + 2] = grey[y * kUnitPictureWidth + x];
+// Pictures of one size side by side (rows top first, red, green, blue), a
+// row of them at a time, as a BMP beside the test binary, to be looked at.
+void writeSheet(const std::vector<std::vector<uint8_t>>& pictures, int32_t width, int32_t height, int32_t columns,
+                const std::string& file) {
+    const int32_t count = static_cast<int32_t>(pictures.size());
+    const int32_t sheetWidth = columns * width;
+    const int32_t sheetHeight = (count + columns - 1) / columns * height;
+    std::vector<uint8_t> rows(std::size_t(sheetWidth) * sheetHeight * 3, 0);
+    for (int32_t n = 0; n < count; ++n) {
+        const int32_t left = n % columns * width, top = n / columns * height;
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x) {
+                const uint8_t* from = &pictures[std::size_t(n)][(std::size_t(y) * width + x) * 3];
+                uint8_t* to = &rows[(std::size_t(sheetHeight - 1 - (top + y)) * sheetWidth + left + x) * 3];
+                to[0] = from[2], to[1] = from[1], to[2] = from[0];
             }
-        ++n;
     }
-    const std::vector<uint8_t> bytes = bmpFileBytes(width, height, rows);
+    const std::vector<uint8_t> bytes = bmpFileBytes(sheetWidth, sheetHeight, rows);
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
@@ -136,6 +135,12 @@ TEST_F(ContentTextures, ExplosionIsASquareSheetOfFourByFourFrames) {
         frames.push_back(alpha);
     }
     EXPECT_NE(frames.front(), frames.back());
+    // Over a dark ground, for looking at.
+    std::vector<uint8_t> rgb;
+    for (std::size_t i = 0; i < texture.alpha.size(); ++i)
+        for (const std::vector<uint8_t>* channel : {&texture.red, &texture.green, &texture.blue})
+            rgb.push_back(static_cast<uint8_t>((*channel)[i] * texture.alpha[i] / 255 + 30 * (255 - texture.alpha[i]) / 255));
+    writeSheet({rgb}, int32_t(texture.width), int32_t(texture.height), 1, "explosion.bmp");
 }
 
 // Every entry of the archive, whoever made it, unpacks and keeps the size
@@ -234,7 +239,12 @@ TEST_F(ContentTextures, EveryDesignHasItsUnitPicture) {
             for (std::size_t i = 0; i < a->second.size(); ++i) difference += std::abs(a->second[i] - b->second[i]);
             EXPECT_GT(difference / double(a->second.size()), 4.0) << a->first << " looks like " << b->first;
         }
-    writeSheet(greys, "unit_pictures.bmp");
+    std::vector<std::vector<uint8_t>> sheet;
+    for (const auto& [name, grey] : greys) {
+        std::vector<uint8_t>& rgb = sheet.emplace_back();
+        for (uint8_t value : grey) rgb.insert(rgb.end(), {value, value, value});
+    }
+    writeSheet(sheet, kUnitPictureWidth, kUnitPictureHeight, 8, "unit_pictures.bmp");
 }
 
 }  // namespace

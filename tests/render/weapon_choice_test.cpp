@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 
+#include "datafiles/datafiles_state.h"
 #include "render/render.h"
 #include "render/render_paint.h"
 #include "render/render_state.h"
@@ -91,6 +93,33 @@ TEST_F(WeaponChoice, PhysicalAttacksShowNoScaleAndCardsStopBeforeThePictures) {
     const std::pair<int32_t, int32_t> pictures[] = {{16, 952}, {22, 954}, {60, 955}, {70, 950}, {77, 951},
                                                     {135, 961}, {143, 965}, {159, 966}, {200, 958}};
     for (const auto& [item, slot] : pictures) EXPECT_EQ(weaponPictureSlot(item), slot) << item;
+}
+
+// A list row reads "weapon location marker", the weapon and its location
+// apart: with one-pixel glyphs, the column after the weapon's name is blank.
+TEST_F(WeaponChoice, AListRowKeepsTheWeaponApartFromItsLocation) {
+    BitmapFont& font = fontTable.fonts[4];
+    const BitmapFont saved = font;
+    font = BitmapFont{};
+    font.glyphWidth = font.glyphHeight = 1;
+    for (int code = '!'; code < kFirstGlyphCode + kGlyphCount; ++code) {
+        uint8_t* p = font.glyphs[code - kFirstGlyphCode][0][0];
+        p[0] = 255, p[1] = 0, p[2] = 255;
+    }
+    const TextTables savedTables = textTables;
+    std::snprintf(textTables.itemNames[18], kItemNameSize, "Laser");
+    std::snprintf(textTables.itemNames[144], kItemNameSize, "Arm");  // location 0
+    option(18, 3, 0);
+    openWeaponChoice();
+    const auto lit = [](int32_t x) {
+        const uint8_t* p = &textureTable.windowTextures[2].pixels[(std::size_t(5) * 256 + std::size_t(x)) * 4];
+        return p[0] == 255 && p[1] == 0 && p[2] == 255;
+    };
+    for (int32_t x = 5; x < 10; ++x) EXPECT_TRUE(lit(x)) << x;
+    EXPECT_FALSE(lit(10));
+    for (int32_t x = 11; x < 14; ++x) EXPECT_TRUE(lit(x)) << x;
+    textTables = savedTables;
+    font = saved;
 }
 
 }  // namespace
