@@ -419,8 +419,12 @@ std::vector<MapScenery> mapScenery(const MapSource& map) {
             const int32_t kind = map.keys.at(map.rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]).terrain & 15;
             const int32_t trees = kind == 1 ? 1 : kind == 2 ? 3 : 0;
             for (int32_t i = 0; i < trees; ++i) {
+                // Each tree a little off its spot, so that woods do not stand in rows.
+                const auto jitter = [&](int32_t salt) {
+                    return static_cast<float>((x * 73 + y * 151 + i * 37 + salt) % 9 - 4) * 0.012f;
+                };
                 MapScenery tree = placed(map, map.treeModels[model++ % map.treeModels.size()], x, y,
-                                         kSpots[i][0], kSpots[i][1]);
+                                         kSpots[i][0] + jitter(0), kSpots[i][1] + jitter(5));
                 tree.rotation = static_cast<float>((x * 37 + y * 53 + i * 101) % 360);
                 tree.flags = kSceneryTree | kScenerySharedModel;
                 objects.push_back(tree);

@@ -175,7 +175,7 @@ TEST_F(MapsTest, EveryMapLoadsWithNamesTheGameHas) {
     for (const auto& entry : fs::directory_iterator(fs::path(GORV_GAME_DIR) / "maps"))
         maps.push_back(entry.path().filename().string());
     std::sort(maps.begin(), maps.end());
-    EXPECT_EQ(maps, (std::vector<std::string>{"demo.map", "duell.map", "festung.map", "schlacht.map"}));
+    EXPECT_EQ(maps, (std::vector<std::string>{"demo.map", "duell.map", "festung.map", "flusstal.map", "schlacht.map"}));
     for (const std::string& map : maps) {
         const std::string name = fs::path(map).stem().string();
         EXPECT_TRUE(load(name)) << map << ": " << gameFileState.loadError << " missing "
@@ -192,7 +192,8 @@ TEST_F(MapsTest, EveryMapLoadsWithNamesTheGameHas) {
 
 // The battle values of every player's forces, reinforcements included.
 TEST_F(MapsTest, TheSidesOfEveryMapAreBalanced) {
-    for (const char* map : {"demo", "duell", "festung", "schlacht"}) {
+    for (const auto& entry : fs::directory_iterator(fs::path(GORV_GAME_DIR) / "maps")) {
+        const std::string map = entry.path().stem().string();
         ASSERT_TRUE(load(map)) << map << ": " << gameFileState.loadError;
         std::map<int32_t, int32_t> values;
         for (const UnitRecord* head : {unitState.unitLists[1], unitState.waitingUnits})

@@ -259,6 +259,6 @@ TEST_P(ContentMaps, TheWholeMapSeenFromAbove) {
     EXPECT_EQ(clear, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(GameFolder, ContentMaps, ::testing::Values("duell", "demo", "festung", "schlacht"));
+INSTANTIATE_TEST_SUITE_P(GameFolder, ContentMaps, ::testing::Values("duell", "demo", "festung", "schlacht", "flusstal"));
 
 }  // namespace
