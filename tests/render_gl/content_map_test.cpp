@@ -141,6 +141,12 @@ int32_t triangleCount(const ObjectPart* part) {
 TEST_F(ContentMap, EveryUnitModelStandsOnItsHexOnOneSheet) {
     ASSERT_TRUE(openMap("duell")) << gameFileState.loadError;
     flatMap(5, 5, 6);
+    // On the map's grass.
+    for (int32_t k = 0; k < terrainTextureCache.count; ++k)
+        if (std::string(terrainTextureCache.entries[k].name) == "gras")
+            for (int32_t x = 0; x < 5; ++x)
+                for (int32_t y = 0; y < 5; ++y)
+                    mapState.hexGrid[x][y].terrainTexture = mapState.hexGrid[x][y].transitionTexture = 2 * k;
     buildAll();
     for (int32_t list = 0; list < kUnitListCount; ++list)
         for (UnitRecord* unit = unitState.unitLists[list]; unit; unit = listNext(*unit)) unit->shown = 0;
