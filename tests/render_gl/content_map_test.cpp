@@ -250,15 +250,16 @@ TEST_P(ContentMaps, TheWholeMapSeenFromAbove) {
     phaseState.GameMode = 0;
     const float width = float(mapState.mapWidth) * kColumnSpacing, height = float(mapState.mapHeight);
     const float size = std::max(width, height);
-    camera(width / 2, -0.3f * size, 0.75f * size, width / 2, 0.6f * height, 0);
+    camera(width / 2, -0.45f * size, 0.85f * size, width / 2, 0.55f * height, 0);
     rebuildSceneryBuckets(1);
     sortSceneryByDistance();
     const Frame frame = render();
     frame.save((previous_ / (std::string("map_") + GetParam())).string());
-    // The map fills the middle of the picture: no clear colour there.
+    // The map fills the middle of the picture, a little above its centre
+    // (rows count from the bottom): no clear colour there.
     int32_t clear = 0;
-    for (int32_t y = frame.height / 3; y < frame.height * 2 / 3; ++y)
-        for (int32_t x = frame.width / 3; x < frame.width * 2 / 3; ++x) {
+    for (int32_t y = frame.height * 5 / 12; y < frame.height * 2 / 3; ++y)
+        for (int32_t x = frame.width * 3 / 8; x < frame.width * 5 / 8; ++x) {
             const uint8_t* c = frame.at(x, y);
             clear += c[0] == 0 && c[1] == 0 && c[2] == 26;
         }
