@@ -10,7 +10,6 @@
 #include <QTransform>
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <cmath>
 #include <fstream>
@@ -24,6 +23,7 @@
 #include "datafiles/datafiles.h"
 #include "datafiles/datafiles_state.h"
 #include "platform/files.h"
+#include "render/vector_math.h"
 #include "rules/unit_record.h"
 #include "vedozerev/vedozerev.h"
 
@@ -36,18 +36,6 @@ constexpr const char* kNoPicture = "no pic";
 std::string lowerCase(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
-}
-
-using Vec3 = std::array<float, 3>;
-
-Vec3 minus(const Vec3& a, const Vec3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-float dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-Vec3 cross(const Vec3& a, const Vec3& b) {
-    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-Vec3 unit(const Vec3& a) {
-    const float length = std::sqrt(dot(a, a));
-    return length > 0 ? Vec3{a[0] / length, a[1] / length, a[2] / length} : a;
 }
 
 // The grey of a model texture: a player's colour as a light grey, any other
@@ -74,10 +62,13 @@ std::vector<float> materialGreys(const models::Model& model, const std::vector<m
 void drawModel(QPainter& painter, const models::Model& model, const std::vector<models::TextureSource>& textures,
                const QRectF& frame) {
     constexpr float kYaw = 0.61f, kPitch = 0.38f;  // 35 and 22 degrees
-    const Vec3 toEye{std::sin(kYaw) * std::cos(kPitch), std::cos(kYaw) * std::cos(kPitch), std::sin(kPitch)};
-    const Vec3 right = unit(cross(Vec3{-toEye[0], -toEye[1], -toEye[2]}, Vec3{0, 0, 1}));
-    const Vec3 up = cross(right, Vec3{-toEye[0], -toEye[1], -toEye[2]});
-    const Vec3 light = unit(Vec3{-0.5f, 0.7f, 0.9f});
+    const float toEye[3] = {std::sin(kYaw) * std::cos(kPitch), std::cos(kYaw) * std::cos(kPitch), std::sin(kPitch)};
+    const float ahead[3] = {-toEye[0], -toEye[1], -toEye[2]}, vertical[3] = {0, 0, 1};
+    Vec3 right, up, light;
+    crossVec3(right, ahead, vertical);
+    normalizeVec3(right, right.x, right.y, right.z);
+    crossVec3(up, &right.x, ahead);
+    normalizeVec3(light, -0.5f, 0.7f, 0.9f);
     const std::vector<float> greys = materialGreys(model, textures);
 
     struct Face {
@@ -88,24 +79,22 @@ void drawModel(QPainter& painter, const models::Model& model, const std::vector<
     std::vector<Face> faces;
     float left = 1e9f, top = 1e9f, rightmost = -1e9f, bottom = -1e9f;
     for (const models::ModelTriangle& triangle : models::modelTriangles(model)) {
-        const Vec3 a{triangle.corner[0][0], triangle.corner[0][1], triangle.corner[0][2]};
-        const Vec3 b{triangle.corner[1][0], triangle.corner[1][1], triangle.corner[1][2]};
-        const Vec3 c{triangle.corner[2][0], triangle.corner[2][1], triangle.corner[2][2]};
-        const Vec3 normal = unit(cross(minus(b, a), minus(c, a)));
-        if (dot(normal, toEye) <= 0) continue;
+        Vec3 normal{0, 0, 0};
+        triangleNormal(normal, triangle.corner[0], triangle.corner[1], triangle.corner[2]);
+        if (dotVec3(&normal.x, toEye) <= 0) continue;
         Face face;
         face.depth = 0;
-        for (const Vec3* corner : {&a, &b, &c}) {
-            const QPointF at(dot(*corner, right), -dot(*corner, up));
+        for (const float* corner : triangle.corner) {
+            const QPointF at(dotVec3(corner, &right.x), -dotVec3(corner, &up.x));
             face.corners << at;
-            face.depth += dot(*corner, toEye);
+            face.depth += dotVec3(corner, toEye);
             left = std::min(left, float(at.x()));
             rightmost = std::max(rightmost, float(at.x()));
             top = std::min(top, float(at.y()));
             bottom = std::max(bottom, float(at.y()));
         }
         const float grey = greys[static_cast<std::size_t>(triangle.material)] *
-                           (0.45f + 0.55f * std::max(0.0f, dot(normal, light)));
+                           (0.45f + 0.55f * std::max(0.0f, dotVec3(&normal.x, &light.x)));
         face.colour = QColor::fromRgbF(grey / 255, grey / 255, grey / 255);
         faces.push_back(face);
     }
