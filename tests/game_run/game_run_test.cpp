@@ -245,6 +245,13 @@ TEST_F(GameRun, TheDemoMapPlaysItsScriptedSequenceUntilItLeaves) {
     EXPECT_EQ(out.find("mode 57"), std::string::npos);
 }
 
+TEST_F(GameRun, TheLargeMapIsPlayedForTwoTurnsAndSaved) {
+    ASSERT_EQ(runChild(folder, {35, 2, "maps/tal2.sav", "flusstal.map"}, "tal"), 0) << readText(folder / "tal.out");
+    expectCleanLog("tal", {"------------------- running Game-Main-Loop -------------------", "starte Bewegung von Einheit",
+                           "------------------- leaving Game-Main-Loop -------------------", "Game terminate..."});
+    EXPECT_FALSE(unpacked(folder / "maps/tal2.sav").empty());
+}
+
 TEST_F(GameRun, ClosingTheWindowEndsTheGameAsTheQuitCommandDoes) {
     ASSERT_EQ(runChild(folder, {35, -2, "maps/unused.sav", ""}, "closed"), 0) << readText(folder / "closed.out");
     expectCleanLog("closed", {"------------------- running Game-Main-Loop -------------------",

@@ -108,16 +108,18 @@ void ScriptPlayer::clickButton(int32_t id) {
 void ScriptPlayer::pressKey(int32_t code) { queue.push_back({ScriptInput::key, code}); }
 
 // Walks the selected unit: first it faces the enemy, then steps forward.
+// While no enemy is in sight it heads for the middle of the map.
 void ScriptPlayer::moveUnit() {
     UnitRecord* unit = interfaceState.selectedUnit;
-    UnitRecord* enemy = unit ? nearestEnemy(*unit) : nullptr;
-    if (!unit || !enemy) {
+    if (!unit) {
         pressKey(kKeyEnter);
         return;
     }
-    const int32_t direction = hexDirection(unit->x, unit->y, enemy->x, enemy->y);
+    const UnitRecord* enemy = nearestEnemy(*unit);
+    const int32_t goalX = enemy ? enemy->x : mapState.mapWidth / 2, goalY = enemy ? enemy->y : mapState.mapHeight / 2;
+    const int32_t direction = hexDirection(unit->x, unit->y, goalX, goalY);
     const int32_t turn = ((direction - unit->facing) % 6 + 6) % 6;
-    const bool adjacent = std::abs(unit->x - enemy->x) <= 1 && std::abs(unit->y - enemy->y) <= 1;
+    const bool adjacent = std::abs(unit->x - goalX) <= 1 && std::abs(unit->y - goalY) <= 1;
     if (turn != 0 && interfaceState.moveStepCount < 3 && button(turn <= 3 ? 8 : 9))
         pressKey(turn <= 3 ? kKeyLeft : kKeyRight);
     else if (!adjacent && button(7) && interfaceState.moveStepCount < kMaxForwardSteps) pressKey(kKeyUp);
