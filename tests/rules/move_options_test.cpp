@@ -2,14 +2,14 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "rules/intrusive_list.h"
 #include "rules/rules.h"
 #include "rules/rules_calls.h"
+#include "tests/rules/recording_fixture.h"
 
 namespace {
 
@@ -32,8 +32,8 @@ protected:
             for (int32_t y = 0; y < 20; ++y) setHex(x, y, terrainOpen, 6, 6);
         }
         clearWorld();
-        std::snprintf(logState.path, sizeof logState.path, "move_options_test_log.txt");
-        std::remove(logState.path);
+        // A log of the test's own: the suite's tests run side by side.
+        logPath = rules_test::openTestLog("gorv_move_options_");
         buttonCalls.clear();
         renderCalls = {};
         renderCalls.addScreenButton = [](float x1, float y1, float x2, float y2, int normal, int highlight, int id) {
@@ -47,8 +47,7 @@ protected:
     void TearDown() override {
         clearWorld();
         renderCalls = {};
-        std::remove(logState.path);
-        std::snprintf(logState.path, sizeof logState.path, "log.txt");
+        rules_test::closeTestLog(logPath);
         mapState.mapWidth = 0;
         mapState.mapHeight = 0;
     }
@@ -107,12 +106,8 @@ protected:
         return cost;
     }
 
-    static std::string logText() {
-        std::ifstream file(logState.path, std::ios::binary);
-        std::stringstream text;
-        text << file.rdbuf();
-        return text.str();
-    }
+    std::string logText() const { return rules_test::fileText(logPath); }
+    std::filesystem::path logPath;
 };
 
 using Options = std::vector<std::string>;
