@@ -216,8 +216,7 @@ void drawChoiceMenu(const char* title) {
 }
 
 void addAttackMenuButtons(bool okOnly) {
-    const int32_t labels[] = {39, 40};
-    gameloop::paintPanelLabels(16, 19, 110, labels, 2);
+    gameloop::paintPanelLabels(16, 19, 110, {39, 40});
     const WindowTextur& slot = textureTable.windowTextures[kMenuSlot];
     const float height = slot.height > 0 ? float(slot.height) : 256.0f;
     const float y = 0.3f - float(slot.usedHeight) * 0.4f / height - 0.03f;

@@ -7,6 +7,7 @@
 
 #include "gameloop/gameloop.h"
 #include "gameloop/gameloop_state.h"
+#include "gameloop/gameloop_support.h"
 #include "render/render.h"
 #include "render/render_state.h"
 #include "render/vector_math.h"
@@ -24,29 +25,13 @@ constexpr float kColumn = 0.866025f;
 constexpr float kFlightSpeed = 0.08f;
 constexpr int32_t kFlightMode = 10;
 
-struct V3 {
-    float x, y, z;
-};
+using namespace gameloop;
 
-V3 operator+(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-V3 operator-(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-V3 operator*(V3 a, float k) { return {a.x * k, a.y * k, a.z * k}; }
-float length(V3 a) { return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z); }
-V3 normalize(V3 a) {
-    const float l = length(a);
-    return l > 0 ? a * (1.0f / l) : a;
-}
-V3 cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-
-int32_t viewer() { return std::clamp(phaseState.viewPlr, 0, kMaxPlayers - 1); }
-V3 load(const float p[3]) { return {p[0], p[1], p[2]}; }
 void store(float p[3], V3 v) {
     p[0] = v.x;
     p[1] = v.y;
     p[2] = v.z;
 }
-V3 eye() { return load(interfaceState.cameraEye[viewer()]); }
-V3 target() { return load(interfaceState.cameraTarget[viewer()]); }
 
 // The camera's own column spacing, 0.866025 as its Part gives it.
 V3 hexCentre(int32_t column, int32_t row) {

@@ -29,10 +29,6 @@ namespace {
 
 using gameloop::kCentred;
 
-void labels(int32_t first, int32_t last, int32_t width, std::initializer_list<int32_t> list) {
-    gameloop::paintPanelLabels(first, last, width, list.begin(), int32_t(list.size()));
-}
-
 template <typename Call, typename... Args>
 void send(Call call, Args... args) {
     if (call) call(args...);
@@ -76,7 +72,7 @@ void movementPanelSetUp(bool jumpPoints) {
 
 void walkingPanel() {
     deleteAllButtons();
-    labels(16, 29, 82, {18, 19, 20, 21, 22, 23, 24});
+    gameloop::paintPanelLabels(16, 29, 82, {18, 19, 20, 21, 22, 23, 24});
     addScreenButton(-0.39f, -0.2736f, -0.504f, -0.3f, 26, 27, 16);
     movementPanelSetUp(false);
     buildMoveOptions();
@@ -86,7 +82,7 @@ void jumpPanel() {
     deleteAllButtons();
     clearSlot1();
     phase().GameMode = 8;
-    labels(16, 21, 82, {25, 26, 27});
+    gameloop::paintPanelLabels(16, 21, 82, {25, 26, 27});
     addScreenButton(-0.39f, -0.2736f, -0.504f, -0.3f, 18, 19, 34);
     movementPanelSetUp(true);
     drawMoveArrows();
@@ -105,7 +101,7 @@ void movePanel() {
     deleteAllButtons();
     clearSlot1();
     if (unit->kind == kUnitMech) {
-        labels(16, 25, 72, {8, 9, 10, 11, 12});
+        gameloop::paintPanelLabels(16, 25, 72, {8, 9, 10, 11, 12});
         addScreenButton(-0.27f, -0.2336f, -0.37f, -0.26f, 16, 17, 1);
         addScreenButton(-0.39f, -0.2336f, -0.49f, -0.26f, 18, 19, 2);
         if (unit->jumpPoints > 0 && !unit->statusMarks[kMarkProne] && unit->level > 4)
@@ -114,15 +110,15 @@ void movePanel() {
         if (carriesMasc(*unit)) addScreenButton(-0.27f, -0.3136f, -0.37f, -0.34f, 24, 25, 42);
         frameState.panelOpen = 1;
     } else if (unit->kind < kUnitBuilding) {
-        labels(16, 19, 72, {13, 14});
-        labels(22, 23, 72, {15});
+        gameloop::paintPanelLabels(16, 19, 72, {13, 14});
+        gameloop::paintPanelLabels(22, 23, 72, {15});
         addScreenButton(-0.27f, -0.2336f, -0.37f, -0.26f, 16, 17, 5);
         addScreenButton(-0.39f, -0.2336f, -0.49f, -0.26f, 18, 19, 6);
         addScreenButton(-0.39f, -0.2736f, -0.49f, -0.3f, 22, 23, 4);
         frameState.panelOpen = 1;
     } else {
         phase().GameMode = 8;
-        labels(16, 23, 82, {16, 17, 20, 21});
+        gameloop::paintPanelLabels(16, 23, 82, {16, 17, 20, 21});
         addScreenButton(-0.39f, -0.2736f, -0.504f, -0.3f, 18, 19, 34);
         movementPanelSetUp(true);
         drawMoveArrows();
@@ -136,7 +132,7 @@ void backToMoveButton(bool removeWindows) {
     buildGameButtons();
     clearSlot1();
     fillTextureNoiseRange(16, 17, 80, 128, 19);
-    labels(16, 17, 128, {1});
+    gameloop::paintPanelLabels(16, 17, 128, {1});
     addScreenButton(-0.31f, -0.283f, -0.47f, -0.31f, 16, 17, 0);
     frameState.panelOpen = 0;
     phase().GameMode = kModeMovement;
@@ -189,7 +185,7 @@ void twistPanel() {
     deleteAllButtons();
     clearSlot1();
     frameState.panelOpen = 1;
-    labels(16, 19, 82, {28, 29});
+    gameloop::paintPanelLabels(16, 19, 82, {28, 29});
     addScreenButton(-0.256f, -0.2736f, -0.37f, -0.3f, 16, 17, 23);
     addScreenButton(-0.39f, -0.2736f, -0.504f, -0.3f, 18, 19, 24);
     movementState.moveStart.torsoFacing = unit->torsoFacing;
@@ -224,7 +220,7 @@ void twistBack() {
     if (unit) unit->torsoFacing = movementState.moveStart.torsoFacing;
     clearSlot1();
     fillTextureNoiseRange(16, 17, 80, 128, 19);
-    labels(16, 17, 128, {unit && unit->kind == kUnitMech ? 2 : 3});
+    gameloop::paintPanelLabels(16, 17, 128, {unit && unit->kind == kUnitMech ? 2 : 3});
     addScreenButton(-0.31f, -0.283f, -0.47f, -0.31f, 16, 17, 20);
     frameState.panelOpen = 0;
     if (!optionOn(kOptDoReactionInEngage)) phase().GameMode = kModeReaction;
@@ -343,7 +339,7 @@ void choiceOkOrCancel(int32_t id) {
     if (p.GameMode == 22 || p.GameMode == 23) {
         p.GameMode -= 17;
         deleteAllButtons();
-        labels(18, 19, 82, {19});
+        gameloop::paintPanelLabels(18, 19, 82, {19});
         addScreenButton(-0.39f, -0.2736f, -0.504f, -0.3f, 26, 27, 16);
         if (id == 38) applyOption(list.choiceList[cursor].words[0]);
         buildMoveOptions();
@@ -363,7 +359,7 @@ void boosterNotice() {
     const int32_t uses = std::clamp(unit->booster & 15, 0, 4);
     drawPanelLine(panelLine("%s %d.", interfaceTextOf(83), boosterRollTable[uses]), kCentred, 7, 0, kSlot);
     drawPanelLine(interfaceTextOf(84), kCentred, 21, 0, kSlot);
-    labels(30, 31, 92, {30});
+    gameloop::paintPanelLabels(30, 31, 92, {30});
     pushScreenWindow(-0.1f, -0.26f, 0.25f, -0.34f, kSlot);
     addScreenButton(0.25f, -0.35f, 0.1f, -0.38f, 30, 31, 48);
     addScreenButton(0.05f, -0.35f, -0.1f, -0.38f, 22, 23, 4);
@@ -503,7 +499,7 @@ void dumpPanel() {
     deleteAllButtons();
     showUnitStatus(unit);
     phase().GameMode = 26;
-    labels(20, 23, 128, {39, 40});
+    gameloop::paintPanelLabels(20, 23, 128, {39, 40});
     addScreenButton(-0.06f, -0.293f, -0.22f, -0.32f, 20, 21, 55);
     addScreenButton(-0.06f, -0.323f, -0.22f, -0.35f, 22, 23, 56);
     frameState.panelOpen = 1;

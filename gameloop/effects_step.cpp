@@ -8,6 +8,7 @@
 
 #include "datafiles/datafiles_state.h"
 #include "gameloop/gameloop.h"
+#include "gameloop/gameloop_support.h"
 #include "render/render.h"
 #include "render/render_state.h"
 #include "render/vector_math.h"
@@ -151,7 +152,7 @@ bool stepMissile(MissileRecord& missile, int32_t now, float m) {
 void stepPrecipitation(int32_t now, float p) {
     WeatherState& weather = weatherState;
     if (!weather.active) return;
-    const int32_t viewer = std::clamp(phaseState.viewPlr, 0, kMaxPlayers - 1);
+    const int32_t viewer = gameloop::viewer();
     const float* eye = interfaceState.cameraEye[viewer];
     const float* target = interfaceState.cameraTarget[viewer];
     float view[3] = {target[0] - eye[0], target[1] - eye[1], target[2] - eye[2]};

@@ -292,10 +292,7 @@ void drawMiniMap() {
         }
     }
     moveMiniMapMarker();
-    const float* eye = interfaceState.cameraEye[std::clamp(phaseState.viewPlr, 0, kMaxPlayers - 1)];
-    const float* target = interfaceState.cameraTarget[std::clamp(phaseState.viewPlr, 0, kMaxPlayers - 1)];
-    const float dx = target[0] - eye[0], dy = target[1] - eye[1], dz = target[2] - eye[2];
-    frame.minimapZoom = 0.1f * std::sqrt(dx * dx + dy * dy + dz * dz);
+    frame.minimapZoom = 0.1f * gameloop::length(gameloop::target() - gameloop::eye());
     setTextureUsedSize(kMiniMapFrame, 256, 256);
     drawTextureFrame(kMiniMapFrame);
     if (presentationHooks.uploadNow)

@@ -8,6 +8,7 @@
 
 #include "datafiles/datafiles.h"
 #include "gameloop/gameloop.h"
+#include "gameloop/gameloop_support.h"
 #include "render/panel_text.h"
 #include "render/render.h"
 #include "render/render_paint.h"
@@ -285,7 +286,7 @@ void drawHexInfo(int32_t x, int32_t y) {
         text(0, kCentred, 95, panelLine("%s: %d", interfaceTextOf(116), building->height));
         break;
     }
-    const int32_t viewer = std::clamp(phaseState.viewPlr, 0, kMaxPlayers - 1);
+    const int32_t viewer = gameloop::viewer();
     for (const MinefieldRecord* field = minefieldState.minefields; field; field = field->next) {
         if (field->column != x || field->row != y || !field->known[viewer]) continue;
         if (field->owner == viewer && field->kind == 2)

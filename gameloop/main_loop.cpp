@@ -83,7 +83,7 @@ void fpsStep(float frameTime) {
 
 void animationClocks(int32_t now) {
     const int32_t mode = phaseState.GameMode;
-    const int32_t list = mode >= 30 && mode <= 48 ? 0 : std::clamp(phaseState.viewPlr, 0, kMaxPlayers - 1);
+    const int32_t list = mode >= 30 && mode <= 48 ? 0 : gameloop::viewer();
     for (UnitRecord* unit = unitState.unitLists[list]; unit; unit = listNext(*unit)) {
         if (now - unit->animStart < unit->animDuration) continue;
         if (unit->animSlot == 0 || unit->animSlot == 7) unit->animStart = now;
@@ -199,7 +199,7 @@ void gameFrame(float frameTime) {
     if (mode == kModeMoveReplay) stepMoveReplay();
     else if (mode == kModeScriptedSequence || mode == kModeScriptedSequence + kModeMenuOffset) stepSequence();
 
-    const int32_t viewer = std::clamp(phaseState.viewPlr, 0, kMaxPlayers - 1);
+    const int32_t viewer = gameloop::viewer();
     if (interfaceState.cameraEye[viewer][2] > 29.9f && !interfaceState.cameraFlight.active) goToFirstAktiveUnit();
 
     animationClocks(now);

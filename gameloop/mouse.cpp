@@ -24,35 +24,12 @@
 
 namespace {
 
-using gameloop::kCentred;
 
 constexpr int32_t kClick = 0;
 constexpr float kRadiansPerDegree = 3.14159265f / 180.0f;
 constexpr float kTanHalfView = 0.41421357f;
 
-struct V3 {
-    float x, y, z;
-};
-V3 operator+(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-V3 operator-(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-V3 operator*(V3 a, float k) { return {a.x * k, a.y * k, a.z * k}; }
-float dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-float length(V3 a) { return std::sqrt(dot(a, a)); }
-V3 normalize(V3 a) {
-    const float l = length(a);
-    return l > 0 ? a * (1.0f / l) : a;
-}
-V3 cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-
-int32_t viewer() { return std::clamp(phaseState.viewPlr, 0, kMaxPlayers - 1); }
-V3 eye() {
-    const float* e = interfaceState.cameraEye[viewer()];
-    return {e[0], e[1], e[2]};
-}
-V3 target() {
-    const float* t = interfaceState.cameraTarget[viewer()];
-    return {t[0], t[1], t[2]};
-}
+using namespace gameloop;
 
 int32_t width() { return displaySettings.screenWidth; }
 int32_t height() { return displaySettings.screenHeight; }
@@ -291,8 +268,7 @@ void deploymentDrag(UnitRecord& unit, int32_t x, int32_t y) {
     unit.level = level;
     setUnitWorldPos(&unit);
     if (unit.kind == kUnitVtol || unit.kind == kUnitSubmarine || findBuildingAtHex(x, y)) {
-        const int32_t labels[] = {20, 21};
-        gameloop::paintPanelLabels(24, 27, 80, labels, 2);
+        gameloop::paintPanelLabels(24, 27, 80, {20, 21});
         addScreenButton(-0.256f, -0.2236f, -0.37f, -0.25f, 24, 25, 52);
         addScreenButton(-0.39f, -0.2236f, -0.504f, -0.25f, 26, 27, 53);
     }

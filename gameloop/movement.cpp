@@ -30,12 +30,6 @@ using gameloop::kCentred;
 constexpr float kColumn = 0.866025f;
 constexpr int32_t kJumpJetSample = 30;
 
-void logf(const char* format, auto... values) {
-    char line[256];
-    std::snprintf(line, sizeof line, format, values...);
-    writeLog(line);
-}
-
 void savePosition(const UnitRecord& unit) {
     MoveStart& start = movementState.moveStart;
     start = MoveStart{unit.x, unit.y, unit.level, unit.facing, unit.torsoFacing};
@@ -59,7 +53,7 @@ bool movesActAtOnce() { return optionOn(kOptMovmentActsAtOnce); }
 // computer's moves are shown) and the viewer sees his copy of the unit.
 UnitRecord* visibleCopy(const UnitRecord& unit) {
     if (!isLocalHuman(phaseState.aktPlr) && !optionOn(kOptComputerMovementsVisible)) return nullptr;
-    UnitRecord* copy = findUnitById(unit.unitId, std::clamp(phaseState.viewPlr, 0, kMaxPlayers - 1));
+    UnitRecord* copy = findUnitById(unit.unitId, gameloop::viewer());
     return copy && copy->shown ? copy : nullptr;
 }
 
@@ -144,7 +138,7 @@ bool playStep(UnitRecord* unit, int32_t animationKind) {
         unit->sequenceState == 3)
         unit->hexesMoved += 1;
     const int32_t oldX = unit->x, oldY = unit->y, oldLevel = unit->level, owner = unit->owner, unitId = unit->unitId;
-    logf("Move: %d nach %d,%d,%d h\xf6he:%d  BP:%d, Kosten:%d\n", code, step.option.x, step.option.y,
+    logFormat("Move: %d nach %d,%d,%d h\xf6he:%d  BP:%d, Kosten:%d\n", code, step.option.x, step.option.y,
          step.option.facing, step.option.level, movement.movePointsLeft, step.option.cost);
     gameSrand(uint32_t(step.seed));
     if (isStepBlocked(unit, 0)) return false;
@@ -157,7 +151,7 @@ bool playStep(UnitRecord* unit, int32_t animationKind) {
     doMoveStep(animationKind, &movement.moveSteps[0]);
     if (UnitRecord* copy = visibleCopy(*unit)) copyMotion(*copy, *unit);
     else unit->animSlot = 0;
-    logf("neue Pos: %d,%d,%d h\xf6he:%d  BP:%d\n", unit->x, unit->y, unit->facing, unit->level,
+    logFormat("neue Pos: %d,%d,%d h\xf6he:%d  BP:%d\n", unit->x, unit->y, unit->facing, unit->level,
          movement.movePointsLeft);
     bool goesOn = true;
     if (code == kStepStandUp && standUp(unitId)) goesOn = false;
@@ -194,7 +188,7 @@ void finishWalk(int32_t kind, int32_t unitId) {
         unit->shotCount[0] = 0;
         unit->done = 1;
         unit->soundWord = 0;
-        logf("Bewegung von Einheit %s ist beendet.\n", unit->typeName);
+        logFormat("Bewegung von Einheit %s ist beendet.\n", unit->typeName);
         if (unit->statusMarks[kMarkProne]) unit->animSlot = 7;
         if (renderCalls.relightUnitInPlace) renderCalls.relightUnitInPlace(unit);
         updateUnitCopies(unit);
@@ -303,11 +297,11 @@ bool startMovement(UnitRecord* unit) {
     InterfaceState& ui = interfaceState;
     MovementState& movement = movementState;
     ui.selectedUnit = unit;
-    logf("starte Bewegung von Einheit: %s\n", unit->typeName);
+    logFormat("starte Bewegung von Einheit: %s\n", unit->typeName);
     // Counts from peers and files hold at most the room of the path.
     int32_t count = unit->shotCount[0];
     if (count < 0 || count > kMoveStepsSize) {
-        logf("Schrittzahl %d von Einheit %s begrenzt.\n", count, unit->typeName);
+        logFormat("Schrittzahl %d von Einheit %s begrenzt.\n", count, unit->typeName);
         count = std::clamp(count, 0, kMoveStepsSize);
     }
     ui.moveStepCount = count;
@@ -321,7 +315,7 @@ bool startMovement(UnitRecord* unit) {
     unit->sequenceState = 0;
     if (unit->moveMode == kMoveNone) return false;
     movement.movePointsLeft = unit->moveMode == kMoveJump ? getAllSPs(unit) : getAllBPs(unit, unit->moveMode == kMoveRun);
-    logf("ermittelte BPs: %d\n", movement.movePointsLeft);
+    logFormat("ermittelte BPs: %d\n", movement.movePointsLeft);
     if (unit->kind == kUnitMech) {
         if (unit->moveMode == kMoveWalk) unit->heat += 1;
         else if (unit->moveMode == kMoveRun) unit->heat += 2;
@@ -411,7 +405,7 @@ void stepWalk() {
     UnitRecord* copy = visibleCopy(*unit);
     if (copy) {
         const float t = unit->animDuration > 0 ? float(now - unit->animStart) / float(unit->animDuration) : 1.0f;
-        float* target = ui.cameraTarget[std::clamp(phaseState.viewPlr, 0, kMaxPlayers - 1)];
+        float* target = ui.cameraTarget[gameloop::viewer()];
         for (int32_t i = 0; i < 3; ++i) target[i] = unit->worldPos[i] + (unit->animTarget[i] - unit->worldPos[i]) * t;
     }
     const int32_t elapsed = now - unit->animStart;
@@ -482,7 +476,7 @@ void stepJump() {
         const int32_t d = std::abs(d2) > std::abs(d1) ? d1 : d2;
         unit->worldPos[3] = float(start.facing) * 60.0f + float(d) * 60.0f * t;
         std::copy(unit->worldPos, unit->worldPos + 4, unit->animTarget);
-        float* target = ui.cameraTarget[std::clamp(phaseState.viewPlr, 0, kMaxPlayers - 1)];
+        float* target = ui.cameraTarget[gameloop::viewer()];
         std::copy(unit->worldPos, unit->worldPos + 3, target);
     } else if (!unit->done) {
         unit->done = 1;

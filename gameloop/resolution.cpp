@@ -22,12 +22,6 @@ constexpr int32_t kStepMs = 300;
 
 void logText(const std::string& text) { writeLog(text.c_str()); }
 
-void logf(const char* format, auto... values) {
-    char line[256];
-    std::snprintf(line, sizeof line, format, values...);
-    writeLog(line);
-}
-
 // Adds the frame's milliseconds; true when a step is due (300 subtracted).
 bool stepDue() {
     GameRunState& run = gameRunState;
@@ -83,7 +77,7 @@ void showAttack(UnitRecord& unit, int32_t block, bool turn, const char* missingT
     const int32_t target = unit.target[block];
     if (target < 0) {
         const int32_t x = unit.hexTarget[block][0], y = unit.hexTarget[block][1];
-        logf("Ziel an: %d, %d%s\n", x, y, hexTargetText(target));
+        logFormat("Ziel an: %d, %d%s\n", x, y, hexTargetText(target));
         if (!isOnMap(x, y)) {
             writeLog("Ziel liegt nicht auf der Karte.\n");
             return;
@@ -192,7 +186,7 @@ void showHitAttack(UnitRecord& unit, int32_t block) {
     unit.sequenceState = 0;
     if (target < 0) {
         const int32_t x = unit.hexTarget[block][0], y = unit.hexTarget[block][1];
-        logf("Position %d,%d\n", x, y);
+        logFormat("Position %d,%d\n", x, y);
         if (!isLocalHuman(phaseState.aktPlr) || !isOnMap(x, y)) {
             interfaceState.cameraFlight.active = 0;
             unit.sequenceState = 1;

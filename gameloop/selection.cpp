@@ -18,15 +18,16 @@
 
 namespace gameloop {
 
-void paintPanelLabels(int32_t firstSlot, int32_t lastSlot, int32_t width, const int32_t* labels, int32_t count) {
+void paintPanelLabels(int32_t firstSlot, int32_t lastSlot, int32_t width, std::initializer_list<int32_t> labels) {
     fillTextureNoiseRange(firstSlot, lastSlot, 80, width, 19);
-    for (int32_t i = 0; i < count; ++i) {
-        const int32_t normal = firstSlot + 2 * i;
+    int32_t normal = firstSlot;
+    for (int32_t number : labels) {
         char label[kButtonLabelSize];
-        std::snprintf(label, sizeof label, "%s", buttonLabelOf(labels[i]));
+        std::snprintf(label, sizeof label, "%s", buttonLabelOf(number));
         drawTextureText(label, kCentred, kCentred, 0, normal);
         drawTextureText(label, kCentred, kCentred, 3, normal + 1);
         flipTextureVertical(normal);
+        normal += 2;
     }
 }
 
@@ -36,11 +37,6 @@ namespace {
 
 using gameloop::paintPanelLabels;
 
-void labels(int32_t first, int32_t last, int32_t width, std::initializer_list<int32_t> list) {
-    paintPanelLabels(first, last, width, list.begin(), int32_t(list.size()));
-}
-
-int32_t viewerList() { return std::clamp(phaseState.viewPlr, 0, kMaxPlayers - 1); }
 
 bool mayAct(const UnitRecord* unit) {
     return unit && unit->owner == phaseState.aktPlr && !unit->done && phaseState.viewPlr == phaseState.aktPlr;
@@ -65,12 +61,12 @@ void deploymentButtons(UnitRecord* unit) {
         addScreenButton(-0.4367f, -0.27f, -0.51f, -0.3433f, 58, 59, 35);
     }
     if (unit->kind == kUnitMineMarker) {
-        labels(20, 23, 70, {6, 7});
+        paintPanelLabels(20, 23, 70, {6, 7});
         addScreenButton(-0.39f, -0.023f, -0.51f, -0.05f, 20, 21, 46);
         addScreenButton(-0.25f, -0.023f, -0.37f, -0.05f, 22, 23, 45);
     }
     if (unit->kind == kUnitVtol || unit->kind == kUnitSubmarine || findBuildingAtHex(unit->x, unit->y)) {
-        labels(24, 27, 82, {20, 21});
+        paintPanelLabels(24, 27, 82, {20, 21});
         addScreenButton(-0.256f, -0.2236f, -0.37f, -0.25f, 24, 25, 52);
         addScreenButton(-0.39f, -0.2236f, -0.504f, -0.25f, 26, 27, 53);
     }
@@ -105,7 +101,7 @@ void selectHex(int32_t x, int32_t y, HexMesh* mesh) {
     PhaseState& phase = phaseState;
     InterfaceState& ui = interfaceState;
     GameRunState& run = gameRunState;
-    const int32_t list = viewerList();
+    const int32_t list = gameloop::viewer();
     if ((phase.GameMode == 3 || phase.GameMode == 4 || phase.GameMode == 19) && !ui.actingUnit) {
         UnitRecord* unit = firstUnitAt(list, x, y, false);
         if (mayAct(unit)) {
@@ -151,7 +147,7 @@ void selectHex(int32_t x, int32_t y, HexMesh* mesh) {
 
 bool showUnitButtons(UnitRecord* unit) {
     if (unit->kind < kUnitBuilding && (unit->owner == phaseState.viewPlr || optionOn(kOptDrawCompleteUnitInfo))) {
-        labels(22, 23, 40, {0});
+        paintPanelLabels(22, 23, 40, {0});
         addScreenButton(-0.483f, -0.16f, -0.523f, -0.18f, 22, 23, 47);
     }
     if (!mayAct(unit)) {
@@ -160,23 +156,23 @@ bool showUnitButtons(UnitRecord* unit) {
     }
     const int32_t mode = phaseState.GameMode;
     if (mode == 1 && unit->kind != kUnitBuilding) {
-        labels(16, 17, 128, {1});
+        paintPanelLabels(16, 17, 128, {1});
         addScreenButton(-0.31f, -0.243f, -0.47f, -0.27f, 16, 17, 0);
         if (hasDumpableAmmo(unit)) {
-            labels(20, 21, 128, {41});
+            paintPanelLabels(20, 21, 128, {41});
             addScreenButton(-0.31f, -0.323f, -0.47f, -0.35f, 20, 21, 54);
         }
     } else if ((mode == 2 || (mode == 3 && optionOn(kOptDoReactionInEngage))) && unit->shotCount[0] == 0) {
-        labels(16, 17, 128, {unit->kind == kUnitMech ? 2 : 3});
+        paintPanelLabels(16, 17, 128, {unit->kind == kUnitMech ? 2 : 3});
         const bool turret = unit->kind >= kUnitTracked && unit->kind <= kUnitBuilding && turretWorks(*unit);
         if (unit->kind == kUnitMech || turret) addScreenButton(-0.31f, -0.243f, -0.47f, -0.27f, 16, 17, 20);
     }
     if ((mode == 4 || (mode == 3 && optionOn(kOptDoImpactsInEngage))) && canPickUpClub(unit)) {
-        labels(20, 21, 128, {4});
+        paintPanelLabels(20, 21, 128, {4});
         addScreenButton(-0.31f, -0.323f, -0.47f, -0.35f, 20, 21, 44);
     }
     if (mode >= 1 && mode <= 4) {
-        labels(18, 19, 128, {5});
+        paintPanelLabels(18, 19, 128, {5});
         addScreenButton(-0.31f, -0.283f, -0.47f, -0.31f, 18, 19, 43);
     }
     return true;
@@ -194,7 +190,7 @@ void nextUnitOnHex() {
     for (int32_t id : {0, 20, 47}) removeScreenButton(id);
     const int32_t mode = phaseState.GameMode;
     const bool resolution = (mode >= 30 && mode <= 47) || (mode >= 230 && mode <= 247);
-    const int32_t list = resolution ? 0 : viewerList();
+    const int32_t list = resolution ? 0 : gameloop::viewer();
     InterfaceState& ui = interfaceState;
     GameRunState& run = gameRunState;
     UnitRecord* start = run.shownUnitId == -1 ? nullptr : findUnitById(run.shownUnitId, list);

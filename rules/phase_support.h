@@ -1,23 +1,10 @@
 #pragma once
 // Small helpers shared by phase control, the active-unit marks and the turn
-// start: formatted log lines, the seats and options they ask about, and the
-// language texts they paint.
-
-#include <cstdarg>
-#include <cstdio>
+// start: the seats and options they ask about, and the language texts they
+// paint.
 
 #include "rules/rules.h"
 #include "rules/rules_calls.h"
-
-// Formats one log entry; the log cuts what does not fit its line.
-[[gnu::format(printf, 1, 2)]] inline void logFormat(const char* format, ...) {
-    char text[5000];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    writeLog(text);
-}
 
 inline bool isPlayerIndex(int32_t player) { return player >= 0 && player < kMaxPlayers; }
 

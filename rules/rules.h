@@ -1,6 +1,7 @@
 #pragma once
 // Services of the rules engine that other subsystems call.
 
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 
@@ -27,6 +28,15 @@ UnitRecord* findTargetUnit(int32_t unitId, int32_t list);
 // The program log, log.txt in the working folder.
 void openLog();
 void writeLog(const char* text);
+// Formats one log entry; the log cuts what does not fit its line.
+[[gnu::format(printf, 1, 2)]] inline void logFormat(const char* format, ...) {
+    char text[5000];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    writeLog(text);
+}
 
 // Dice and the effect table.
 int roll2d6();

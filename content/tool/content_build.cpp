@@ -31,3 +31,9 @@ bool toLatin1(const std::string& utf8, std::string& latin1) {
     }
     return true;
 }
+
+std::string lowerCase(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}

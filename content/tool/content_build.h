@@ -20,6 +20,8 @@ void putU16(std::vector<uint8_t>& out, uint32_t value);
 void putU32(std::vector<uint8_t>& out, uint32_t value);
 // UTF-8 to Latin-1; false for malformed input or a character beyond U+00FF.
 bool toLatin1(const std::string& utf8, std::string& latin1);
+// ASCII letters in lower case, as names compare without regard to case.
+std::string lowerCase(std::string text);
 
 // DATA\UNITS.DAT: every design, mechs from their unit text files.
 bool buildUnits(const ContentBuild& build);

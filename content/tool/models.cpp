@@ -61,21 +61,6 @@ struct ObjectSource {
     std::string file;
 };
 
-struct UnitTemplate {
-    std::vector<int32_t> kinds;
-    std::string file;
-    float tons[2] = {0, 100};
-    float factor[2] = {1, 1};
-};
-
-// A mech model of its own: its name, description and the weight it is
-// scaled for while no design names it.
-struct MechModel {
-    std::string name;
-    std::string file;
-    int32_t tonnage = 0;
-};
-
 struct Weapon {
     int32_t item;
     int32_t code;  // location code of the attack option
@@ -97,12 +82,6 @@ struct Job {
     Model model;
     std::vector<SchiessDat> firingPoints;
 };
-
-std::string lowerCase(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
 
 bool fail(const std::string& text) {
     contentError("models: " + text);
@@ -345,19 +324,15 @@ bool planSpareMechModel(const ContentBuild& build, const std::vector<UnitTemplat
     return planUnitModel(build, *scale, mech.file, mech.tonnage, false, {&spare}, job);
 }
 
-bool readModelLists(const ContentBuild& build, std::vector<UnitTemplate>& templates, std::vector<MechModel>& mechs) {
-    return readUnitTemplates(build.sourceDir / "models" / kUnitTemplates, templates) &&
-           readMechModels(build.sourceDir / "models" / kMechModels, mechs);
-}
-
 bool planJobs(const ContentBuild& build, std::vector<Job>& jobs) {
     std::vector<ObjectSource> objects;
-    std::vector<UnitTemplate> templates;
-    std::vector<MechModel> mechs;
+    UnitModelLists lists;
     std::vector<Design> designs;
-    if (!readObjectList(build.sourceDir / "models" / kObjectList, objects) ||
-        !readModelLists(build, templates, mechs) || !readDesigns(designs))
+    if (!readObjectList(build.sourceDir / "models" / kObjectList, objects) || !readUnitModelLists(build, lists) ||
+        !readDesigns(designs))
         return false;
+    const std::vector<UnitTemplate>& templates = lists.templates;
+    const std::vector<MechModel>& mechs = lists.mechs;
     for (const ObjectSource& object : objects) {
         Job& job = jobs.emplace_back();
         job.name = object.name;
@@ -486,13 +461,15 @@ bool importObject(const Job& job) {
 
 namespace models {
 
-bool describeUnitModel(const ContentBuild& build, const std::string& modelName, int32_t kind, int32_t tonnage,
-                       bool turret, Model& model) {
-    std::vector<UnitTemplate> templates;
-    std::vector<MechModel> mechs;
-    if (!readModelLists(build, templates, mechs)) return false;
+bool readUnitModelLists(const ContentBuild& build, UnitModelLists& lists) {
+    return readUnitTemplates(build.sourceDir / "models" / kUnitTemplates, lists.templates) &&
+           readMechModels(build.sourceDir / "models" / kMechModels, lists.mechs);
+}
+
+bool describeUnitModel(const ContentBuild& build, const UnitModelLists& lists, const std::string& modelName,
+                       int32_t kind, int32_t tonnage, bool turret, Model& model) {
     std::string file;
-    const UnitTemplate* scale = modelSource(templates, mechs, kind, modelName, file);
+    const UnitTemplate* scale = modelSource(lists.templates, lists.mechs, kind, modelName, file);
     return scale && shapeUnitModel(build, *scale, file, tonnage, turret, model);
 }
 

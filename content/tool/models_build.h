@@ -85,12 +85,38 @@ struct ModelTriangle {
 };
 std::vector<ModelTriangle> modelTriangles(const Model& model);
 
+// ---- What a design's model is made from ----
+
+// The model template of unit kinds (units.txt): scaled linearly between two
+// tonnages and held at the nearer factor outside them.
+struct UnitTemplate {
+    std::vector<int32_t> kinds;
+    std::string file;
+    float tons[2] = {0, 100};
+    float factor[2] = {1, 1};
+};
+
+// A mech model of its own (mechs.txt): its name, description and the weight
+// it is scaled for while no design names it.
+struct MechModel {
+    std::string name;
+    std::string file;
+    int32_t tonnage = 0;
+};
+
+struct UnitModelLists {
+    std::vector<UnitTemplate> templates;
+    std::vector<MechModel> mechs;
+};
+
+// Reads units.txt and mechs.txt of content/models; false after reporting.
+bool readUnitModelLists(const ContentBuild& build, UnitModelLists& lists);
 // The description of the model a design names, as the models stage makes
-// it: its own where content/models/mechs.txt lists it for a mech, else the
-// template of its kind, scaled for the tonnage, without a turret unless the
-// design has one. False after reporting.
-bool describeUnitModel(const ContentBuild& build, const std::string& modelName, int32_t kind, int32_t tonnage,
-                       bool turret, Model& model);
+// it: its own where mechs.txt lists it for a mech, else the template of its
+// kind, scaled for the tonnage, without a turret unless the design has one.
+// False after reporting.
+bool describeUnitModel(const ContentBuild& build, const UnitModelLists& lists, const std::string& modelName,
+                       int32_t kind, int32_t tonnage, bool turret, Model& model);
 
 // ---- Model textures ----
 

@@ -33,11 +33,6 @@ constexpr int kPictureWidth = 112;
 constexpr int kPictureHeight = 152;
 constexpr const char* kNoPicture = "no pic";
 
-std::string lowerCase(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 // The grey of a model texture: a player's colour as a light grey, any other
 // texture as its colour's brightness.
 std::vector<float> materialGreys(const models::Model& model, const std::vector<models::TextureSource>& textures) {
@@ -227,8 +222,9 @@ bool buildUnitPictures(const ContentBuild& build, const std::filesystem::path& s
         contentError(error);
         return false;
     }
+    models::UnitModelLists lists;
     std::vector<PictureDesign> pictures;
-    if (!readPictureNames(pictures)) return false;
+    if (!models::readUnitModelLists(build, lists) || !readPictureNames(pictures)) return false;
     for (const PictureDesign& design : pictures) {
         // The editor names an entry after its file: a folder in the picture
         // name would be cut off.
@@ -238,8 +234,8 @@ bool buildUnitPictures(const ContentBuild& build, const std::filesystem::path& s
         }
         const bool none = lowerCase(design.picture) == kNoPicture;
         models::Model model;
-        if (!none && !models::describeUnitModel(build, design.modelName, design.kind, design.tonnage, design.turret,
-                                                model))
+        if (!none && !models::describeUnitModel(build, lists, design.modelName, design.kind, design.tonnage,
+                                                design.turret, model))
             return false;
         const QImage picture = unitPicture(family, none ? design.picture : chassisOf(design.typeName),
                                            none ? nullptr : &model, textures);
