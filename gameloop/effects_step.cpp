@@ -185,11 +185,11 @@ void stepPrecipitation(int32_t now, float p) {
 
 }  // namespace
 
-void stepEffects(int32_t now, int32_t frameTime) {
-    const float s = frameTime > 50 ? 0.333f : float(frameTime) / 150.0f;
-    const float e = frameTime > 50 ? 1.0f : float(frameTime) * 0.02f;
-    const float m = float(frameTime) / 150.0f;
-    const float p = frameTime > 50 ? 10.0f : float(frameTime) / 15.0f;
+void stepEffects(int32_t now, float frameTime) {
+    const float s = frameTime > 50 ? 0.333f : frameTime / 150.0f;
+    const float e = frameTime > 50 ? 1.0f : frameTime * 0.02f;
+    const float m = frameTime / 150.0f;
+    const float p = frameTime > 50 ? 10.0f : frameTime / 15.0f;
     EffectState& effects = effectState;
     ParticleState& particles = particleState;
 

@@ -154,7 +154,7 @@ void animateButtons(bool inGame, float frameTime);
 // hex smoke, projectiles, beams, explosions and missiles move, age and go;
 // flakes drift and are recycled around the eye; due shots become effects.
 // now is the frame clock and frameTime the milliseconds since the last frame.
-void stepEffects(int32_t now, int32_t frameTime);
+void stepEffects(int32_t now, float frameTime);
 
 // ---- Camera ----
 

@@ -83,7 +83,7 @@ bool chatKey(int32_t key) {
         break;
     default: {
         const char character = chatCharacter(key);
-        if (cursor < kChatInputSize - 1 && character != 0) {
+        if (length < kChatInputSize - 1 && character != 0) {
             insertChatChar(cursor, character);
             ++cursor;
         } else {
@@ -139,9 +139,10 @@ void enterKey() {
     if (fireFirst({120, 0, 15, 17, 20, 23, 25, 33, 37, 38})) return;
     const int32_t mode = phaseState.GameMode;
     if ((mode >= 50 && mode <= 59) || (mode >= 250 && mode <= 259) || mode == 61) {
+        // No click is swallowed: only a release of the left button would
+        // clear the flag, and the next click would be lost.
         popScreenWindow();
         phaseState.gameModeChanged = 1;
-        gameRunState.mouseButtons.clickConsumed = 1;
     }
 }
 

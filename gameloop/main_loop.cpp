@@ -206,7 +206,7 @@ void gameFrame(float frameTime) {
     driftScenery(frameTime, now);
     updateSounds(now);
     gameMouse();
-    stepEffects(now, int32_t(frameTime));
+    stepEffects(now, frameTime);
     stepCamera();
     animateButtons(true, frameTime);
 

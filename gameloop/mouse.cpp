@@ -40,8 +40,9 @@ MouseButtons& mouse() { return gameRunState.mouseButtons; }
 
 bool isMoveArrow(int32_t id) { return id >= 27 && id <= 32; }
 
-// The hit test of a button at a window pixel; the 3D move arrows are turned
-// with the camera.
+// The hit test of a button at a window pixel. The move arrows are drawn turned
+// by the camera heading around their common point, so the cursor is turned
+// back before it is tested against them.
 bool buttonHit(const ScreenButton& button, int32_t mx, int32_t my, bool pixelsOnly) {
     if (!pixelsOnly && isMoveArrow(button.commandId)) {
         const V3 e = eye(), t = target();
@@ -50,7 +51,7 @@ bool buttonHit(const ScreenButton& button, int32_t mx, int32_t my, bool pixelsOn
         pixelToView(mx, my, vx, vy);
         const float px = vx + 0.38f, py = vy + 0.11f;
         const float c = std::cos(float(h) * kRadiansPerDegree), s = std::sin(float(h) * kRadiansPerDegree);
-        const float x = c * px - s * py, y = s * px + c * py;
+        const float x = c * px + s * py, y = -s * px + c * py;
         return button.x2 <= x && x <= button.x1 && button.centreY - button.halfHeight <= y &&
                y <= button.centreY + button.halfHeight;
     }
@@ -149,21 +150,21 @@ void cycleFireMode(int32_t row) {
     const int32_t special = specialMode(item);
     switch (chosen.fireMode) {
     case 0:
-        if (isOneShotWeapon(interfaceState.actingUnit, row) || chosen.shownShots > 0) chosen.fireMode = 1;
-        else if (chosen.shownAltShots > 0 && special > 0) chosen.fireMode = special;
+        if (isOneShotWeapon(interfaceState.actingUnit, row) || chosen.shots > 0) chosen.fireMode = 1;
+        else if (chosen.altShots > 0 && special > 0) chosen.fireMode = special;
         break;
     case 1:
-        if ((item == 29 || item == 64 || item == 66 || item == 68 || item == 70) && chosen.shownShots > 0)
+        if ((item == 29 || item == 64 || item == 66 || item == 68 || item == 70) && chosen.shots > 0)
             chosen.fireMode = 2;
-        else if (chosen.shownAltShots < 1) chosen.fireMode = 0;
+        else if (chosen.altShots < 1) chosen.fireMode = 0;
         else if (special > 0) chosen.fireMode = special;
         break;
     default: chosen.fireMode = 0; break;
     }
     for (int32_t i = 0; i < count; ++i) {
         AttackOption& option = table.rows[i];
-        option.shownShots = option.shots - countDeclaredShots(option.item);
-        option.shownAltShots = option.altShots - countSpecialModeShots(option.item);
+        option.shots = option.shotsTotal - countDeclaredShots(option.item);
+        option.altShots = option.altShotsTotal - countSpecialModeShots(option.item);
     }
     const bool impacts = optionOn(kOptDoImpactsInEngage);
     if (chosen.fireMode > 0 && isPhysical(item)) {

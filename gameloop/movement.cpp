@@ -103,6 +103,8 @@ bool standUp(int32_t unitId) {
     return !interfaceState.selectedUnit || !findUnitById(unitId, 1);
 }
 
+// The load of a building the unit stands in; true when its collapse killed
+// the unit.
 bool buildingLoadCheck(UnitRecord* unit) {
     if (!isOnMap(unit->x, unit->y)) return false;
     const HexCell& cell = mapState.hexGrid[unit->x][unit->y];
@@ -113,7 +115,10 @@ bool buildingLoadCheck(UnitRecord* unit) {
     if (!building) return false;
     const int32_t unitId = unit->unitId;
     checkBuildingLoad(building);
-    return !findUnitById(unitId, 1);
+    if (findUnitById(unitId, 1)) return false;
+    // Killed by the collapse: the end of the walk deletes every copy.
+    interfaceState.selectedUnit = nullptr;
+    return true;
 }
 
 // A skid into the walls of a building; true when the unit was destroyed.
@@ -388,10 +393,11 @@ void stepMoveReplay() {
         phaseState.gameModeChanged = 1;
         return;
     }
-    const int32_t unitId = next->unitId;
+    const int32_t kind = next->kind, unitId = next->unitId;
     if (startMovement(next)) {
-        // The booster's fall destroyed it: its walk ends before it starts.
-        finishWalk(next->kind, unitId);
+        // The booster's fall destroyed it (the record may be freed): its walk
+        // ends before it starts.
+        finishWalk(kind, unitId);
         return;
     }
     if (interfaceState.selectedUnit) focusCameraOnUnit(*interfaceState.selectedUnit);
@@ -485,12 +491,16 @@ void stepJump() {
     } else {
         if (soundOn() && unit->soundWord) stopSample(unit->soundWord);
         unit->soundWord = 0;
+        // Every machine rolls the landing from the path's stored seed, two
+        // past the first step's so that the booster's dice are not repeated.
+        const uint32_t landingSeed = uint32_t(unit->shots[0][0].slotRef + 2);
         unit->shotCount[0] = 0;
         unit->animSlot = 0;
         unit->animStart = now;
         unit->animDuration = unit->animDurations[0];
         if (renderCalls.relightUnitInPlace) renderCalls.relightUnitInPlace(unit);
         const int32_t unitId = unit->unitId;
+        gameSrand(landingSeed);
         const bool destroyed = checkFallAfterDamage(unit);
         phaseState.GameMode = movesActAtOnce() ? kModeMovementDone : kModeMoveReplay;
         showViewerReport();

@@ -54,7 +54,7 @@ void cornerNeighbours(int32_t x, int32_t y, int32_t k, Hex (&hexes)[2]) {
         case 1: hexes[0] = {x, y - 1}, hexes[1] = {x - 1, y + o - 1}; break;
         case 2: hexes[0] = {x, y - 1}, hexes[1] = {x + 1, y + o - 1}; break;
         case 3: hexes[0] = {x + 1, y + o - 1}, hexes[1] = {x + 1, y + o}; break;
-        case 4: hexes[0] = {x, y + 1}, hexes[1] = {x + 1, y + o}; break;
+        case 4: hexes[0] = {x + 1, y + o}, hexes[1] = {x, y + 1}; break;
         case 5: hexes[0] = {x, y + 1}, hexes[1] = {x - 1, y + o}; break;
         default: hexes[0] = {x - 1, y + o - 1}, hexes[1] = {x - 1, y + o}; break;
     }

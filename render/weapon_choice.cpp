@@ -150,7 +150,7 @@ void setWaffenWahlTexturen() {
         text(panelLine("%s: %s", interfaceTextOf(249), itemNameOf(kLocationNames + option.location)), 5, 25, 1, slot);
         text(panelLine("%s: %d", interfaceTextOf(250), option.toHit), 5, 45, 1, slot);
         if (usesAmmunition(option.item)) {
-            const std::string shots = option.shownAltShots >= 1
+            const std::string shots = option.altShotsTotal >= 1
                                           ? panelLine("%s: %d/%d", interfaceTextOf(251), option.shots, option.altShots)
                                           : panelLine("%s: %d", interfaceTextOf(251), option.shots);
             text(shots, 5, 65, 1, slot);

@@ -33,9 +33,9 @@ struct AttackOption {
     int32_t heat;
     int32_t fireMode;    // 0 off, 1 normal, 2 double rate, 3 alternative ammunition, 4 inferno
     int32_t slotRef;
-    int32_t altShots;
-    int32_t shownShots;
-    int32_t shownAltShots;
+    int32_t altShots;        // special shots left
+    int32_t shotsTotal;      // normal ammunition when the table was built
+    int32_t altShotsTotal;   // special ammunition when the table was built
 };
 
 constexpr int32_t kAttackOptionRows = 40;

@@ -329,21 +329,21 @@ int32_t finishRows(int32_t c, const RowRules& rules) {
     }
     const int32_t rows = attackOptionRows();
     for (int32_t i = 0; i < rows; ++i) {
-        attackOptions.rows[i].shownShots = attackOptions.rows[i].shots;
-        attackOptions.rows[i].shownAltShots = attackOptions.rows[i].altShots;
+        attackOptions.rows[i].shotsTotal = attackOptions.rows[i].shots;
+        attackOptions.rows[i].altShotsTotal = attackOptions.rows[i].altShots;
     }
     for (int32_t i = 0; i < rows; ++i) {
         AttackOption& row = attackOptions.rows[i];
         if (row.item >= attackItem::punch) continue;
         row.fireMode = 0;
-        if (countDeclaredShots(row.item) < row.shownShots) row.fireMode = 1;
-        else if (countSpecialModeShots(row.item) < row.shownAltShots) row.fireMode = specialFireMode(row.item);
+        if (countDeclaredShots(row.item) < row.shotsTotal) row.fireMode = 1;
+        else if (countSpecialModeShots(row.item) < row.altShotsTotal) row.fireMode = specialFireMode(row.item);
     }
     for (int32_t i = 0; i < rows; ++i) {
         AttackOption& row = attackOptions.rows[i];
         if (row.item >= attackItem::punch) continue;
-        row.shots = row.shownShots - countDeclaredShots(row.item);
-        row.altShots = row.shownAltShots - countSpecialModeShots(row.item);
+        row.shots = row.shotsTotal - countDeclaredShots(row.item);
+        row.altShots = row.altShotsTotal - countSpecialModeShots(row.item);
     }
     return std::max(c, 0);
 }

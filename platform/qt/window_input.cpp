@@ -13,11 +13,13 @@ struct KeyCode {
 };
 
 // Keys by what Qt reports, whatever the modifier made of them: the German
-// layout puts these characters on the keys with these codes.
+// layout puts these characters on the keys with these codes. AltGr is the
+// control key, as the system's own keyboard reports it with Ctrl, so that
+// AltGr+Q types the chat table's @.
 constexpr KeyCode kKeys[] = {
     {Qt::Key_Backspace, 8},     {Qt::Key_Tab, 9},           {Qt::Key_Backtab, 9},
     {Qt::Key_Return, 13},       {Qt::Key_Enter, 13},        {Qt::Key_Shift, 16},
-    {Qt::Key_Control, 17},      {Qt::Key_Alt, 18},          {Qt::Key_AltGr, 18},
+    {Qt::Key_Control, 17},      {Qt::Key_Alt, 18},          {Qt::Key_AltGr, 17},
     {Qt::Key_Escape, 27},       {Qt::Key_Space, 32},        {Qt::Key_End, 35},
     {Qt::Key_Home, 36},         {Qt::Key_Left, 37},         {Qt::Key_Up, 38},
     {Qt::Key_Right, 39},        {Qt::Key_Down, 40},         {Qt::Key_Delete, 46},
@@ -40,7 +42,8 @@ constexpr KeyCode kKeys[] = {
 // The keypad's digits and signs.
 constexpr KeyCode kKeypad[] = {
     {Qt::Key_2, 98},    {Qt::Key_Down, 98},  {Qt::Key_4, 100}, {Qt::Key_Left, 100}, {Qt::Key_6, 102},
-    {Qt::Key_Right, 102}, {Qt::Key_8, 104}, {Qt::Key_Up, 104}, {Qt::Key_Plus, 107}, {Qt::Key_Minus, 109},
+    {Qt::Key_Right, 102}, {Qt::Key_8, 104}, {Qt::Key_Up, 104}, {Qt::Key_Asterisk, 106}, {Qt::Key_Plus, 107},
+    {Qt::Key_Minus, 109}, {Qt::Key_Slash, 111},
 };
 
 void mouseButton(const QMouseEvent& event, bool down, const WindowMessageSink& sink) {

@@ -244,6 +244,8 @@ void unitMoveSound(UnitRecord* unit) {
 
 void loadStaticSounds() {
     if (!soundOn()) return;
+    // The end of an earlier game of this run muted the output.
+    audioSetOutputVolume(100);
     for (int32_t slot = 0; slot < int32_t(std::size(kStaticSounds)); ++slot) {
         const StaticSound& sound = kStaticSounds[slot];
         char error[200] = "";

@@ -230,7 +230,7 @@ void ScriptPlayer::decide() {
         // Every row with shots is switched on, then the attacks are declared.
         const AttackOptionTable& options = attackOptions;
         for (int32_t i = 0; i < std::min(options.count, 16); ++i) {
-            if (options.rows[i].fireMode != 0 || options.rows[i].shownShots <= 0) continue;
+            if (options.rows[i].fireMode != 0 || options.rows[i].shotsTotal <= 0) continue;
             int32_t px = 0, py = 0;
             viewPoint(0.3f, 0.295f - (float(i) + 0.5f) * 0.02294f, px, py);
             queue.push_back({ScriptInput::moveTo, px, py});

@@ -1,14 +1,19 @@
-// The chat line and its history: a full line takes no more characters, and
-// texts of any length wrap into the history without losing a character.
+// The chat line and its history: a full line takes no more characters, not
+// even typed in the middle, and texts of any length wrap into the history
+// without losing a character.
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "gameloop/gameloop.h"
 #include "gameloop/gameloop_state.h"
 #include "render/render_paint.h"
 #include "render/render_state.h"
+#include "rules/game_modes.h"
+#include "rules/rules.h"
+#include "rules/rules_state.h"
 
 namespace {
 
@@ -19,6 +24,8 @@ protected:
         newTextureBlock(979, 256, 128);
         frameState = FrameState{};
         gameRunState = GameRunState{};
+        phaseState = PhaseState{};
+        choiceListState.listCursor = 0;
     }
     void TearDown() override {
         textureTable.windowTextures[15] = WindowTextur{};
@@ -37,6 +44,24 @@ TEST_F(Chat, AFullLineTakesNoMoreAndDeletesCloseTheGap) {
     EXPECT_EQ(gameRunState.chatLine[48], 'Z');
     drawChatLine();
     EXPECT_EQ(textureTable.windowTextures[15].usedHeight, 33);
+}
+
+// A key typed into a full line leaves the line and its cursor alone and goes
+// on to the key table.
+TEST_F(Chat, AKeyTypedIntoAFullLineKeepsTheCursor) {
+    std::snprintf(logState.path, sizeof logState.path, "chat_test_log.txt");
+    phaseState.GameMode = kModeChatOffset + 1;
+    for (int32_t i = 0; i < 49; ++i) gameKey(65 + i % 26);
+    ASSERT_EQ(std::string(gameRunState.chatLine).size(), 49u);
+    for (int32_t i = 0; i < 10; ++i) gameKey(37);
+    ASSERT_EQ(choiceListState.listCursor, 39);
+    const std::string before = gameRunState.chatLine;
+    gameKey(70);   // F: outside chat it shows the frame rate
+    EXPECT_EQ(gameRunState.chatLine, before);
+    EXPECT_EQ(choiceListState.listCursor, 39);
+    EXPECT_EQ(frameState.showFps, 1);
+    std::remove(logState.path);
+    std::snprintf(logState.path, sizeof logState.path, "log.txt");
 }
 
 TEST_F(Chat, LongTextsWrapIntoTheHistoryWithoutLosingACharacter) {

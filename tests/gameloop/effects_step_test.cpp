@@ -19,6 +19,9 @@ class EffectsStep : public ::testing::Test {
 protected:
     void SetUp() override {
         effectState = EffectState{};
+        // The flakes follow the viewing player's camera.
+        phaseState = PhaseState{};
+        interfaceState = InterfaceState{};
         particleState.fireParticleCount = particleState.smokeParticleCount = 0;
         weatherState.active = 0;
         weatherState.particleCount = 0;
@@ -55,6 +58,27 @@ TEST_F(EffectsStep, ExplosionsRunSixteenSpritesWhateverTheFrameTime) {
     for (int32_t i = 0; i < 26; ++i) stepEffects(10 * (i + 1), 10);
     EXPECT_FLOAT_EQ(effects.explosions[0].u, 0.25f);   // frame 5.2: column 1, row 1
     EXPECT_FLOAT_EQ(effects.explosions[0].v, 0.25f);
+}
+
+// The frame time is a fraction of milliseconds: 12.5 ms frames run an
+// explosion in 64 frames, and frames under a millisecond still move and fade
+// every effect instead of freezing it.
+TEST_F(EffectsStep, FractionsOfAMillisecondCount) {
+    EffectState& effects = effectState;
+    effects.explosions[0] = ExplosionRecord{{0, 0, 0}, 0.1f, 0, 0, 0};
+    effects.explosionCount = 1;
+    int32_t frames = 0;
+    for (int32_t now = 0; effects.explosionCount > 0 && frames < 100; now += 12, ++frames) stepEffects(now, 12.5f);
+    EXPECT_EQ(frames, 64);
+
+    effects.explosions[0] = ExplosionRecord{{0, 0, 0}, 0.1f, 0, 0, 0};
+    effects.explosionCount = 1;
+    effects.sparks[0] = SparkSprite{{0, 0, 0}, {1, 0, 0}, 0.1f, 1.0f, 0};
+    effects.sparkCount = 1;
+    stepEffects(0, 0.5f);
+    EXPECT_GT(effects.explosions[0].frame, 0.0f);
+    EXPECT_GT(effects.sparks[0].position[0], 0.0f);
+    EXPECT_LT(effects.sparks[0].alpha, 1.0f);
 }
 
 TEST_F(EffectsStep, MissilesSteerAtOnceExplodeAtTheTargetAndFadeAway) {

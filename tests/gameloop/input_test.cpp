@@ -2,10 +2,12 @@
 // commands held back while the network waits, a mine marker's setting kept
 // within 5 to 100, a unit selected before its phase that gets its buttons
 // when clicked, Enter and Esc by what is shown, and the depth read for
-// picking kept inside the window.
+// picking kept inside the window, and the move arrows hit where they are
+// drawn at every camera heading.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "gameloop/gameloop.h"
@@ -15,6 +17,7 @@
 #include "render/render_state.h"
 #include "rules/rules.h"
 #include "rules/rules_state.h"
+#include "rules/slot_queries.h"
 #include "rules/unit_record.h"
 
 namespace {
@@ -125,6 +128,8 @@ TEST_F(Input, EnterAndEscapeActByWhatIsShown) {
         gameKey(13);
         EXPECT_EQ(screenLists.screenWindows, nullptr) << mode;
         EXPECT_EQ(phaseState.gameModeChanged, 1) << mode;
+        // The next click is not swallowed.
+        EXPECT_EQ(gameRunState.mouseButtons.clickConsumed, 0) << mode;
     }
     phaseState.GameMode = 1;
     phaseState.gameModeChanged = 0;
@@ -152,6 +157,92 @@ TEST_F(Input, TheCameraKeysWaitWhileTheComputerActsUnseenButTheKeypadDoesNot) {
     interfaceState.computerMayAct = 0;
     gameKey(39);
     EXPECT_EQ(gameRunState.keyFlags.right, 1);
+}
+
+// The six move arrows sit around a common point and are drawn turned by the
+// camera heading; a cursor on the drawn centre of an arrow hovers that arrow
+// and no other, whatever the heading.
+TEST_F(Input, TheCursorOnADrawnMoveArrowHitsThatArrowAtEveryHeading) {
+    constexpr float kRadians = 3.14159265f / 180.0f;
+    phaseState.GameMode = 4;
+    for (float heading : {0.0f, 135.0f, -90.0f}) {
+        interfaceState.cameraTarget[0][0] = interfaceState.cameraTarget[0][1] = 0;
+        interfaceState.cameraEye[0][0] = 5.0f * std::sin(heading * kRadians);
+        interfaceState.cameraEye[0][1] = -5.0f * std::cos(heading * kRadians);
+        interfaceState.cameraEye[0][2] = 4.0f;
+        for (int32_t direction = 0; direction < 6; ++direction) {
+            const float cx = 0.06f * std::sin(60.0f * float(direction) * kRadians);
+            const float cy = 0.06f * std::cos(60.0f * float(direction) * kRadians);
+            addScreenButton(cx + 0.03f, cy + 0.03f, cx - 0.03f, cy - 0.03f, 56, 57, 27 + direction);
+        }
+        for (int32_t direction = 0; direction < 6; ++direction) {
+            const float lx = 0.06f * std::sin(60.0f * float(direction) * kRadians);
+            const float ly = 0.06f * std::cos(60.0f * float(direction) * kRadians);
+            const float c = std::cos(heading * kRadians), s = std::sin(heading * kRadians);
+            int32_t px = 0, py = 0;
+            viewToPixel(c * lx - s * ly - 0.38f, s * lx + c * ly - 0.11f, px, py);
+            for (ScreenButton* b = screenLists.screenButtons; b; b = b->next) b->flipAngle = 0;
+            gameRunState.mouseButtons.lastX = px;
+            gameRunState.mouseButtons.lastY = py;
+            animateButtons(true, 10.0f);
+            for (const ScreenButton* b = screenLists.screenButtons; b; b = b->next)
+                EXPECT_EQ(b->flipAngle != 0, b->commandId == 27 + direction)
+                    << "heading " << heading << " arrow " << 27 + direction << " button " << b->commandId;
+        }
+        deleteAllButtons();
+    }
+}
+
+// A click on a row of the weapon panel cycles its fire mode by the shots left
+// and writes the shots left anew from the ammunition totals: a one-round
+// autocannon switched off can be switched on again, an ultra autocannon with
+// one round is never offered double rate, and the count on the card follows.
+TEST_F(Input, AWeaponPanelClickCyclesByTheShotsLeft) {
+    struct Case {
+        int32_t item, rounds;
+        std::vector<std::pair<int32_t, int32_t>> modeAndShotsLeft;   // at the start, then after each click
+    };
+    const Case cases[] = {
+        {27, 1, {{1, 0}, {0, 1}, {1, 0}, {0, 1}}},
+        {29, 1, {{1, 0}, {0, 1}, {1, 0}}},
+        {29, 2, {{1, 1}, {2, 0}, {0, 2}, {1, 1}}},
+    };
+    seatState.netzMode = -1;
+    seatState.enemyMatrix[0][1] = seatState.enemyMatrix[1][0] = 1;
+    for (const Case& c : cases) {
+        releaseUnits();
+        UnitRecord* mech = addUnit(0, 0, 3, 3);
+        mech->kind = kUnitMech;
+        mech->gunnerySkill = 4;
+        mech->target[0] = mech->target[1] = kTargetNone;
+        mech->slots[kLocRightTorso][0] = CriticalSlot{c.item, 0};
+        int32_t bin = 0, unused = 0;
+        ammoIdsForWeapon(c.item, bin, unused);
+        mech->slots[kLocLeftTorso][0] = CriticalSlot{bin, c.rounds};
+        UnitRecord* enemy = addUnit(0, 1, 3, 5);
+        enemy->kind = kUnitMech;
+        enemy->unitId = 2;
+        enemy->facing = enemy->torsoFacing = 3;
+        interfaceState.actingUnit = mech;
+        listWeaponOptions(mech);
+        computeToHit(mech, enemy, 1);
+        ASSERT_EQ(attackOptions.count, 1) << c.item;
+        phaseState.GameMode = 11;
+        choiceListState.listCursor = 0;
+        int32_t px = 0, py = 0;
+        viewToPixel(0.3f, 0.285f, px, py);
+        frameState.cursorX = px;
+        frameState.cursorY = py;
+        for (std::size_t click = 0; click < c.modeAndShotsLeft.size(); ++click) {
+            if (click > 0) {
+                gameRunState.mouseButtons = MouseButtons{};
+                gameRunState.mouseButtons.leftHeld = 1;
+                gameMouse();
+            }
+            EXPECT_EQ(attackOptions.rows[0].fireMode, c.modeAndShotsLeft[click].first) << c.item << " click " << click;
+            EXPECT_EQ(attackOptions.rows[0].shots, c.modeAndShotsLeft[click].second) << c.item << " click " << click;
+        }
+    }
 }
 
 std::vector<std::pair<int32_t, int32_t>> depthReads;

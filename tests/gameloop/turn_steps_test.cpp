@@ -20,6 +20,7 @@
 #include "render/render.h"
 #include "render/render_paint.h"
 #include "render/render_state.h"
+#include "rules/buildings.h"
 #include "rules/rules.h"
 #include "rules/rules_state.h"
 #include "rules/unit_record.h"
@@ -167,22 +168,106 @@ TEST_F(TurnSteps, TheBoosterRollsTheSameDiceOnEveryMachine) {
         EXPECT_EQ(outcome(1, booster), outcome(99, booster)) << booster;
 }
 
+// Acting player 1 moves a unit of list 1, the list the fall destroys it in:
+// its record is freed before the walk ends.
 TEST_F(TurnSteps, AUnitKilledByItsBoosterFallEndsItsWalkWithEveryCopyGone) {
+    for (int32_t acting : {0, 1}) {
+        phaseState.aktPlr = acting;
+        UnitRecord* unit = addUnit(acting, 5, acting, 3, 3);
+        addUnit(1 - acting, 5, acting, 3, 3);
+        unit->moveMode = kMoveRun;
+        unit->booster = int16_t(kBoosterEngaged | 9);   // four uses or more: 13 is never rolled
+        unit->pilotingSkill = 20;                       // the roll after the fall fails
+        unit->pilotHits = 5;                            // and its hit kills the pilot
+        stepMoveReplay();
+        EXPECT_EQ(findUnitById(5, 0), nullptr) << acting;
+        EXPECT_EQ(findUnitById(5, 1), nullptr) << acting;
+        EXPECT_EQ(interfaceState.selectedUnit, nullptr) << acting;
+        // Nobody is left to walk: the replay is over instead of picking it again.
+        phaseState.gameModeChanged = 0;
+        stepMoveReplay();
+        EXPECT_EQ(phaseState.gameModeChanged, 1) << acting;
+    }
+}
+
+// The landing roll of a jump comes from the path's stored seed: draws of the
+// generator between the take-off and the landing change nothing, so peers
+// and a replay land the same way.
+TEST_F(TurnSteps, AJumpLandsAlikeWhateverWasDrawnDuringIt) {
+    struct Landing {
+        uint8_t prone;
+        int32_t damage;
+        bool operator==(const Landing& other) const { return prone == other.prone && damage == other.damage; }
+    };
+    auto land = [&](int32_t seed, int32_t draws) {
+        releaseUnits();
+        phaseState.aktPlr = 0;
+        UnitRecord* unit = addUnit(0, 5, 0, 3, 3);
+        addUnit(1, 5, 0, 3, 3);
+        for (int32_t& points : unit->structure) points = 10;
+        for (int32_t& points : unit->armour) points = 10;
+        unit->slots[kLocRightLeg][1] = CriticalSlot{7, kSlotDestroyed};   // a lower leg actuator: a landing roll
+        unit->pilotingSkill = 5;
+        unit->moveMode = kMoveJump;
+        unit->jumpPoints = 4;
+        unit->shotCount[0] = 2;
+        for (int32_t step = 0; step < 2; ++step) {
+            DeclaredShot& stored = unit->shots[0][step];
+            stored.item = kStepToNeighbour;
+            stored.toHit = 3;
+            stored.shots = 4 + step;
+            stored.heat = 6;
+            stored.slotRef = seed + step;
+        }
+        EXPECT_FALSE(startMovement(unit));
+        for (int32_t i = 0; i < draws; ++i) gameRand();
+        for (int32_t frame = 0; frame < 3 && phaseState.GameMode == 10; ++frame) stepJump();
+        const UnitRecord* landed = findUnitById(5, 1);
+        return landed ? Landing{landed->statusMarks[kMarkProne], landed->damageThisPhase} : Landing{99, -1};
+    };
+    bool someFell = false, someStood = false;
+    for (int32_t seed : {11, 222, 3333, 44444, 555555, 6666666}) {
+        const Landing first = land(seed, 0);
+        EXPECT_TRUE(first == land(seed, 3)) << seed;
+        EXPECT_TRUE(first == land(seed, 300)) << seed;
+        (first.prone ? someFell : someStood) = true;
+    }
+    EXPECT_TRUE(someFell && someStood);
+}
+
+// A building that collapses under the unit turning inside it kills the unit:
+// the walk ends with the selection empty and every copy gone, as after a
+// booster fall, instead of a dead unit marked done in the other lists.
+TEST_F(TurnSteps, AUnitKilledByACollapseDuringItsWalkEndsItWithEveryCopyGone) {
     phaseState.aktPlr = 0;
-    UnitRecord* unit = addUnit(0, 5, 0, 3, 3);
-    addUnit(1, 5, 0, 3, 3);
-    unit->moveMode = kMoveRun;
-    unit->booster = int16_t(kBoosterEngaged | 9);   // four uses or more: 13 is never rolled
-    unit->pilotingSkill = 20;                       // the roll after the fall fails
-    unit->pilotHits = 5;                            // and its hit kills the pilot
-    stepMoveReplay();
-    EXPECT_EQ(findUnitById(5, 0), nullptr);
-    EXPECT_EQ(findUnitById(5, 1), nullptr);
+    HexCell& hex = mapState.hexGrid[3][3];
+    hex.terrain = terrainMediumBuilding;
+    hex.topLevel = 9;
+    auto* building = new BuildingRecord{};
+    building->column = building->row = 3;
+    building->ground = 6;
+    building->height = 3;
+    building->cf = building->startCf = 10;
+    setListNext(*building, buildingState.buildings);
+    buildingState.buildings = building;
+    for (int32_t list : {0, 1, 2, 3}) {
+        UnitRecord* copy = addUnit(list, 5, 0, 3, 3);
+        copy->level = 7;
+    }
+    UnitRecord* unit = findUnitById(5, 0);
+    unit->moveMode = kMoveWalk;
+    unit->shotCount[0] = 1;
+    unit->shots[0][0].item = kStepTurnRight;
+    unit->shots[0][0].toHit = unit->shots[0][0].shots = 3;
+    unit->shots[0][0].damage = 1;
+    unit->shots[0][0].heat = 7;
+    unit->shots[0][0].slotRef = 4711;
+    ASSERT_FALSE(startMovement(unit));
+    stepWalk();
+    EXPECT_EQ(buildingState.buildings, nullptr);
     EXPECT_EQ(interfaceState.selectedUnit, nullptr);
-    // Nobody is left to walk: the replay is over instead of picking it again.
-    phaseState.gameModeChanged = 0;
-    stepMoveReplay();
-    EXPECT_EQ(phaseState.gameModeChanged, 1);
+    for (int32_t list : {0, 1, 2, 3}) EXPECT_EQ(findUnitById(5, list), nullptr) << list;
+    releaseMapObjects();
 }
 
 TEST_F(TurnSteps, AttackersWithGoneOrOffMapTargetsAreResolvedWithoutALine) {

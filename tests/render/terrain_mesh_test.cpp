@@ -1,7 +1,7 @@
 // The terrain's hex meshes: heights of land, shore and water bottom, the
 // water surface, face shades with their jitter drawn from the dice's
-// generator, smoothing across neighbours, unseen hexes, marks, and the
-// shadow texture coordinates.
+// generator, smoothing across neighbours without seams, unseen hexes, marks,
+// and the shadow texture coordinates.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "platform/random.h"
 #include "render/render.h"
@@ -158,6 +159,33 @@ TEST_F(TerrainMeshTest, CornersAtTheMapEdgeAverageTheFacesThatExist) {
     const float* shades = &terrainMeshState.hexFaceShades[0];
     const float expected = std::clamp((shades[5] + shades[0]) / 2.0f, 0.0f, 1.0f);
     EXPECT_FLOAT_EQ(meshAt(0, 0)->colour[1][0], expected);
+}
+
+// Flat ground shows no seams: a corner that three hexes share gets one
+// brightness from all three.
+TEST_F(TerrainMeshTest, ACornerSharedByThreeHexesGetsOneBrightness) {
+    flatMap(6, 6, 6);
+    buildAll();
+    struct Corner {
+        float x, y, brightness;
+        int32_t hexes;
+    };
+    std::vector<Corner> corners;
+    for (const HexMesh* mesh = terrainMeshState.hexMeshes; mesh; mesh = mesh->next) {
+        for (int32_t k = 1; k < 7; ++k) {
+            auto same = std::find_if(corners.begin(), corners.end(), [&](const Corner& c) {
+                return std::fabs(c.x - mesh->vx[k]) < 1e-4f && std::fabs(c.y - mesh->vy[k]) < 1e-4f;
+            });
+            if (same == corners.end()) {
+                corners.push_back({mesh->vx[k], mesh->vy[k], mesh->colour[k][0], 1});
+                continue;
+            }
+            ++same->hexes;
+            EXPECT_NEAR(same->brightness, mesh->colour[k][0], 1e-5f)
+                << "hex " << mesh->x << "," << mesh->y << " corner " << k;
+        }
+    }
+    EXPECT_GT(std::count_if(corners.begin(), corners.end(), [](const Corner& c) { return c.hexes == 3; }), 30);
 }
 
 TEST_F(TerrainMeshTest, ShadowCoordinatesFollowThePosition) {

@@ -321,7 +321,7 @@ TEST_F(ToHit, LaunchersSharingOneShot) {
     EXPECT_EQ(attackOptions.rows[1].fireMode, 0);
     EXPECT_EQ(attackOptions.rows[0].shots, 0);
     EXPECT_EQ(attackOptions.rows[1].shots, 0);
-    EXPECT_EQ(attackOptions.rows[0].shownShots, 1);
+    EXPECT_EQ(attackOptions.rows[0].shotsTotal, 1);
 }
 
 TEST_F(ToHit, SpecialAmmunitionAndWhatItMayHit) {
@@ -479,7 +479,7 @@ TEST_F(HexToHit, MinefieldShotsStayForAHexAttack) {
     computeHexToHit(&attacker, 5, 12, 1, 2);
     ASSERT_EQ(attackOptions.count, 1);
     EXPECT_EQ(attackOptions.rows[0].altShots, 4);
-    EXPECT_EQ(attackOptions.rows[0].shownAltShots, 4);
+    EXPECT_EQ(attackOptions.rows[0].altShotsTotal, 4);
     EXPECT_EQ(attackOptions.rows[0].toHit, 2);
 
     listMinefieldOptions(&attacker);

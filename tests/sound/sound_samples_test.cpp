@@ -92,6 +92,18 @@ TEST_F(SoundSamples, TheStaticSlotsFillAndTheMapsSamplesFindTheirs) {
     EXPECT_STREQ(error, " DATA\\Sounds.dat");
 }
 
+// The end of a game mutes the output; the next game of the run is heard.
+TEST_F(SoundSamples, TheSecondGameOfARunIsHeard) {
+    for (int32_t game = 0; game < 2; ++game) {
+        loadStaticSounds();
+        renderEnergy(4096);
+        EXPECT_GE(playSample3D(26, 1, 1, 0), 500u) << game;
+        EXPECT_GT(renderEnergy(2048).total(), 1.0) << game;
+        freeMusi();
+        EXPECT_LT(renderEnergy(2048).total(), 1e-6) << game;
+    }
+}
+
 TEST_F(SoundSamples, AMissingStaticSampleEndsTheProgram) {
     writeSounds(std::size(kStaticNames) - 1);
     EXPECT_EXIT(
