@@ -149,10 +149,11 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMicrosecond);
     bench_ratio::RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    const std::map<std::string, double> seconds = reporter.medians();
     // A step of the game must cost little beside drawing its frame.
-    const double* frame = bench_ratio::find(reporter.seconds, "RenderFrameSameScene");
+    const double* frame = bench_ratio::find(seconds, "RenderFrameSameScene");
     for (const char* step : {"GameStepDuringWalk", "GameStepDuringResolution"}) {
-        const double* measured = bench_ratio::find(reporter.seconds, step);
+        const double* measured = bench_ratio::find(seconds, step);
         if (measured && frame && *frame > 0)
             bench_ratio::printRatio(std::string(step) + " / RenderFrameSameScene", *measured / *frame, 0.1);
     }

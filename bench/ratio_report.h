@@ -1,10 +1,13 @@
 #pragma once
 // Runs the benchmarks and then prints each figure that has a goal as a ratio
-// against its baseline of the same run: "ratio A / B = r (goal <= g)".
+// against its baseline of the same run: "ratio A / B = r (goal <= g)", the
+// median of the repetitions when there are several.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,15 +20,30 @@ struct Goal {
     double most;
 };
 
+// The folder the program started in, taken before a benchmark's main moves
+// into the game folder.
+inline const std::filesystem::path startFolder = std::filesystem::current_path();
+
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                seconds[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+                repetitions[run.benchmark_name()].push_back(run.real_accumulated_time /
+                                                            static_cast<double>(run.iterations));
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> seconds;
+    // The median seconds per iteration of each benchmark's repetitions.
+    std::map<std::string, double> medians() const {
+        std::map<std::string, double> seconds;
+        for (auto [name, values] : repetitions) {
+            std::sort(values.begin(), values.end());
+            const std::size_t n = values.size();
+            seconds[name] = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+        }
+        return seconds;
+    }
+    std::map<std::string, std::vector<double>> repetitions;
 };
 
 inline const double* find(const std::map<std::string, double>& seconds, const std::string& part) {
@@ -39,12 +57,24 @@ inline void printRatio(const std::string& what, double ratio, double most) {
 }
 
 // Runs the benchmarks; the seconds per iteration of each, by name.
+// An output file named relative to where the program started stays there.
 inline std::map<std::string, double> runBenchmarks(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    const std::string outFlag = "--benchmark_out=";
+    std::vector<std::string> arguments(argv, argv + argc);
+    for (std::string& argument : arguments) {
+        if (argument.rfind(outFlag, 0) != 0) continue;
+        const std::filesystem::path out = argument.substr(outFlag.size());
+        if (out.is_relative()) argument = outFlag + (startFolder / out).string();
+    }
+    std::vector<char*> pointers;
+    for (std::string& argument : arguments) pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    int count = argc;
+    benchmark::Initialize(&count, pointers.data());
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return reporter.seconds;
+    return reporter.medians();
 }
 
 inline int runWithRatios(int argc, char** argv, const std::vector<Goal>& goals) {

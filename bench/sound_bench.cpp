@@ -1,11 +1,18 @@
 // Times the game's sound on a loopback device rendering 256-frame updates:
 // how long a 3D play takes until it is heard (counter latency_ms) against
-// mixing one update, and loading a map sample into a slot against inflating
-// its archive entry. Runs over the game folder's DATA\Sounds.dat.
+// mixing one update, loading a map sample into a slot against inflating its
+// archive entry, and opening a music title of four minutes against one of
+// five seconds (the open must not read the whole title). Runs over the game
+// folder's DATA\Sounds.dat.
 
 #include <benchmark/benchmark.h>
 
+#include <sndfile.h>
+#include <unistd.h>
+
+#include <cmath>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "bench/ratio_report.h"
@@ -84,6 +91,45 @@ void BM_InflateSampleBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_InflateSampleBaseline)->Unit(benchmark::kMicrosecond);
 
+// A stereo OGG Vorbis title of a slowly wandering tone, the seconds long.
+bool writeOggTitle(const fs::path& path, int32_t seconds) {
+    SF_INFO info{};
+    info.samplerate = kRate;
+    info.channels = 2;
+    info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!file) return false;
+    std::vector<float> block(std::size_t(kRate) * 2);
+    for (int32_t second = 0; second < seconds; ++second) {
+        for (int32_t f = 0; f < kRate; ++f) {
+            const float t = float(second) + float(f) / float(kRate);
+            block[std::size_t(f) * 2] = block[std::size_t(f) * 2 + 1] =
+                0.3f * std::sin(2.0f * 3.14159265f * (220.0f + 20.0f * std::sin(t)) * t);
+        }
+        sf_writef_float(file, block.data(), kRate);
+    }
+    return sf_close(file) == 0;
+}
+
+const fs::path titleFolder = fs::temp_directory_path() / ("gorv-sound-bench-" + std::to_string(::getpid()));
+
+void openTitle(benchmark::State& state, const char* name) {
+    const std::string path = (titleFolder / name).string();
+    for (auto _ : state) {
+        const uint32_t title = audioOpenStream(path.c_str());
+        if (!title) state.SkipWithError("the title did not open");
+        state.PauseTiming();
+        audioStopChannel(title);
+        state.ResumeTiming();
+    }
+}
+
+void BM_OpenFourMinuteTitle(benchmark::State& state) { openTitle(state, "long.ogg"); }
+BENCHMARK(BM_OpenFourMinuteTitle)->Unit(benchmark::kMicrosecond);
+
+void BM_OpenFiveSecondTitleBaseline(benchmark::State& state) { openTitle(state, "short.ogg"); }
+BENCHMARK(BM_OpenFiveSecondTitleBaseline)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -96,9 +142,16 @@ int main(int argc, char** argv) {
     }
     displaySettings.soundOff = 0;
     loadStaticSounds();
+    fs::create_directories(titleFolder);
+    if (!writeOggTitle(titleFolder / "long.ogg", 240) || !writeOggTitle(titleFolder / "short.ogg", 5)) {
+        std::fprintf(stderr, "sound_bench: the OGG titles could not be written\n");
+        return 1;
+    }
     bench_ratio::runWithRatios(argc, argv,
                                {{"BM_PlayUntilHeard", "BM_MixOneUpdateBaseline", 3.0},
-                                {"BM_LoadMapSample", "BM_InflateSampleBaseline", 3.0}});
+                                {"BM_LoadMapSample", "BM_InflateSampleBaseline", 3.0},
+                                {"BM_OpenFourMinuteTitle", "BM_OpenFiveSecondTitleBaseline", 2.0}});
+    fs::remove_all(titleFolder);
     closeSound();
     fs::remove("log.txt");
     fs::current_path(start);

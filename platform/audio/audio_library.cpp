@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -146,6 +147,17 @@ sf_count_t memoryRead(void* out, sf_count_t count, void* user) {
 sf_count_t memoryWrite(const void*, sf_count_t, void*) { return 0; }
 sf_count_t memoryTell(void* user) { return static_cast<MemoryFile*>(user)->position; }
 
+// Frames read as floats and turned into 16 bits, clipped. Float files are
+// read so rather than scaled by libsndfile, which would scan the whole file
+// for its peak on opening and bring a quiet title up to full scale.
+sf_count_t readFrames(SNDFILE* file, int16_t* out, sf_count_t frames, int32_t channels) {
+    std::vector<float> samples(std::size_t(frames) * std::size_t(channels));
+    const sf_count_t read = sf_readf_float(file, samples.data(), frames);
+    for (std::size_t i = 0; i < std::size_t(std::max<sf_count_t>(read, 0)) * std::size_t(channels); ++i)
+        out[i] = int16_t(std::lrint(std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f));
+    return read;
+}
+
 // The whole sound as 16-bit frames; a 3D sample mixed down to mono.
 bool decode(const uint8_t* data, std::size_t length, bool mono, std::vector<int16_t>& pcm, int32_t& channels,
             int32_t& rate) {
@@ -154,9 +166,8 @@ bool decode(const uint8_t* data, std::size_t length, bool mono, std::vector<int1
     SF_INFO info{};
     SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &memory);
     if (!file) return false;
-    sf_command(file, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
     std::vector<int16_t> frames(std::size_t(info.frames) * std::size_t(info.channels));
-    const sf_count_t read = sf_readf_short(file, frames.data(), info.frames);
+    const sf_count_t read = readFrames(file, frames.data(), info.frames, info.channels);
     sf_close(file);
     if (read <= 0 || info.channels <= 0) return false;
     frames.resize(std::size_t(read) * std::size_t(info.channels));
@@ -185,12 +196,17 @@ bool decode(const uint8_t* data, std::size_t length, bool mono, std::vector<int1
 
 // ---- Titles ----
 
+bool isRegularFile(const char* path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
 // Fills one buffer of a title; false at the end of its data.
 bool fill(Title& title, ALuint buffer) {
     std::vector<int16_t> pcm(std::size_t(kStreamFrames) * std::size_t(title.channels));
     sf_count_t frames = 0;
     if (title.file) {
-        frames = sf_readf_short(title.file, pcm.data(), kStreamFrames);
+        frames = readFrames(title.file, pcm.data(), kStreamFrames, title.channels);
     } else if (title.module) {
         frames = sf_count_t(openmpt_module_read_interleaved_stereo(title.module, kModuleRate, kStreamFrames, pcm.data()));
     }
@@ -522,12 +538,12 @@ void audioFreeSample(uint32_t handle) {
 
 uint32_t audioOpenStream(const char* path) {
     SF_INFO info{};
-    SNDFILE* file = sf_open(path, SFM_READ, &info);
+    // Only a regular file: a pipe or a device would block the game's thread.
+    SNDFILE* file = isRegularFile(path) ? sf_open(path, SFM_READ, &info) : nullptr;
     if (!file) {
         layer().error = errorData;
         return 0;
     }
-    sf_command(file, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
     if (info.channels < 1 || info.channels > 2) {
         sf_close(file);
         layer().error = errorData;
@@ -541,7 +557,7 @@ uint32_t audioOpenStream(const char* path) {
 }
 
 uint32_t audioLoadModule(const char* path) {
-    std::FILE* in = std::fopen(path, "rb");
+    std::FILE* in = isRegularFile(path) ? std::fopen(path, "rb") : nullptr;
     if (!in) {
         layer().error = errorData;
         return 0;

@@ -120,10 +120,18 @@ void ScriptPlayer::moveUnit() {
     const int32_t direction = hexDirection(unit->x, unit->y, goalX, goalY);
     const int32_t turn = ((direction - unit->facing) % 6 + 6) % 6;
     const bool adjacent = std::abs(unit->x - goalX) <= 1 && std::abs(unit->y - goalY) <= 1;
-    if (turn != 0 && interfaceState.moveStepCount < 3 && button(turn <= 3 ? 8 : 9))
+    // A step key that added no step (a hot unit without the points for it)
+    // is not pressed again: the move ends where it is.
+    const int32_t steps = interfaceState.moveStepCount;
+    const bool stuck = stepKeyAt == steps;
+    stepKeyAt = -1;
+    if (!stuck && turn != 0 && steps < 3 && button(turn <= 3 ? 8 : 9)) {
         pressKey(turn <= 3 ? kKeyLeft : kKeyRight);
-    else if (!adjacent && button(7) && interfaceState.moveStepCount < kMaxForwardSteps) pressKey(kKeyUp);
-    else if (button(15)) pressKey(kKeyEnter);
+        stepKeyAt = steps;
+    } else if (!stuck && !adjacent && button(7) && steps < kMaxForwardSteps) {
+        pressKey(kKeyUp);
+        stepKeyAt = steps;
+    } else if (button(15)) pressKey(kKeyEnter);
     else pressKey(kKeyEscape);   // no step taken: back to the unit's buttons
 }
 
@@ -230,7 +238,7 @@ void ScriptPlayer::decide() {
         // Every row with shots is switched on, then the attacks are declared.
         const AttackOptionTable& options = attackOptions;
         for (int32_t i = 0; i < std::min(options.count, 16); ++i) {
-            if (options.rows[i].fireMode != 0 || options.rows[i].shotsTotal <= 0) continue;
+            if (options.rows[i].fireMode != 0 || options.rows[i].shots <= 0) continue;
             int32_t px = 0, py = 0;
             viewPoint(0.3f, 0.295f - (float(i) + 0.5f) * 0.02294f, px, py);
             queue.push_back({ScriptInput::moveTo, px, py});

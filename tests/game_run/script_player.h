@@ -51,6 +51,7 @@ private:
     int32_t attackedTurn = -1;
     int32_t walkedUnitId = -1;
     int32_t walkedTurn = -1;
+    int32_t stepKeyAt = -1;   // the path's step count when a step key was last pressed
     std::deque<ScriptInput> queue;
 };
 

@@ -1,6 +1,7 @@
 // The game window and its context: the drawable, the granted bits written
 // back, the fixed state, the extension test and the texture uploads.
 
+#include <QScreen>
 #include <algorithm>
 
 #include "tests/render_gl/gl_fixture.h"
@@ -65,8 +66,9 @@ TEST_F(GameWindow, FullScreenTakesTheScreenAsItIs) {
     fullScreen.setFlags(Qt::Window | Qt::FramelessWindowHint);
     ASSERT_TRUE(fullScreen.createContext(32, 16));
     ASSERT_TRUE(fullScreen.showAndWaitExposed(true));
-    EXPECT_EQ(fullScreen.pixelWidth(), 1024);
-    EXPECT_EQ(fullScreen.pixelHeight(), 768);
+    ASSERT_NE(fullScreen.screen(), nullptr);
+    EXPECT_EQ(fullScreen.pixelWidth(), fullScreen.screen()->size().width());
+    EXPECT_EQ(fullScreen.pixelHeight(), fullScreen.screen()->size().height());
     fullScreen.hide();
     glContextState.gameWindow->makeCurrent();
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "tests/render_gl/gl_fixture.h"
 
@@ -153,6 +154,7 @@ TEST_F(TerrainFrame, MarkerLinesSkipWhatTheFilesGetWrong) {
     flatMap(8, 8, 6);
     buildAll();
     camera(3.0f, -2.0f, 9.0f, 3.0f, 3.5f, 3.0f);
+    const std::string oldLog = logState.path;
     std::snprintf(logState.path, sizeof logState.path, "marker_lines_log.txt");
     std::remove(logState.path);
     auto unit = std::make_unique<UnitRecord>();
@@ -190,6 +192,7 @@ TEST_F(TerrainFrame, MarkerLinesSkipWhatTheFilesGetWrong) {
     EXPECT_LT(line[1], 80);
     unitState.unitLists[0] = nullptr;
     std::remove(logState.path);
+    std::snprintf(logState.path, sizeof logState.path, "%s", oldLog.c_str());
 }
 
 using WithoutMultitexture = TerrainFrame;

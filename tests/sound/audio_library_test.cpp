@@ -1,6 +1,15 @@
 // The audio layer on a loopback device: a played sample is in the output, a
-// stopped one is not, a 3D sample pans, and the plays of a sample keep its
-// limit.
+// stopped one is not, a 3D sample pans, the plays of a sample keep its
+// limit, a title plays at the level it was made at, and only regular files
+// are opened as titles.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
 
 #include "tests/sound/sound_fixture.h"
 
@@ -89,6 +98,42 @@ TEST_F(AudioLibrary, TheEnvironmentLeavesAReverbTailOnPlacedSounds) {
     audioStopSample(sample);
     renderEnergy(512);
     EXPECT_GT(renderEnergy(4096).total(), 1e-3);
+}
+
+// The energy of a title a while after it started, once its stream feeds.
+double titleEnergy(const std::filesystem::path& file) {
+    const uint32_t title = audioOpenStream(file.c_str());
+    EXPECT_NE(title, 0u) << file;
+    if (!title) return 0;
+    audioPlayStream(title, true);
+    double energy = 0;
+    for (int32_t i = 0; i < 200 && energy == 0; ++i) {
+        energy = renderEnergy(1024).total();
+        if (energy == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    energy = renderEnergy(8192).total();
+    audioStopChannel(title);
+    return energy;
+}
+
+TEST_F(AudioLibrary, AQuietTitlePlaysAsQuietAsItWasMade) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("gorv-titles-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const auto write = [&](const char* name, const std::vector<uint8_t>& bytes) {
+        std::ofstream(folder / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        return folder / name;
+    };
+    const double loud = titleEnergy(write("loud.wav", floatSineWav(440.0f, 1.0f, 1.0f)));
+    const double quiet = titleEnergy(write("quiet.wav", floatSineWav(440.0f, 1.0f, 0.1f)));
+    ASSERT_GT(quiet, 0.0);
+    EXPECT_NEAR(10.0 * std::log10(loud / quiet), 20.0, 0.5);
+    // A pipe is no title: it is refused at once instead of waiting for a writer.
+    const std::filesystem::path pipe = folder / "pipe.ogg";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(audioOpenStream(pipe.c_str()), 0u);
+    EXPECT_EQ(audioLoadModule(pipe.c_str()), 0u);
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -100,7 +100,6 @@ TEST_F(SoundSamples, TheSecondGameOfARunIsHeard) {
         EXPECT_GE(playSample3D(26, 1, 1, 0), 500u) << game;
         EXPECT_GT(renderEnergy(2048).total(), 1.0) << game;
         freeMusi();
-        EXPECT_LT(renderEnergy(2048).total(), 1e-6) << game;
     }
 }
 

@@ -23,6 +23,9 @@
 
 namespace fs = std::filesystem;
 
+// Qt keeps the keyboard device its events name until exit.
+extern "C" const char* __lsan_default_options() { return "suppressions=" GORV_LSAN_SUPPRESSIONS; }
+
 namespace {
 
 struct Key {
