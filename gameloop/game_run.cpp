@@ -333,14 +333,14 @@ void showEndScreen() {
     if (count == 1) {
         const int32_t w = int32_t(std::find_if(std::begin(winners), std::end(winners), [](uint8_t f) { return f; }) -
                                   std::begin(winners));
-        drawPanelLine(panelLine("%s %d (%s) %s", interfaceTextOf(3), w, colourNameOf(w), interfaceTextOf(193)),
+        drawPanelLine(panelLine("%s %d (%s) %s", interfaceTextOf(3), w + 1, colourNameOf(w), interfaceTextOf(193)),
                       kCentred, 10, 0, kSlot);
     } else {
         drawPanelLine(interfaceTextOf(194), kCentred, 10, 0, kSlot);
         int32_t y = 25;
         for (int32_t p = 0; p < kMaxPlayers; ++p) {
             if (!winners[p]) continue;
-            drawPanelLine(panelLine("%s %d (%s)", interfaceTextOf(3), p, colourNameOf(p)), kCentred, y, 0, kSlot);
+            drawPanelLine(panelLine("%s %d (%s)", interfaceTextOf(3), p + 1, colourNameOf(p)), kCentred, y, 0, kSlot);
             y += 15;
         }
     }

@@ -211,7 +211,8 @@ void drawUnitInfo(const UnitRecord& unit) {
              panelLine("%s: %s (%d/%d)", interfaceTextOf(209), unit.pilotName, unit.pilotingSkill, unit.gunnerySkill));
     else text(0, 10, 176, panelLine("%s: %s", interfaceTextOf(209), unit.pilotName));
     text(0, 10, 188, interfaceText(110) + itemName(101 + unit.kind));
-    text(0, 10, 200, panelLine("%s: %d (%s)", interfaceTextOf(3), unit.owner, colourNameOf(unit.owner)));
+    // Players are counted from 1, as the phase windows name them.
+    text(0, 10, 200, panelLine("%s: %d (%s)", interfaceTextOf(3), unit.owner + 1, colourNameOf(unit.owner)));
     text(0, 10, 212, interfaceText(111) + itemName(114 + unit.techBase));
     statusLines(unit);
     const std::string level = panelLine("%s: %d", interfaceTextOf(76), unit.level - 6);

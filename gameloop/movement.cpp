@@ -400,7 +400,12 @@ void stepMoveReplay() {
         finishWalk(kind, unitId);
         return;
     }
-    if (interfaceState.selectedUnit) focusCameraOnUnit(*interfaceState.selectedUnit);
+    UnitRecord* moving = interfaceState.selectedUnit;
+    if (!moving) return;
+    // The info windows show the unit that moves now, as the viewer sees it,
+    // not the one last selected.
+    if (const UnitRecord* copy = visibleCopy(*moving)) drawUnitInfo(*copy);
+    focusCameraOnUnit(*moving);
 }
 
 void stepWalk() {

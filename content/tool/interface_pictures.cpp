@@ -341,8 +341,8 @@ struct WeaponPicture {
 // The entry names are the ones the game looks up, "inf-strumgewehr" as it
 // is spelled there; the labels are what a player reads.
 constexpr WeaponPicture kWeaponPictures[] = {
-    {"ak", "AUTOKANONE"},       {"ksr", "KSR"},          {"llaser", "GR. LASER"},   {"mlaser", "MITTL. LASER"},
-    {"slaser", "KL. LASER"},    {"ppk", "PPK"},          {"mg", "MG"},              {"narc", "NARC"},
+    {"ak", "AUTOKANONE"},       {"ksr", "KSR"},          {"llaser", "KL. LASER"},   {"mlaser", "MITTL. LASER"},
+    {"slaser", "GR. LASER"},    {"ppk", "PPK"},          {"mg", "MG"},              {"narc", "NARC"},
     {"nix", "---"},             {"gauss", "GAUSS"},      {"lsr", "LSR"},            {"inf-strumgewehr", "STURMGEWEHR"},
     {"inf-mg", "MG"},           {"inf-flammer", "FLAMMER"}, {"inf-lasergewehr", "LASERGEWEHR"}, {"inf-ksr", "KSR"},
     {"schlag", "NAHKAMPF"},
@@ -392,7 +392,8 @@ QImage weaponPicture(const QString& family, const WeaponPicture& weapon) {
     } else if (name == "lsr") {
         for (int row = 0; row < 4; ++row) drawMissile(painter, 22 + (row % 2) * 10, 30 + row * 14, 60);
     } else if (name == "llaser" || name == "mlaser" || name == "slaser" || name == "inf-lasergewehr") {
-        const double width = name == "llaser" ? 12 : name == "mlaser" ? 8 : 4;
+        // The game shows "llaser" for the small lasers and "slaser" for the large.
+        const double width = name == "slaser" ? 12 : name == "mlaser" ? 8 : 4;
         painter.setBrush(QColor(110, 115, 120));
         painter.drawRect(QRectF(10, 50, 30, 16));
         painter.setPen(Qt::NoPen);

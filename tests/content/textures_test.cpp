@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "rules/unit_record.h"
+#include "render/render.h"
 #include "tests/content/texture_archive.h"
 #include "vedozerev/vedozerev.h"
 
@@ -141,6 +143,26 @@ TEST_F(ContentTextures, ExplosionIsASquareSheetOfFourByFourFrames) {
         for (const std::vector<uint8_t>* channel : {&texture.red, &texture.green, &texture.blue})
             rgb.push_back(static_cast<uint8_t>((*channel)[i] * texture.alpha[i] / 255 + 30 * (255 - texture.alpha[i]) / 255));
     writeSheet({rgb}, int32_t(texture.width), int32_t(texture.height), 1, "explosion.bmp");
+}
+
+// The weapon panel shows the picture of slot 950 + n, n the place of its name
+// in the game's list: a small laser's picture has the thinnest beam, a large
+// laser's the widest.
+TEST_F(ContentTextures, EachLaserShowsABeamOfItsSize) {
+    const char* const names[] = {"ak", "ksr", "llaser", "mlaser", "slaser"};
+    auto beamPixels = [&](int32_t item) {
+        const int32_t n = weaponPictureSlot(item) - 950;
+        EXPECT_TRUE(n >= 2 && n <= 4) << item;
+        TexturePayload texture;
+        EXPECT_TRUE(archive->load(textureKindWeaponPicture, names[std::clamp(n, 0, 4)], texture)) << item;
+        // The beam's light core, above the label.
+        int32_t count = 0;
+        for (std::size_t i = 0; i < std::min<std::size_t>(texture.red.size(), 90 * std::size_t(texture.width)); ++i)
+            count += texture.red[i] > 200 && texture.green[i] > 200 && texture.blue[i] > 200;
+        return count;
+    };
+    for (const auto& [small, large] : {std::pair{16, 18}, std::pair{18, 20}, std::pair{54, 58}, std::pair{17, 22}})
+        EXPECT_LT(beamPixels(small), beamPixels(large)) << small << " " << large;
 }
 
 // Every entry of the archive, whoever made it, unpacks and keeps the size

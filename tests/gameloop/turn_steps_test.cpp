@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "datafiles/datafiles.h"
 #include "gameloop/gameloop.h"
@@ -233,6 +234,31 @@ TEST_F(TurnSteps, AJumpLandsAlikeWhateverWasDrawnDuringIt) {
         (first.prone ? someFell : someStood) = true;
     }
     EXPECT_TRUE(someFell && someStood);
+}
+
+// While the moves are replayed the info windows show the unit that moves,
+// not the one the viewer selected last.
+TEST_F(TurnSteps, TheReplayShowsTheMovingUnitsInfo) {
+    phaseState.aktPlr = phaseState.viewPlr = 0;
+    seatState.optionFlags[kOptMinimalOtherUnitStatus] = 1;
+    UnitRecord* moving = addUnit(0, 5, 0, 3, 3);
+    addUnit(1, 5, 0, 3, 3);
+    UnitRecord* enemy = addUnit(0, 9, 1, 6, 6);
+    for (UnitRecord* unit : {moving, enemy}) {
+        unit->shown = 1;
+        for (int32_t i = 0; i < kLocationCount; ++i) unit->structure[i] = unit->maxStructure[i] = 20;
+        for (int32_t i = 0; i < kArmourLocationCount; ++i) unit->armour[i] = unit->maxArmour[i] = 10;
+    }
+    const auto headBar = [] {
+        const uint8_t* p = &textureTable.windowTextures[1].pixels[(13 * 256 + 38) * 4];
+        return std::vector<int32_t>{p[0], p[1], p[2]};
+    };
+    drawUnitInfo(*enemy);
+    ASSERT_NE(headBar(), (std::vector<int32_t>{240, 240, 0}));
+    moving->moveMode = kMoveWalk;
+    stepMoveReplay();
+    EXPECT_EQ(interfaceState.selectedUnit, moving);
+    EXPECT_EQ(headBar(), (std::vector<int32_t>{240, 240, 0}));
 }
 
 // A building that collapses under the unit turning inside it kills the unit:
