@@ -1,7 +1,9 @@
 // Times what the game does with its data files at start-up: scanning the
 // three archives (textures, objects, sounds) of 5000 entries each, and
-// loading a saved 64 x 64 map with 16 units from disk. Each sits beside the
-// time zlib alone needs to inflate the same bytes.
+// loading a saved 64 x 64 map with 16 units from disk, each beside the time
+// zlib alone needs to inflate the same bytes; and reading the header of a
+// hostile map of 400 000 empty lines beside one of 100 000, which must take
+// about four times as long, not sixteen.
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +22,7 @@
 #include "bench/ratio_report.h"
 #include "datafiles/datafiles.h"
 #include "datafiles/datafiles_state.h"
+#include "launcher/launcher.h"
 #include "platform/files.h"
 #include "rules/intrusive_list.h"
 #include "rules/rules.h"
@@ -226,12 +229,30 @@ void BM_InflateSavedMapBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_InflateSavedMapBaseline)->Unit(benchmark::kMillisecond);
 
+// The header of a map whose title is followed by nothing but empty lines.
+void BM_ReadHeaderOfEmptyLines(benchmark::State& state) {
+    std::vector<uint8_t> payload = {'K', 'a', 'r', 't', 'e', '\n'};
+    payload.resize(payload.size() + std::size_t(state.range(0)), '\n');
+    for (auto _ : state) {
+        const int32_t handle = createPackedBuffer(int32_t(payload.size()) + 1, 0, 1, 35, 0);
+        const uint32_t start = packBufferPos(handle);
+        writePackedBlock(handle, payload.data(), payload.size());
+        PackedBuffer& buffer = packedBufferTable.buffers[handle];
+        buffer.size = buffer.position;
+        buffer.position = start;
+        benchmark::DoNotOptimize(readMapHeader(handle, false));
+        releasePackedBuffer(handle);
+    }
+}
+BENCHMARK(BM_ReadHeaderOfEmptyLines)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
     bench_ratio::runWithRatios(argc, argv,
                                {{"BM_ScanThreeArchives", "BM_InflateArchiveStreamsBaseline", 3.0},
-                                {"BM_LoadSavedMap64", "BM_InflateSavedMapBaseline", 2.0}});
+                                {"BM_LoadSavedMap64", "BM_InflateSavedMapBaseline", 2.0},
+                                {"BM_ReadHeaderOfEmptyLines/400000", "BM_ReadHeaderOfEmptyLines/100000", 5.0}});
     const fs::path folder = fs::temp_directory_path() / ("gorv_game_data_bench_" + std::to_string(::getpid()));
     std::error_code ignored;
     fs::current_path(fs::temp_directory_path(), ignored);

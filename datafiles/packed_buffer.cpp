@@ -180,10 +180,27 @@ bool readPackedBlock(int32_t handle, void* destination, std::size_t count) {
 }
 
 bool readWholePackedLine(int32_t handle, std::string& line) {
-    std::vector<char> text(std::size_t(packedRemaining(handle)) + 1);
-    const bool read = readPackedLine(handle, text.data(), text.size());
-    line.assign(text.data());
-    return read;
+    line.clear();
+    PackedBuffer* buffer = bufferOf(handle);
+    if (!buffer) return false;
+    if (buffer->position >= buffer->size) {
+        buffer->readFailed = true;
+        return false;
+    }
+    // Only this line is looked at: a file of many short lines reads in
+    // linear time.
+    const uint8_t* begin = buffer->data + buffer->position;
+    const uint8_t* end = buffer->data + buffer->size;
+    const uint8_t* lineFeed = std::find(begin, end, uint8_t{'\n'});
+    // The text ends at a zero byte inside the line, as a C string does.
+    line.assign(reinterpret_cast<const char*>(begin), reinterpret_cast<const char*>(std::find(begin, lineFeed, uint8_t{0})));
+    if (lineFeed == end) {
+        buffer->position = buffer->size;
+        buffer->readFailed = true;
+        return false;
+    }
+    buffer->position += static_cast<uint32_t>(lineFeed - begin + 1);
+    return true;
 }
 
 bool readPackedLine(int32_t handle, char* destination, std::size_t destinationSize) {

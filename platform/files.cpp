@@ -5,10 +5,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
+#include <set>
 #include <system_error>
 #include <vector>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,6 +71,43 @@ int createTemporary(const std::string& target, std::string& temporary) {
     return -1;
 }
 
+// A temporary file of this program's form, name.pid.n.tmp, left by a process
+// that is gone (killed while it wrote); its pid, or 0 for any other name.
+long stalePid(const std::string& name) {
+    if (name.size() < 4 || name.compare(name.size() - 4, 4, ".tmp") != 0) return 0;
+    const std::size_t counterDot = name.rfind('.', name.size() - 5);
+    if (counterDot == std::string::npos || counterDot == 0) return 0;
+    const std::size_t pidDot = name.rfind('.', counterDot - 1);
+    if (pidDot == std::string::npos || pidDot == 0) return 0;
+    const std::string counter = name.substr(counterDot + 1, name.size() - 4 - counterDot - 1);
+    const std::string pid = name.substr(pidDot + 1, counterDot - pidDot - 1);
+    const auto digits = [](const std::string& text) {
+        return !text.empty() && text.size() <= 9 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digits(counter) || !digits(pid)) return 0;
+    const long value = std::stol(pid);
+    if (value <= 0 || value == long(::getpid())) return 0;
+    return ::kill(pid_t(value), 0) != 0 && errno == ESRCH ? value : 0;
+}
+
+// Before the first write into a folder in this run, the temporary files that
+// writers killed half way left there are removed.
+void sweepStaleTemporaries(const std::string& target) {
+    static std::mutex guard;
+    static std::set<std::string> swept;
+    const fs::path folder = fs::path(target).parent_path();
+    const std::string key = folder.empty() ? std::string(".") : folder.string();
+    {
+        const std::lock_guard<std::mutex> lock(guard);
+        if (!swept.insert(key).second) return;
+    }
+    std::error_code error;
+    for (fs::directory_iterator it(key, error), end; !error && it != end; it.increment(error)) {
+        std::error_code ignored;
+        if (it->is_regular_file(ignored) && stalePid(it->path().filename().string()) != 0) fs::remove(it->path(), ignored);
+    }
+}
+
 }  // namespace
 
 std::string resolvePathNoCase(std::string_view path) {
@@ -107,6 +147,7 @@ bool writeFileAtomically(std::string_view path, std::span<const uint8_t> bytes) 
     const std::string target = resolvePathNoCase(path);
     if (target.empty()) return false;
 
+    sweepStaleTemporaries(target);
     std::string temporary;
     int fd = createTemporary(target, temporary);
     if (fd < 0) return false;

@@ -431,9 +431,38 @@ bool importUnitText(std::span<const uint8_t> text, const std::string& path, cons
     return true;
 }
 
+namespace {
+
+// A unit text holds a few kilobytes; anything much larger is no unit text.
+constexpr std::uintmax_t kMostUnitTextBytes = 256 * 1024;
+
+// Why a name of the import folder is not taken, or empty when it is: only a
+// plain name of a regular file inside temp\, read and deleted there.
+std::string refusalOf(const std::string& fileName, const std::string& resolved) {
+    if (fileName.empty() || fileName == "." || fileName == ".." ||
+        fileName.find_first_of("/\\") != std::string::npos || fileName.find("..") != std::string::npos)
+        return "kein einfacher Dateiname";
+    std::error_code error;
+    const std::filesystem::file_status kind = std::filesystem::symlink_status(resolved, error);
+    if (error || !std::filesystem::exists(kind)) return "";   // reported as not opened
+    if (!std::filesystem::is_regular_file(kind)) return "keine gew\xF6hnliche Datei";
+    const std::uintmax_t size = std::filesystem::file_size(resolved, error);
+    if (error || size > kMostUnitTextBytes) return "gr\xF6\xDF" "er als 256 KB";
+    return "";
+}
+
+}  // namespace
+
 bool importUnitTextFile(const char* fileName, const UnitTextImportStatus& status) {
-    const std::string path = std::string("temp\\") + fileName;
+    const std::string name = fileName ? fileName : "";
+    const std::string path = std::string("temp\\") + name;
     const std::string resolved = resolvePathNoCase(path);
+    const std::string refusal = refusalOf(name, resolved);
+    if (!refusal.empty()) {
+        if (status.adding) status.adding(formatText("adding:%s\n", path.c_str()));
+        logLine(status, formatText("Nicht eingelesen (%s):%s\n", refusal.c_str(), path.c_str()));
+        return false;
+    }
     std::ifstream file(resolved, std::ios::binary);
     std::vector<uint8_t> text;
     if (file.is_open()) text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "datafiles/datafiles_state.h"
@@ -239,6 +240,29 @@ TEST_F(PackedBufferTest, ReadLineHonoursTheDestinationSize) {
     EXPECT_FALSE(readPackedLine(handle, line, sizeof line));
     EXPECT_STREQ(line, "");
     EXPECT_FALSE(readPackedLine(handle, line, 0));
+}
+
+TEST_F(PackedBufferTest, AWholeLineIsReadAtAnyLength) {
+    std::string text = "title\n" + std::string(5000, 'x') + "\n";
+    text += std::string("with\0zero\n", 10) + "\nlast";
+    const int32_t handle = bufferHolding(std::vector<uint8_t>(text.begin(), text.end()));
+    std::string line;
+    EXPECT_TRUE(readWholePackedLine(handle, line));
+    EXPECT_EQ(line, "title");
+    EXPECT_TRUE(readWholePackedLine(handle, line));
+    EXPECT_EQ(line, std::string(5000, 'x'));
+    // A zero byte ends the text; the position still moves past the line.
+    EXPECT_TRUE(readWholePackedLine(handle, line));
+    EXPECT_EQ(line, "with");
+    EXPECT_TRUE(readWholePackedLine(handle, line));
+    EXPECT_EQ(line, "");
+    EXPECT_FALSE(packedReadFailed(handle));
+    EXPECT_FALSE(readWholePackedLine(handle, line));
+    EXPECT_EQ(line, "last");
+    EXPECT_TRUE(packedReadFailed(handle));
+    EXPECT_FALSE(readWholePackedLine(handle, line));
+    EXPECT_EQ(line, "");
+    EXPECT_FALSE(readWholePackedLine(99, line));
 }
 
 TEST_F(PackedBufferTest, SkipStopsAtTheEdgesOfTheData) {

@@ -9,6 +9,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/files.h"
@@ -91,6 +92,32 @@ TEST_F(FilesTest, WriteReplacesTheFileWholeAndKeepsItsName) {
     ASSERT_TRUE(writeFileAtomically((folder / "maps" / "neu.sav").string(), {}));
     EXPECT_TRUE(fs::exists(folder / "maps" / "neu.sav"));
     EXPECT_EQ(fs::file_size(folder / "maps" / "neu.sav"), 0u);
+}
+
+// A save killed half way leaves name.pid.n.tmp behind; the first write into
+// that folder in a run removes such files of processes that are gone, and
+// nothing else.
+TEST_F(FilesTest, TheFirstWriteIntoAFolderRemovesTemporariesOfGoneWriters) {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const std::string gone = std::to_string(child), live = std::to_string(::getppid());
+    const fs::path maps = folder / "maps";
+    const std::vector<std::string> kept = {"spiel.sav." + live + ".0.tmp", "notiz.tmp", "spiel.sav.x.0.tmp",
+                                           "spiel.sav." + gone + ".tmp", "spiel.sav." + gone + ".0.tmp.bak"};
+    for (const std::string& name : kept) writeFile(maps / name, "keep");
+    writeFile(maps / ("spiel.sav." + gone + ".0.tmp"), "half a save");
+    writeFile(maps / ("Wueste.map." + gone + ".12.tmp"), "half a map");
+    ASSERT_TRUE(writeFileAtomically((maps / "neu.sav").string(), std::vector<uint8_t>{1}));
+    EXPECT_FALSE(fs::exists(maps / ("spiel.sav." + gone + ".0.tmp")));
+    EXPECT_FALSE(fs::exists(maps / ("Wueste.map." + gone + ".12.tmp")));
+    for (const std::string& name : kept) EXPECT_TRUE(fs::exists(maps / name)) << name;
+    // Only the first write of the run looks.
+    writeFile(maps / ("spiel.sav." + gone + ".1.tmp"), "half a save");
+    ASSERT_TRUE(writeFileAtomically((maps / "neu.sav").string(), std::vector<uint8_t>{2}));
+    EXPECT_TRUE(fs::exists(maps / ("spiel.sav." + gone + ".1.tmp")));
 }
 
 TEST_F(FilesTest, ReplacedFileKeepsItsPermissions) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -421,6 +422,37 @@ TEST_F(UnitTextImportTest, TheFolderImportStoresEveryGoodFile) {
     logged_.clear();
     EXPECT_FALSE(importUnitTextFile("missing.txt", status_));
     EXPECT_EQ(logged_, std::vector<std::string>{"Konnte nicht \xF6" "ffnen:temp\\missing.txt\n"});
+}
+
+// Only plain names of regular files of at most 256 KB inside temp\ are read
+// (and deleted): a name with separators, a link, a pipe or a huge file is
+// refused with a word to the user, and nothing outside the folder is read,
+// stored or deleted.
+TEST_F(UnitTextImportTest, OnlyPlainRegularFilesInsideTheFolderAreTaken) {
+    std::filesystem::create_directories(folder_ / "x");
+    std::ofstream(folder_ / "x" / "design.txt", std::ios::binary) << kWolf;
+    std::ofstream(folder_ / "outside.txt", std::ios::binary) << kWolf;
+    putText("..\\x\\design.txt", kWolf);   // one plain Linux name, backslashes and all
+    std::filesystem::create_symlink(folder_ / "outside.txt", folder_ / "temp" / "link.txt");
+    ASSERT_EQ(::mkfifo((folder_ / "temp" / "pipe.txt").c_str(), 0600), 0);
+    putText("huge.txt", kWolf + std::string(300 * 1024, ' '));
+    struct Case {
+        const char* name;
+        const char* reason;
+    };
+    for (const Case& c : {Case{"..\\x\\design.txt", "kein einfacher Dateiname"}, Case{"../outside.txt", "kein einfacher Dateiname"},
+                          Case{"..", "kein einfacher Dateiname"}, Case{"link.txt", "keine gew\xF6hnliche Datei"},
+                          Case{"pipe.txt", "keine gew\xF6hnliche Datei"}, Case{"huge.txt", "gr\xF6\xDF" "er als 256 KB"}}) {
+        logged_.clear();
+        EXPECT_FALSE(importUnitTextFile(c.name, status_)) << c.name;
+        EXPECT_EQ(logged_, std::vector<std::string>{std::string("Nicht eingelesen (") + c.reason + "):temp\\" + c.name + "\n"})
+            << c.name;
+    }
+    EXPECT_EQ(importUnitTextFolder(status_), 0);
+    EXPECT_EQ(unitDirectory.count, 0);
+    EXPECT_TRUE(std::filesystem::exists(folder_ / "x" / "design.txt"));
+    EXPECT_TRUE(std::filesystem::exists(folder_ / "outside.txt"));
+    EXPECT_TRUE(std::filesystem::exists(folder_ / "temp" / "huge.txt"));
 }
 
 }  // namespace
