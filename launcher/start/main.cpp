@@ -3,28 +3,16 @@
 
 #include <QApplication>
 
-#include "datafiles/datafiles.h"
-#include "datafiles/datafiles_state.h"
 #include "gameloop/gameloop.h"
 #include "launcher/start/start.h"
-#include "platform/random.h"
 #include "render/gl/render_gl.h"
 #include "render/render.h"
-#include "rules/rules.h"
-#include "rules/rules_state.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Gorvantide 3D"));
     installGameServices();
-    openLog();
-    randomizeSeed();
-    seeds.Zuffi = gameRand();
-    dirTextureDatabase();
-    dirObjectDatabase();
-    dirSoundDatabase();
-    dirUnitDatabase();
-    loadTexts(gameSetupNames.language);
+    loadStartData();
     if (!prepareLocalGame("duell.map")) return 1;
     runGame();
     closeSound();

@@ -11,10 +11,12 @@
 #include "launcher/launcher_state.h"
 #include "launcher/start/start.h"
 #include "platform/messagebox.h"
+#include "platform/random.h"
 #include "render/render.h"
 #include "render/render_paint.h"
 #include "render/render_state.h"
 #include "rules/game_modes.h"
+#include "rules/rules.h"
 #include "rules/rules_calls.h"
 #include "rules/rules_state.h"
 
@@ -65,6 +67,18 @@ void installPlayCalls() {
     launcherCalls.startZone = startZone;
     launcherOptionCalls.statusBarTransparent = [] { return optionOn(kOptStatusBarTransparent); };
     gameLoopUpCalls.SaveDialog1 = SaveDialog1;
+}
+
+void loadStartData() {
+    openLog();
+    randomizeSeed();
+    seeds.Zuffi = gameRand();
+    dirTextureDatabase();
+    dirObjectDatabase();
+    dirSoundDatabase();
+    dirUnitDatabase();
+    std::string why;
+    if (!loadTexts(gameSetupNames.language, &why)) fatalError("Error at loading texts!", why);
 }
 
 bool prepareLocalGame(const char* mapName) {

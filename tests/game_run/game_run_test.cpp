@@ -175,12 +175,7 @@ TEST(ScriptedRun, Child) {
     ScriptPlayer script(run.saveTurn);
     player = &script;
     gameLoopUpCalls.scriptStep = scriptStep;
-    openLog();
-    randomizeSeed();
-    seeds.Zuffi = gameRand();
-    ASSERT_TRUE(dirTextureDatabase() && dirObjectDatabase() && dirUnitDatabase());
-    dirSoundDatabase();
-    loadTexts(gameSetupNames.language);
+    loadStartData();
     const bool map = run.loadPath.size() > 4 && run.loadPath.compare(run.loadPath.size() - 4, 4, ".map") == 0;
     if (run.loadPath.empty() || map) {
         ASSERT_TRUE(prepareLocalGame(map ? run.loadPath.c_str() : "duell.map"));
@@ -290,4 +285,28 @@ TEST_F(GameRun, AMapWithoutUnitsStartsWithTheFirstPlayerActing) {
     ASSERT_EQ(runChild(folder, {35, -1, "maps/unused.sav", "empty.map"}, "empty"), 0) << readText(folder / "empty.out");
     expectCleanLog("empty", {"------------------- running Game-Main-Loop -------------------", "Game terminate..."});
     EXPECT_NE(readText(folder / "empty.out").find("acting at start 0"), std::string::npos);
+}
+
+// Without its text table no button of the program has a label: a missing or
+// damaged one ends the program at its start with the reason, exit code 1.
+TEST_F(GameRun, AMissingOrDamagedTextTableEndsTheProgramWithTheReason) {
+    struct Case {
+        const char* what;
+        const char* contents;   // nullptr: the file is gone
+        const char* reason;
+    };
+    for (const Case& c : {Case{"missing", nullptr, "cannot open DATA.Texte_g.txt"},
+                          Case{"damaged", ":5003\n\"offen\n", "DATA.Texte_g.txt: text line 2 holds no text"}}) {
+        fs::remove(folder / "DATA" / "Texte_g.txt");
+        if (c.contents) std::ofstream(folder / "DATA" / "Texte_g.txt", std::ios::binary) << c.contents;
+        EXPECT_EXIT(
+            {
+                fs::current_path(folder);
+                gameSetupNames.language = languageGerman;
+                loadStartData();
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(1), std::string("Error at loading texts!: ") + c.reason)
+            << c.what;
+    }
 }

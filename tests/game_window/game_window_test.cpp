@@ -199,11 +199,7 @@ TEST(WindowRun, Child) {
     ScriptPlayer script(saveTurn);
     player = &script;
     gameLoopUpCalls.scriptStep = scriptStep;
-    openLog();
-    randomizeSeed();
-    seeds.Zuffi = gameRand();
-    ASSERT_TRUE(dirTextureDatabase() && dirObjectDatabase() && dirUnitDatabase());
-    loadTexts(gameSetupNames.language);
+    loadStartData();
     if (load.empty()) {
         ASSERT_TRUE(prepareLocalGame("duell.map"));
     } else {
