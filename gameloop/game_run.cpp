@@ -215,7 +215,9 @@ int32_t runGame() {
 }
 
 void initBriefing() {
-    if (!loadBriefing(gameFileState.currentFileName)) fatalError("ERROR !!!", "Error at loading briefing!");
+    const char* file = gameFileState.currentFileName;
+    if (!loadBriefing(file))
+        fatalError("ERROR !!!", std::string("Error at loading briefing!\n") + file + ": " + gameFileState.loadError);
     phaseState.GameMode = kModeBriefingStart;
 }
 
@@ -231,12 +233,16 @@ bool loadBriefing(const char* path) {
         const int32_t handle = openPackedFile(path, p.keyIndex, p.fixedLeadIn, p.marker, p.skipCount, &error);
         if (handle < 0) {
             writeLog(("Briefing: " + error + "\n").c_str());
+            std::snprintf(gameFileState.loadError, sizeof gameFileState.loadError, "%s", error.c_str());
             return false;
         }
         buffers.gameFileBuffer = handle;
     }
     const int32_t handle = buffers.gameFileBuffer;
-    if (handle < 0 || handle >= buffers.count) return false;
+    if (handle < 0 || handle >= buffers.count) {
+        std::snprintf(gameFileState.loadError, sizeof gameFileState.loadError, "no game file to read");
+        return false;
+    }
 
     std::string line;
     readWholePackedLine(handle, line);
@@ -267,7 +273,8 @@ bool loadBriefing(const char* path) {
 void startMap() {
     if (!loadMap()) {
         writeLog(("Map: " + std::string(gameFileState.loadError) + "\n").c_str());
-        fatalError("ERROR !!!", "Error at loading map!");
+        fatalError("ERROR !!!",
+                   std::string("Error at loading map!\n") + gameFileState.currentFileName + ": " + gameFileState.loadError);
     }
     if (!gameFileState.playerOrderFinal) collectPlayerOrder();
 }

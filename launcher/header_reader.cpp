@@ -245,11 +245,17 @@ bool readMapHeader(int32_t handle, bool savedGame) {
     return skipUnitList(handle) && skipObjectSections(handle) && skipGameStateSection(handle);
 }
 
-bool loadMapData(const char* path) {
+bool loadMapData(const char* path, std::string* why) {
     const PackedFileParams& p = kSavedGameParams;
-    const int32_t handle = openPackedFile(path, p.keyIndex, p.fixedLeadIn, p.marker, p.skipCount);
-    if (handle < 0) return false;
+    std::string error;
+    const int32_t handle = openPackedFile(path, p.keyIndex, p.fixedLeadIn, p.marker, p.skipCount, &error);
+    if (handle < 0) {
+        if (why) *why = error;
+        return false;
+    }
     const bool read = readMapHeader(handle, isSavedGameFileName(path));
+    if (!read && why)
+        *why = packedReadFailed(handle) ? "the file ends before its last section" : "the file holds values no map has";
     releasePackedBuffer(handle);
     return read;
 }

@@ -10,8 +10,8 @@
 // enemy rows, map size and terrain, limits, start zones; for saved games and
 // turn files (".sav", ".vzm") names, passwords and the acting player. Walks
 // the rest to prove the file complete. False when the file cannot be read,
-// is cut short or holds impossible values.
-bool loadMapData(const char* path);
+// is cut short or holds impossible values, with why when asked.
+bool loadMapData(const char* path, std::string* why = nullptr);
 // The same over an open packed buffer positioned at the title line.
 bool readMapHeader(int32_t handle, bool savedGame);
 

@@ -14,14 +14,21 @@
 
 EffectTextureCache effectTextureCache;
 
-bool readTextureEntry(const char* name, int32_t kind, TexturePayload& texture) {
+bool readTextureEntry(const char* name, int32_t kind, TexturePayload& texture, std::string* why) {
     constexpr const char* kTextureArchive = "DATA\\Textures.dat";
     const ArchiveDirectory& directory = archiveDirectories.textureDirectory;
     const int32_t entry = findArchiveEntry(directory, kind, name);
-    if (entry < 0) return false;
+    if (entry < 0) {
+        if (why) *why = std::string(kTextureArchive) + " holds no picture " + name;
+        return false;
+    }
     std::vector<uint8_t> contents;
-    return unpackArchiveEntry(kTextureArchive, directory.records[entry], contents) &&
-           readTexturePayload(contents, texture);
+    std::string error;
+    if (unpackArchiveEntry(kTextureArchive, directory.records[entry], contents, &error) &&
+        readTexturePayload(contents, texture, &error))
+        return true;
+    if (why) *why = std::string(kTextureArchive) + ", " + name + ": " + error;
+    return false;
 }
 
 std::vector<uint8_t> slotPixels(const TexturePayload& texture) {

@@ -17,9 +17,10 @@ constexpr std::array<const char*, kFontCount> kFontPictures = {"font5", "font2",
 
 }  // namespace
 
-std::vector<uint8_t> loadPicture(const char* name, int32_t kind, int32_t& width, int32_t& height, bool withAlpha) {
+std::vector<uint8_t> loadPicture(const char* name, int32_t kind, int32_t& width, int32_t& height, bool withAlpha,
+                                 std::string* why) {
     TexturePayload texture;
-    if (!readTextureEntry(name, kind, texture)) return {};
+    if (!readTextureEntry(name, kind, texture, why)) return {};
     width = int32_t(texture.width);
     height = int32_t(texture.height);
     const std::size_t channels = withAlpha ? 4 : 3;
@@ -49,15 +50,21 @@ bool loadPictureSlot(const char* name, int32_t kind, int32_t slot) {
     return true;
 }
 
-bool makeFont(const char* name, int32_t font) {
+bool makeFont(const char* name, int32_t font, std::string* why) {
     int32_t width = 0, height = 0;
-    const std::vector<uint8_t> picture = loadPicture(name, kFontPictureKind, width, height, false);
-    return !picture.empty() && cutFont(picture.data(), width, height, font);
+    const std::vector<uint8_t> picture = loadPicture(name, kFontPictureKind, width, height, false, why);
+    if (picture.empty()) return false;
+    if (cutFont(picture.data(), width, height, font)) return true;
+    if (why) *why = std::string("DATA\\Textures.dat, ") + name + ": the picture holds no font";
+    return false;
 }
 
 void loadFonts() {
-    for (int32_t font = 0; font < kFontCount; ++font)
-        if (!makeFont(kFontPictures[std::size_t(font)], font)) fatalError(kFontPictures[std::size_t(font)], "Can't load font!");
+    for (int32_t font = 0; font < kFontCount; ++font) {
+        std::string why;
+        if (!makeFont(kFontPictures[std::size_t(font)], font, &why))
+            fatalError(kFontPictures[std::size_t(font)], "Can't load font!\n" + why);
+    }
 }
 
 bool blitArchivePicture(const char* name, int32_t x, int32_t y, uint8_t* buffer, int32_t bufferWidth,

@@ -153,8 +153,9 @@ void lightObjectTree(ObjectPart& part, const Vec3& light);
 
 // ---- Effect textures ----
 
-// Reads the texture entry of DATA\Textures.dat with this kind and name.
-bool readTextureEntry(const char* name, int32_t kind, TexturePayload& texture);
+// Reads the texture entry of DATA\Textures.dat with this kind and name; why
+// it cannot, when asked.
+bool readTextureEntry(const char* name, int32_t kind, TexturePayload& texture, std::string* why = nullptr);
 // Its pixels as a slot holds them: RGBA, the picture's bottom row first,
 // pure black transparent.
 std::vector<uint8_t> slotPixels(const TexturePayload& texture);
@@ -203,14 +204,15 @@ void setLoadingRamp(float progress, int32_t slot);
 // ---- Pictures of the texture archive ----
 
 // A picture as width x height pixels, bottom row first, RGB or with alpha
-// 255; empty when it cannot be loaded.
-std::vector<uint8_t> loadPicture(const char* name, int32_t kind, int32_t& width, int32_t& height, bool withAlpha);
+// 255; empty, and why when asked, when it cannot be loaded.
+std::vector<uint8_t> loadPicture(const char* name, int32_t kind, int32_t& width, int32_t& height, bool withAlpha,
+                                 std::string* why = nullptr);
 // A picture into a fixed slot, pure black transparent; false when it cannot
 // be loaded.
 bool loadPictureSlot(const char* name, int32_t kind, int32_t slot);
-// Cuts font 0 to 4 from its picture; false when the picture cannot be loaded
-// or holds no cell.
-bool makeFont(const char* name, int32_t font);
+// Cuts font 0 to 4 from its picture; false, and why when asked, when the
+// picture cannot be loaded or holds no cell.
+bool makeFont(const char* name, int32_t font, std::string* why = nullptr);
 // The five fonts of the game; a font that cannot be made ends the program.
 void loadFonts();
 // A unit picture copied upright into a buffer painted top row first; false

@@ -84,8 +84,10 @@ void loadStartData() {
 bool prepareLocalGame(const char* mapName) {
     LauncherState& launcher = launcherState;
     std::snprintf(gameFileState.currentFileName, sizeof gameFileState.currentFileName, "maps\\%s", mapName);
-    if (!loadMapData(gameFileState.currentFileName)) {
-        showMessageBox("ERROR !!!", std::string("Error at loading map ") + gameFileState.currentFileName + "!");
+    std::string why;
+    if (!loadMapData(gameFileState.currentFileName, &why)) {
+        const std::string file = gameFileState.currentFileName;
+        showMessageBox("ERROR !!!", "Error at loading map " + file + "!\n" + file + ": " + why);
         return false;
     }
     seatPlayers();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -75,16 +76,20 @@ class Failures : public ::testing::Test {
 protected:
     void SetUp() override {
         ::testing::FLAGS_gtest_death_test_style = "threadsafe";
-        setMessageBoxHandler([](const std::string&, const std::string&) {});
+        setMessageBoxHandler([](const std::string& caption, const std::string& text) {
+            std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+        });
     }
 };
 
 TEST_F(Failures, BriefingMapAndWindowFailuresEndWithExitCodeOne) {
+    // The boxes name the file and the reason the reader found.
     std::snprintf(gameFileState.currentFileName, sizeof gameFileState.currentFileName, "%s", "maps\\nowhere.sav");
-    EXPECT_EXIT(initBriefing(), ::testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(initBriefing(), ::testing::ExitedWithCode(1),
+                "Error at loading briefing!\nmaps.nowhere.sav: .*nowhere.sav");
     // No game file composed or opened: the map loader fails.
     packedBufferTable.gameFileBuffer = -1;
-    EXPECT_EXIT(startMap(), ::testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(startMap(), ::testing::ExitedWithCode(1), "Error at loading map!\nmaps.nowhere.sav: no game file to load");
     gameWindowCalls.createWindow = [] { return false; };
     EXPECT_EXIT(runGame(), ::testing::ExitedWithCode(1), "");
     gameWindowCalls = GameWindowCalls{};

@@ -70,7 +70,9 @@ TEST_F(HeaderReader, EveryMapOfTheGameFolderReadsWhole) {
     EXPECT_GT(mapState.mapWidth, 0);
     const uint32_t* offsets = launcherState.mapSectionOffsets;
     for (int32_t i = 1; i < kMapSectionCount; ++i) EXPECT_GT(offsets[i], offsets[i - 1]) << i;
-    EXPECT_FALSE(loadMapData("maps\\fehlt.map"));
+    std::string why;
+    EXPECT_FALSE(loadMapData("maps\\fehlt.map", &why));
+    EXPECT_NE(why.find("fehlt.map"), std::string::npos) << why;
 }
 
 TEST_F(HeaderReader, LongLinesAreReadWholeAndStoredCut) {

@@ -1,9 +1,11 @@
 // The dialog seams: cancelled while nothing is installed, answered by what
-// is installed, and handing back what stood before.
+// is installed, and handing back what stood before; message boxes show the
+// bytes of damaged files escaped.
 
 #include <gtest/gtest.h>
 
 #include "platform/dialogs.h"
+#include "platform/messagebox.h"
 
 namespace {
 
@@ -42,6 +44,19 @@ TEST(DialogSeams, CancelledUntilAnsweredAndHandedBack) {
     EXPECT_TRUE(static_cast<bool>(setFileDialogHandler(files)));
     EXPECT_TRUE(static_cast<bool>(setQuestionHandler(questions)));
     EXPECT_TRUE(static_cast<bool>(setColourDialogHandler(colours)));
+}
+
+TEST(MessageBoxes, BytesOutsideThePrintableRangeAreShownEscaped) {
+    static std::string caption, text;
+    const MessageBoxHandler before = setMessageBoxHandler([](const std::string& c, const std::string& t) {
+        caption = c;
+        text = t;
+    });
+    const char raw[] = "Fehler in \"M\xfchle\x07\x9b\"\nZeile\0zwei\x7f";
+    showMessageBox("Karte\x01", std::string(raw, sizeof raw - 1));
+    EXPECT_EQ(caption, "Karte\\x01");
+    EXPECT_EQ(text, "Fehler in \"M\xfchle\\x07\\x9B\"\nZeile\\x00zwei\\x7F");
+    setMessageBoxHandler(before);
 }
 
 }  // namespace

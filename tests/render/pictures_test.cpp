@@ -98,7 +98,7 @@ TEST_F(Pictures, AMissingFontEndsTheProgramWithItsMessage) {
             });
             loadFonts();
         },
-        ::testing::ExitedWithCode(1), "font5: Can't load font!");
+        ::testing::ExitedWithCode(1), "font5: Can't load font!\nDATA.Textures.dat holds no picture font5");
 }
 
 }  // namespace
