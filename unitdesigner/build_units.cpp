@@ -16,8 +16,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "datafiles/datafiles.h"
 #include "datafiles/datafiles_state.h"
@@ -125,7 +128,8 @@ QWidget* TbuildAUnit::makeLoadPanel() {
     for (QCheckBox* box : Zeit) connect(box, &QCheckBox::clicked, this, [this] { Typ0Click(); });
     for (QCheckBox* box : {leicht, mittel, schwer, assault})
         connect(box, &QCheckBox::clicked, this, [this] { Typ0Click(); });
-    connect(ListBox1, &QListWidget::itemClicked, this, [this] { ListBox1Click(); });
+    // A design is shown however the current line changes, by mouse or keys.
+    connect(ListBox1, &QListWidget::currentItemChanged, this, [this] { ListBox1Click(); });
     connect(Button6, &QPushButton::clicked, this, [this] { Button6Click(); });
     connect(Button7, &QPushButton::clicked, this, [this] { Button7Click(); });
     connect(Button15, &QPushButton::clicked, this, [this] { Button15Click(); });
@@ -170,7 +174,16 @@ void TbuildAUnit::Language() {
     Button7->setText(interfaceString(33));
     Button15->setText(interfaceString(498));
     for (int k = 0; k < 9; ++k) Typ[k]->setText(nameString(101 + k));
-    Label17->setFixedWidth(78);
+    Label17->setFixedWidth(armourLabelWidth());
+}
+
+// At least the 78 pixels of the form, and room for the longest location
+// name of mechs and vehicles, so that none is cut.
+int TbuildAUnit::armourLabelWidth() const {
+    int widest = 78;
+    for (int32_t name : {260, 261, 262, 263, 264, 270, 271, 272, 273, 274, 275, 276, 277})
+        widest = std::max(widest, Label17->fontMetrics().horizontalAdvance(nameString(name)) + 4);
+    return widest;
 }
 
 namespace {
@@ -202,6 +215,8 @@ void TbuildAUnit::Typ0Click() { fillUnitList(); }
 
 void TbuildAUnit::Button1Click() {
     fillUnitList();
+    shownDesign.clear();
+    Button15->setEnabled(false);
     LoadPanel->show();
     NewPanel->hide();
     EditPanel->hide();
@@ -211,9 +226,14 @@ void TbuildAUnit::Button1Click() {
 
 void TbuildAUnit::ListBox1Click() {
     QListWidgetItem* line = ListBox1->currentItem();
+    shownDesign.clear();
+    Button15->setEnabled(false);
     if (!line) return;
-    const bool userMade = showUnitByName(sheet, latin1Bytes(line->text()).c_str());
-    Button15->setEnabled(userMade);
+    const std::string name = latin1Bytes(line->text());
+    // Only a design the user made, and only the one the sheet shows, may be
+    // deleted.
+    if (showUnitByName(sheet, name.c_str())) shownDesign = name;
+    Button15->setEnabled(!shownDesign.empty());
     Button6->setEnabled(true);
 }
 
@@ -245,6 +265,12 @@ void TbuildAUnit::openDesign() {
     noDesign = false;
     Button2->setEnabled(true);
     Button3->setEnabled(true);
+    // No part stays chosen from the design held before.
+    sheet.selectedItem = -1;
+    sheet.selectedSlot = 0;
+    clearSlotSelection(sheet);
+    sheet.ListBox10->clearSelection();
+    Button8->setEnabled(false);
     setSlotListsEnabled(sheet, true);
     refreshEditPanel(true);
     Edit1->setText(latin1(nameOf(unit.typeName)));
@@ -269,13 +295,15 @@ void TbuildAUnit::Button7Click() {
     if (noDesign) return;
     Button2->setEnabled(true);
     Button3->setEnabled(true);
+    // The held design is edited on: its slot lists take drops again.
+    setSlotListsEnabled(sheet, true);
     showWorkingRecord();
 }
 
 void TbuildAUnit::Button15Click() {
-    QListWidgetItem* line = ListBox1->currentItem();
-    if (!line) return;
-    removeUnitFromDatabase(latin1Bytes(line->text()).c_str());
+    if (shownDesign.empty()) return;
+    const std::string name = std::exchange(shownDesign, std::string());
+    removeUnitFromDatabase(name.c_str());
     fillUnitList();
     Button15->setEnabled(false);
 }

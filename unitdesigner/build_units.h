@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "rules/unit_record.h"
@@ -92,6 +93,10 @@ public:
     // Set while no design is held: saving, export and the sheet are then
     // unavailable.
     bool noDesign = true;
+    int armourLabelWidth() const;
+    // The user's design the load panel's sheet shows, the one "Löschen"
+    // deletes; empty for none or for a design that came with the program.
+    std::string shownDesign;
     // The item id of each line of the part list.
     std::vector<int32_t> partListIds;
 

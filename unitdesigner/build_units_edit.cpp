@@ -234,7 +234,7 @@ void TbuildAUnit::setArmourControls(int32_t location) {
     const UnitRecord& unit = workingUnit();
     const bool mech = unit.kind == kUnitMech;
     Label17->setText(nameString((mech ? 270 : 260) + location));
-    Label17->setFixedWidth(78);
+    Label17->setFixedWidth(armourLabelWidth());
     const QSignalBlocker front(CSpinEdit1);
     const QSignalBlocker rear(CSpinEdit2);
     CSpinEdit1->setValue(location >= 0 && location < kArmourLocationCount ? unit.armour[location] : 0);

@@ -109,12 +109,15 @@ void TbuildAUnit::Button11Click() {
 void TbuildAUnit::Button12Click() {
     TModellDlg chooser(this);
     chooser.fillModelList();
-    if (chooser.exec() == 1 && chooser.ListBox1->currentItem())
-        setName(workingUnit().modelName, latin1Bytes(chooser.ListBox1->currentItem()->text()).c_str());
+    // Only a line the user picked counts: the list gives its first line the
+    // focus without choosing it.
+    if (chooser.exec() == 1 && !chooser.ListBox1->selectedItems().isEmpty())
+        setName(workingUnit().modelName, latin1Bytes(chooser.ListBox1->selectedItems().first()->text()).c_str());
     Label22->setText(latin1(workingUnit().modelName));
 }
 
 void TbuildAUnit::Button13Click() {
+    if (noDesign) return;
     const ArchiveDirectory& directory = archiveDirectories.textureDirectory;
     const int32_t found = mostSimilarEntry(directory, kUnitPictureKind, workingUnit().typeName);
     if (found >= 0) setName(workingUnit().pictureName, directory.names[found]);

@@ -38,14 +38,20 @@ bool qtFileDialog(const FileDialogRequest& request, std::string& chosen) {
 }  // namespace
 
 void installQtDialogs() {
+    // Above every window, the record sheet that stays on top included.
     setMessageBoxHandler([](const std::string& caption, const std::string& text) {
-        QMessageBox::information(QApplication::activeWindow(), latin1(caption), latin1(text));
+        QMessageBox box(QMessageBox::Information, latin1(caption), latin1(text), QMessageBox::Ok,
+                        QApplication::activeWindow());
+        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        box.exec();
     });
     setFileDialogHandler(qtFileDialog);
     setQuestionHandler([](const std::string& caption, const std::string& text, bool withCancel) {
         QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
         if (withCancel) buttons |= QMessageBox::Cancel;
-        switch (QMessageBox::question(QApplication::activeWindow(), latin1(caption), latin1(text), buttons)) {
+        QMessageBox box(QMessageBox::Question, latin1(caption), latin1(text), buttons, QApplication::activeWindow());
+        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        switch (box.exec()) {
             case QMessageBox::Yes: return QuestionAnswer::yes;
             case QMessageBox::No: return QuestionAnswer::no;
             default: return QuestionAnswer::cancel;

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -321,6 +322,107 @@ TEST_F(UnitEditorTest, TheLoadListFollowsItsFiltersAndOnlyUserDesignsMayBeDelete
     editor->Button7->click();
     EXPECT_TRUE(editor->EditPanel->isHidden());
     EXPECT_TRUE(sheet->isHidden());
+}
+
+// The sheet follows the current line of the load list however it moves, by
+// mouse or keys, and "Löschen" deletes only the user's design the sheet
+// shows: never one that came with the program, never a line without a
+// design shown.
+TEST_F(UnitEditorTest, DeletingActsOnlyOnTheUserDesignTheSheetShows) {
+    UnitRecord adler = designRecord("Adler", kUnitMech, 50);
+    UnitRecord baer = designRecord("Baer", kUnitMech, 50);
+    UnitRecord chassis = designRecord("Chassis", kUnitMech, 50);
+    adler.statusMarks[kMarkEditorDesign] = baer.statusMarks[kMarkEditorDesign] = 1;
+    storeDatabase({adler, baer, chassis});
+    const auto listed = [&] {
+        QStringList names;
+        for (int i = 0; i < editor->ListBox1->count(); ++i) names << editor->ListBox1->item(i)->text();
+        return names;
+    };
+    editor->Button1->click();
+    EXPECT_FALSE(editor->Button15->isEnabled());   // the panel opens with nothing shown
+    editor->Button15->click();
+    EXPECT_EQ(listed(), (QStringList{"Adler", "Baer", "Chassis"}));
+    struct Step {
+        int key;
+        const char* shown;
+        bool deletable;
+    };
+    editor->ListBox1->setFocus();
+    for (const Step& step : {Step{Qt::Key_Home, "Adler", true}, Step{Qt::Key_Down, "Baer", true},
+                             Step{Qt::Key_Down, "Chassis", false}, Step{Qt::Key_Up, "Baer", true}}) {
+        QKeyEvent press(QEvent::KeyPress, step.key, Qt::NoModifier);
+        QCoreApplication::sendEvent(editor->ListBox1, &press);
+        EXPECT_STREQ(designerState.sheetUnit.typeName, step.shown) << step.shown;
+        EXPECT_EQ(editor->Button15->isEnabled(), step.deletable) << step.shown;
+    }
+    editor->Button15->click();
+    EXPECT_EQ(listed(), (QStringList{"Adler", "Chassis"}));
+    EXPECT_FALSE(editor->Button15->isEnabled());
+    editor->Button15->click();
+    EXPECT_EQ(listed(), (QStringList{"Adler", "Chassis"}));
+    // Reopened, nothing is shown and nothing can be deleted.
+    editor->Button7->click();
+    editor->Button1->click();
+    EXPECT_FALSE(editor->Button15->isEnabled());
+}
+
+// Loading another design leaves no part of the first chosen; cancelling the
+// load panel goes on editing the held design with its slot lists open;
+// choosing a model or searching a picture without a choice or a design
+// changes nothing.
+TEST_F(UnitEditorTest, LoadingCancellingAndChoosingKeepTheHeldDesignSound) {
+    std::vector<uint8_t> objects;
+    ASSERT_TRUE(writeArchiveEntry(0, "mech50", std::vector<uint8_t>{0}, objects));
+    ASSERT_TRUE(writeArchiveEntry(0, "mech60", std::vector<uint8_t>{0}, objects));
+    writeWholeFile(folder_ / "DATA" / "Objects.dat", objects);
+    ASSERT_TRUE(dirObjectDatabase());
+    // No design yet: the picture search does nothing.
+    editor->Button13->click();
+    EXPECT_TRUE(sheet->isHidden());
+    EXPECT_STREQ(designerState.editUnit.pictureName, "");
+
+    UnitRecord first = designRecord("Erster", kUnitMech, 50);
+    first.slots[kLocRightArm][4] = CriticalSlot{18, 0};   // a medium laser
+    storeDatabase({first, designRecord("Zweiter", kUnitMech, 50)});
+    const auto load = [&](int row) {
+        editor->Button1->click();
+        editor->ListBox1->setCurrentRow(row);
+        editor->Button6->click();
+    };
+    load(0);
+    sheet->ListBox0Click(kLocRightArm, 4);
+    ASSERT_EQ(sheet->selectedItem, 18);
+    ASSERT_TRUE(editor->Button8->isEnabled());
+    load(1);
+    EXPECT_EQ(sheet->selectedItem, -1);
+    EXPECT_FALSE(editor->Button8->isEnabled());
+    EXPECT_TRUE(sheet->slotLists[kLocRightArm]->selectedItems().isEmpty());
+
+    editor->Button1->click();
+    EXPECT_FALSE(sheet->slotLists[0]->isEnabled());
+    editor->Button7->click();
+    for (QListWidget* list : sheet->slotLists) EXPECT_TRUE(list->isEnabled());
+
+    const std::string model = designerState.editUnit.modelName;
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QPushButton*>(QStringLiteral("OKBtn"))->click();
+    });
+    editor->Button12->click();
+    EXPECT_EQ(designerState.editUnit.modelName, model);
+
+    // The armour label shows every location's name whole, the longest of
+    // the German ones included.
+    std::snprintf(textTables.itemNames[272], kItemNameSize, "Rechter Torso");
+    std::snprintf(textTables.itemNames[276], kItemNameSize, "Linkes Bein hinten");
+    for (int32_t location = 0; location < kLocationCount; ++location) {
+        editor->setArmourControls(location);
+        EXPECT_GE(editor->Label17->width(),
+                  editor->Label17->fontMetrics().horizontalAdvance(editor->Label17->text()))
+            << editor->Label17->text().toStdString();
+    }
 }
 
 TEST_F(UnitEditorTest, PictureAndModelSearchFallBackToTheFirstOfTheirKind) {
