@@ -5,11 +5,13 @@
 #include <QPushButton>
 
 #include <cstring>
+#include <string>
 
 #include "datafiles/datafiles.h"
 #include "datafiles/datafiles_state.h"
 #include "platform/dialogs.h"
 #include "platform/messagebox.h"
+#include "rules/slot_queries.h"
 #include "unitdesigner/build_units.h"
 #include "unitdesigner/choose_unit_pic.h"
 #include "unitdesigner/construction.h"
@@ -34,14 +36,42 @@ FileDialogRequest unitFileDialog(bool save) {
     return request;
 }
 
-// A record from a file is taken only when the construction tables can be
-// read with it: a kind the editor makes, a tonnage the new-design panel
-// allows for it, an engine of at most 400.
-bool editableDesign(const UnitRecord& unit) {
-    if (unit.kind < kUnitMech || unit.kind > kUnitBuilding) return false;
+// A text in the language the game was set to.
+std::string wording(const char* german, const char* english) {
+    return gameSetupNames.language == languageEnglish ? english : german;
+}
+
+template <std::size_t N>
+bool terminated(const char (&field)[N]) {
+    return std::memchr(field, 0, N) != nullptr;
+}
+
+// Why a record from a file cannot be edited, or empty when it can: the
+// construction tables must be readable with it (a kind the editor makes, a
+// tonnage the new-design panel allows for it, an engine of 0 to 400, a
+// technology of the table) and its values those of a design (movement,
+// heat sinks the tonnage can carry, armour, known parts, ended names).
+std::string designFault(const UnitRecord& unit) {
+    if (unit.kind < kUnitMech || unit.kind > kUnitBuilding)
+        return wording("eine Einheitenart, die der Editor nicht baut", "a kind of unit the editor does not build");
     const TonnageRange range = designTonnageRange(unit.kind);
-    if (unit.tonnage < range.least || unit.tonnage > range.most) return false;
-    return unit.kind == kUnitBuilding || getEngineRating(unit) <= 400;
+    if (unit.tonnage < range.least || unit.tonnage > range.most)
+        return wording("eine Tonnage au\xDF" "erhalb der Grenzen", "a tonnage outside the limits");
+    if (unit.techBase < 0 || unit.techBase > 2) return wording("eine unbekannte Technik", "an unknown technology");
+    if (unit.walkPoints < 0 || unit.jumpPoints < 0 ||
+        (unit.kind != kUnitBuilding && (getEngineRating(unit) < 0 || getEngineRating(unit) > 400)))
+        return wording("Bewegungspunkte, die kein Reaktor gibt", "movement points no engine gives");
+    if (unit.heatSinks < 0 || unit.heatSinks > 2 * (unit.tonnage + 10))
+        return wording("mehr W\xE4rmetauscher, als die Tonnage tr\xE4gt", "more heat sinks than the tonnage carries");
+    for (const int32_t points : unit.armour)
+        if (points < 0 || points > 999) return wording("ung\xFCltige Panzerung", "impossible armour");
+    bool knownParts = true;
+    walkSlots(unit, [&](const CriticalSlot& slot) { knownParts = knownParts && slot.item >= 0 && slot.item < kItemNameCount; });
+    if (!knownParts) return wording("ein unbekanntes Bauteil", "an unknown part");
+    if (!terminated(unit.typeName) || !terminated(unit.pilotName) || !terminated(unit.modelName) ||
+        !terminated(unit.pictureName))
+        return wording("ein Name ohne Ende", "a name without its end");
+    return "";
 }
 
 // The entry of the kind whose name is most like the design's; with no name
@@ -85,7 +115,14 @@ void TbuildAUnit::Button10Click() {
     std::string path;
     if (!showFileDialog(unitFileDialog(false), path)) return;
     UnitRecord read{};
-    if (!readUnitExportFile(path.c_str(), read) || !editableDesign(read)) return;
+    std::string why;
+    if (!readUnitExportFile(path.c_str(), read, &why)) why = wording("keine ganze Einheit", "no whole unit");
+    else why = designFault(read);
+    if (!why.empty()) {
+        showMessageBox(interfaceTextOf(31), wording("Die Datei wurde nicht geladen:\n", "The file was not loaded:\n") +
+                                                path + "\n" + why);
+        return;
+    }
     workingUnit() = read;
     // The flags come from the file; only the double heat sinks are worked out.
     const uint8_t userMade = read.statusMarks[kMarkEditorDesign];

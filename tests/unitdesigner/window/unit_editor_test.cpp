@@ -22,6 +22,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -214,28 +215,49 @@ TEST_F(UnitEditorTest, TonnageAndWalkingPointsAreKeptWithinTheirLimits) {
     }
 }
 
+// A file whose record the editor cannot build with, or whose values no
+// design has, is refused with a box that names the file and the reason; the
+// design held stays as it was.
 TEST_F(UnitEditorTest, ADamagedOrForeignSingleUnitFileChangesNothing) {
     newMech("Wolf", 50, 5);
     const UnitRecord before = designerState.editUnit;
     struct Case {
         const char* name;
-        int kind;
-        int tonnage;
-        int walking;
+        void (*damage)(UnitRecord&);
+        const char* reason;
     };
-    const Case cases[] = {{"infantry", kUnitInfantryFirst, 1, 1}, {"a 120 t mech", kUnitMech, 120, 3},
-                          {"an engine of 500", kUnitMech, 100, 5}};
+    const Case cases[] = {
+        {"infantry", [](UnitRecord& u) { u.kind = kUnitInfantryFirst; }, "Einheitenart"},
+        {"a 120 t mech", [](UnitRecord& u) { u.tonnage = 120; }, "Tonnage"},
+        {"an engine of 500", [](UnitRecord& u) { u.walkPoints = 10; }, "Bewegungspunkte"},
+        {"an engine of -150", [](UnitRecord& u) { u.walkPoints = -3; }, "Bewegungspunkte"},
+        {"negative jumping", [](UnitRecord& u) { u.jumpPoints = -1; }, "Bewegungspunkte"},
+        {"a technology past its table", [](UnitRecord& u) { u.techBase = 7; }, "Technik"},
+        {"2 000 000 000 heat sinks", [](UnitRecord& u) { u.heatSinks = 2000000000; }, "W\xE4rmetauscher"},
+        {"negative armour", [](UnitRecord& u) { u.armour[3] = -5; }, "Panzerung"},
+        {"an unknown part", [](UnitRecord& u) { u.slots[kLocLeftArm][5].item = 5000; }, "Bauteil"},
+        {"a model name without its end", [](UnitRecord& u) { std::memset(u.modelName, 'x', sizeof u.modelName); },
+         "Name ohne Ende"},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        UnitRecord foreign = designRecord("Fremd", c.kind, c.tonnage);
-        foreign.walkPoints = c.walking;
+        UnitRecord foreign = designRecord("Fremd", kUnitMech, 50);
+        foreign.walkPoints = 5;
+        c.damage(foreign);
         ASSERT_TRUE(writeUnitExportFile((folder_ / "wolf.kue").string().c_str(), foreign));
+        messages.clear();
         editor->Button10->click();
         EXPECT_EQ(recordBytes(designerState.editUnit), recordBytes(before));
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_NE(messages[0].find("wolf.kue"), std::string::npos) << messages[0];
+        EXPECT_NE(messages[0].find(c.reason), std::string::npos) << messages[0];
     }
     writeWholeFile(folder_ / "wolf.kue", {1, 2, 3});
+    messages.clear();
     editor->Button10->click();
     EXPECT_EQ(recordBytes(designerState.editUnit), recordBytes(before));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("keine ganze Einheit"), std::string::npos) << messages[0];
 }
 
 TEST_F(UnitEditorTest, VehiclePartsTakeTheNextFreeSlotAndTheChosenLocation) {
