@@ -130,6 +130,14 @@ bool buildModelPayload(std::span<const uint8_t> bytes, int32_t objectKind, const
             return false;
         }
     }
+    // The game builds a model from its first part, which must hang below
+    // "welt": anything else would be stored and then refused by the game.
+    if (!object.parts.empty() && !equalNoCase(object.parts.front().parentName, "welt")) {
+        const ObjectPartRecord& first = object.parts.front();
+        showEditorMessage(formatMessage("Objekt %s h\xE4ngt an \"%s\" statt an \"welt\": das Modell wird nicht aufgenommen.",
+                                        first.name.c_str(), first.parentName.c_str()));
+        return false;
+    }
 
     std::vector<uint8_t> built;
     std::string reason;

@@ -272,6 +272,10 @@ TEST_F(ModelImportTest, RefusedModelsLeaveTheArchiveAsItWas) {
     longName[1].name = std::string(80, 'n');
     std::vector<AseObject> noName = tankParts();
     noName[2].name = "";
+    // Its only part hangs below a part the model does not have: the game
+    // would refuse it.
+    std::vector<AseObject> orphan = {tankParts()[1]};
+    orphan[0].parent = "rumpf";
     struct Case {
         std::vector<AseObject> parts;
         std::string message;
@@ -281,6 +285,7 @@ TEST_F(ModelImportTest, RefusedModelsLeaveTheArchiveAsItWas) {
         {badFace, "Objekt kanone, Objekt laden"},
         {longName, "Objekt kann nicht gespeichert werden: "},
         {noName, "Objekt kann nicht gespeichert werden: "},
+        {orphan, "Objekt turm h\xE4ngt an \"rumpf\" statt an \"welt\""},
     };
     for (const Case& c : cases) {
         messages.clear();

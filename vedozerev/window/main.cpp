@@ -13,7 +13,6 @@
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vedozerev"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Vedozerev"));
     installQtDialogs();
     try {
         TForm1 form;

@@ -52,6 +52,8 @@ QWidget* TForm1::makeAnimationTab() {
     StringGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
     StringGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGrid2->verticalHeader()->setDefaultSectionSize(18);
+    // All six columns share the grid's width: Z needs no scrolling.
+    StringGrid2->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     Button45 = button(fire, "Button45", "Hinzuf\xfcgen");
     Button46 = button(fire, "Button46", "L\xf6schen");
 

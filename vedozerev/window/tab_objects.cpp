@@ -112,7 +112,7 @@ QWidget* TForm1::makeObjectTab() {
     onClick(Button29, [this] { Button29Click(); });
     connect(RadioGroup3, &QButtonGroup::idClicked, this, [this](int) { run([this] { RadioGroup3Click(); }); });
     connect(RadioGroup4, &QButtonGroup::idClicked, this, [this](int) { run([this] { RadioGroup4Click(); }); });
-    connect(ListBox3, &QListWidget::itemClicked, this, [this] { run([this] { ListBox3Click(); }); });
+    connect(ListBox3, &QListWidget::currentItemChanged, this, [this] { run([this] { ListBox3Click(); }); });
     return page;
 }
 

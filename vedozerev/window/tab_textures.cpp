@@ -103,7 +103,8 @@ QWidget* TForm1::makeTextureTab() {
     onClick(Button25, [this] { Button25Click(); });
     onClick(Button24, [this] { Button24Click(); });
     onClick(Button17, [this] { Button17Click(); });
-    connect(ListBox1, &QListWidget::itemClicked, this, [this] { run([this] { ListBox1Click(); }); });
+    // The entry is viewed however the current line changes, by mouse or keys.
+    connect(ListBox1, &QListWidget::currentItemChanged, this, [this] { run([this] { ListBox1Click(); }); });
     connect(RadioGroup2, &QButtonGroup::idClicked, this, [this](int) { run([this] { RadioGroup2Click(); }); });
     // Only the user's click retypes: the viewer sets the group to show a type.
     connect(RadioGroup1, &QButtonGroup::idClicked, this, [this](int type) { run([this, type] { RadioGroup1Click(type); }); });

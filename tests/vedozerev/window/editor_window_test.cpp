@@ -8,10 +8,12 @@
 
 #include <QButtonGroup>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -308,6 +310,62 @@ TEST_F(EditorWindowTest, NamesLongerThanTheirSlotAreRefusedWithAMessage) {
         click(c.rename);
         EXPECT_EQ(rows(c.list), (QStringList{QString(kArchiveNameSize - 1, 'n')}));
     }
+}
+
+// Moving through the texture and object lists with the keys views each
+// entry as a click does: its name fills the field, "Textur-Typ" shows its
+// type without writing it, and retyping or renaming acts on that entry.
+TEST_F(EditorWindowTest, TheListsFollowTheKeysAndActOnTheEntryShown) {
+    form.reset();
+    const std::vector<uint8_t> texel = {1, 0, 0, 0, 1, 0, 0, 0, 1, 2, 3, 4};
+    std::vector<uint8_t> textures, objects;
+    ASSERT_TRUE(writeArchiveEntry(textureTypeGround, "gras", texel, textures));
+    ASSERT_TRUE(writeArchiveEntry(textureTypeUnit, "mech", texel, textures));
+    ASSERT_TRUE(writeArchiveEntry(objectKindScenery, "baum", std::vector<uint8_t>{0, 0, 0}, objects));
+    ASSERT_TRUE(writeArchiveEntry(objectKindScenery, "keule", std::vector<uint8_t>{0, 0, 0}, objects));
+    writeFile(folder / "DATA" / "Textures.dat", textures);
+    writeFile(folder / "DATA" / "Objects.dat", objects);
+    form = std::make_unique<TForm1>();
+    form->FormCreate();
+    choose("RadioGroup2", textureTypeAll);
+    choose("RadioGroup4", objectKindScenery);
+    const auto key = [&](const char* list, int which) {
+        QKeyEvent press(QEvent::KeyPress, which, Qt::NoModifier);
+        QCoreApplication::sendEvent(control<QListWidget>(list), &press);
+    };
+    const std::vector<uint8_t> before = readFile(folder / "DATA" / "Textures.dat");
+    key("ListBox1", Qt::Key_Home);
+    EXPECT_EQ(control<QLineEdit>("Edit4")->text(), "gras.bmp");
+    EXPECT_EQ(control<QButtonGroup>("RadioGroup1")->checkedId(), int(textureTypeGround));
+    key("ListBox1", Qt::Key_Down);
+    EXPECT_EQ(control<QLineEdit>("Edit4")->text(), "mech.bmp");
+    EXPECT_EQ(control<QButtonGroup>("RadioGroup1")->checkedId(), int(textureTypeUnit));
+    EXPECT_EQ(readFile(folder / "DATA" / "Textures.dat"), before);   // viewing writes nothing
+    choose("RadioGroup1", textureTypeWeaponPicture);
+    const ArchiveDirectory& directory = archiveDirectories.textureDirectory;
+    EXPECT_EQ(directory.kinds[findArchiveEntry(directory, textureTypeWeaponPicture, "mech")], textureTypeWeaponPicture);
+    EXPECT_GE(findArchiveEntry(directory, textureTypeGround, "gras"), 0);
+
+    key("ListBox3", Qt::Key_Home);
+    key("ListBox3", Qt::Key_Down);
+    EXPECT_EQ(control<QLineEdit>("Edit6")->text(), "keule");
+    control<QLineEdit>("Edit6")->setText("keule3");
+    click("Button29");
+    EXPECT_EQ(rows("ListBox3"), (QStringList{"baum", "keule3"}));
+}
+
+// At the window's own size the firing-point grid shows all its columns, Z
+// included, without scrolling.
+TEST_F(EditorWindowTest, TheFiringPointGridShowsEveryColumn) {
+    form->PageControl1->setCurrentIndex(3);
+    form->show();
+    QCoreApplication::processEvents();
+    auto* grid = control<QTableWidget>("StringGrid2");
+    EXPECT_EQ(grid->columnCount(), 6);
+    EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
+    const int last = grid->columnCount() - 1;
+    EXPECT_LE(grid->columnViewportPosition(last) + grid->columnWidth(last), grid->viewport()->width());
+    screenshot(3, "editor_firing_points");
 }
 
 TEST_F(EditorWindowTest, AFailingCommandIsReportedAndTheWindowGoesOn) {
