@@ -76,12 +76,12 @@ bool addUnitAnimations(ObjectPayload& object, std::span<const uint8_t> bytes, An
         if (!readNodeNames(ase, node, message) || !readNodeTransform(ase, node, message) ||
             !readNodeAnimationAndMaterial(ase, node, node.position, invertRotation, false, keyframes, animated,
                                           unusedMaterial, message)) {
-            showEditorMessage(message);
+            if (!refusedForLongLine(ase)) showEditorMessage(message);
             return false;
         }
         if (animated) storeMotion(object, node.name, motion, keyframes);
     }
-    return true;
+    return !refusedForLongLine(ase);
 }
 
 bool importUnitAnimation(int32_t objectIndex, const char* animationPath, AnimationMotion motion, bool invertRotation,

@@ -8,6 +8,7 @@
 
 #include "datafiles/datafiles_state.h"
 #include "platform/bytes.h"
+#include "vedozerev/ase_support.h"
 
 #include <cerrno>
 #include <cstring>
@@ -159,23 +160,41 @@ bool appendArchiveEntry(const char* archive, std::span<const uint8_t> payload, c
                         int32_t type) {
     const bool hasTypeByte = archiveHasTypeByte(archive);
     if (hasTypeByte == (type == kNoArchiveType)) return false;
+    const std::string name = entryNameFromPath(sourcePath);
     std::vector<uint8_t> entry;
-    if (!writeArchiveEntry(type, entryNameFromPath(sourcePath).c_str(), payload, entry)) return false;
+    if (!writeArchiveEntry(type, name.c_str(), payload, entry)) {
+        showEditorMessage(formatMessage("Der Name \"%s\" ist l\xE4nger als %zu Zeichen: %s wurde nicht gespeichert.",
+                                        name.c_str(), nameMaxOf(hasTypeByte), sourcePath));
+        return false;
+    }
 
     const std::string path = editorArchivePath(archive);
     const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        showEditorMessage(formatMessage("%s kann nicht angelegt oder ge\xF6" "ffnet werden (gibt es den Ordner DATA?): "
+                                        "%s wurde nicht gespeichert.",
+                                        archive, sourcePath));
+        return false;
+    }
     struct stat before {};
     bool ok = ::fstat(fd, &before) == 0;
     const int32_t count =
         ok && knownCount.describes(path, before) ? knownCount.count : archiveEntryCount(archive, hasTypeByte);
     // One entry more than a directory can list would hide the archive's
     // entries from every later scan.
-    ok = ok && count < kArchiveMaxEntries;
+    if (ok && count >= kArchiveMaxEntries) {
+        showEditorMessage(formatMessage("%s h\xE4lt schon %d Eintr\xE4ge: %s wurde nicht gespeichert.", archive,
+                                        count, sourcePath));
+        ok = false;
+    }
     if (ok) {
         ok = writeAll(fd, entry) && ::fsync(fd) == 0;
         // A partial entry would make the rest of the archive unreadable.
-        if (!ok && ::ftruncate(fd, before.st_size) != 0) ok = false;
+        if (!ok) {
+            if (::ftruncate(fd, before.st_size) != 0) ok = false;
+            showEditorMessage(formatMessage("%s konnte nicht geschrieben werden: %s wurde nicht gespeichert.", archive,
+                                            sourcePath));
+        }
     }
     struct stat after {};
     if (ok && ::fstat(fd, &after) == 0) knownCount = {path, after.st_dev, after.st_ino, after.st_size, after.st_mtim, count + 1};

@@ -21,6 +21,7 @@ bool readAseFile(const char* path, std::vector<uint8_t>& bytes) { return readFil
 
 bool readAseLine(AseText& text, std::string& line) {
     line.clear();
+    ++text.linesRead;
     for (std::size_t taken = 0; taken < kAseLineLimit; ++taken) {
         if (text.position >= text.bytes.size()) return false;
         const char c = static_cast<char>(text.bytes[text.position++]);
@@ -31,7 +32,15 @@ bool readAseLine(AseText& text, std::string& line) {
         }
         line.push_back(c);
     }
+    if (text.overlongLine == 0) text.overlongLine = text.linesRead;
     return false;
+}
+
+bool refusedForLongLine(const AseText& text) {
+    if (text.overlongLine == 0) return false;
+    showEditorMessage(formatMessage("Zeile %zu ist l\xE4nger als %zu Zeichen: die Datei wird nicht eingelesen.",
+                                    text.overlongLine, kAseLineLimit));
+    return true;
 }
 
 void trimBlanks(std::string& text) {

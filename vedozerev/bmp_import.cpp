@@ -137,16 +137,28 @@ void showImpossibleSize(const char* path) {
 
 bool loadBitmapFile(const char* path, bool alphaMap, int32_t textureType) {
     std::vector<uint8_t> file;
-    return readFileBytes(path, file) && loadBitmapBytes(file, path, alphaMap, textureType);
+    if (!readFileBytes(path, file)) {
+        showMessageBox(kEditorCaption, std::string(path) + "\nDie Datei kann nicht gelesen werden!");
+        return false;
+    }
+    return loadBitmapBytes(file, path, alphaMap, textureType);
 }
 
 bool loadBitmapBytes(std::span<const uint8_t> file, const char* path, bool alphaMap, int32_t textureType) {
     BmpHeader header{};
-    if (!readBmpHeader(file, header) || !isPlainBmp(header)) return false;
+    if (!readBmpHeader(file, header) || !isPlainBmp(header)) {
+        showMessageBox(kEditorCaption, std::string(path) + "\nKeine unkomprimierte BMP-Datei!");
+        return false;
+    }
 
     const LoadRule rule = ruleOf(alphaMap, textureType);
     const uint16_t bitsWanted = (alphaMap || rule == LoadRule::unitPicture) ? 8 : 24;
-    if (header.bitsPerPixel != bitsWanted) return false;
+    if (header.bitsPerPixel != bitsWanted) {
+        showMessageBox(kEditorCaption, std::string(path) + "\nDas Bild braucht " + std::to_string(bitsWanted) +
+                                           " Bit je Bildpunkt, die Datei hat " + std::to_string(header.bitsPerPixel) +
+                                           "!");
+        return false;
+    }
     if (!sizeFitsRule(rule, header.width, header.height)) {
         showImpossibleSize(path);
         return false;
@@ -158,7 +170,10 @@ bool loadBitmapBytes(std::span<const uint8_t> file, const char* path, bool alpha
     }
 
     std::vector<uint8_t> pixels;
-    if (!readRows(file, header, bitsWanted / 8, pixels)) return false;
+    if (!readRows(file, header, bitsWanted / 8, pixels)) {
+        showMessageBox(kEditorCaption, std::string(path) + "\nDie Datei endet vor dem Ende des Bildes!");
+        return false;
+    }
     if (alphaMap) {
         working.textureAlpha = std::move(pixels);
         working.alphaWidth = header.width;

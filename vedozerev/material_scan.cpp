@@ -148,7 +148,10 @@ bool lookForMaterialsInText(std::span<const uint8_t> bytes, const ArchiveDirecto
     AseText ase{bytes};
     std::string line;
     int32_t count = 0;
-    if (!skipToKey(ase, "*MATERIAL_COUNT", line) || !readNumber(line, count) || count < 0) return false;
+    if (!skipToKey(ase, "*MATERIAL_COUNT", line) || !readNumber(line, count) || count < 0) {
+        refusedForLongLine(ase);
+        return false;
+    }
     if (count > kMaxMaterials) {
         showEditorMessage("Zu viele Materialien!");
         return false;
@@ -160,8 +163,12 @@ bool lookForMaterialsInText(std::span<const uint8_t> bytes, const ArchiveDirecto
         for (std::string& bitmap : bitmaps) bitmap.clear();
     tables.grid.resize(kScanGridRows);
     for (int32_t column = 0; column < kMaterialGridColumns; ++column) tables.grid[0][column] = kGridHeadings[column];
-    for (int32_t i = 0; i < count; ++i)
-        if (!readMaterial(ase, tables)) return false;
+    for (int32_t i = 0; i < count; ++i) {
+        if (!readMaterial(ase, tables)) {
+            refusedForLongLine(ase);
+            return false;
+        }
+    }
     numberGridRows(textures, tables);
     return true;
 }

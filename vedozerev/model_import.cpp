@@ -109,6 +109,24 @@ bool readPart(AseText& ase, const TextureMap& map, const ModelImportOptions& opt
     return true;
 }
 
+// Why the writer would refuse what a model file can bring, in the editor's
+// words; empty when it would not.
+std::string germanReason(const ObjectPayload& object) {
+    if (object.textures.size() > 255)
+        return formatMessage("das Modell braucht %zu Texturen, mehr als 255.", object.textures.size());
+    if (object.parts.size() > kMaxObjectParts)
+        return formatMessage("das Modell hat %zu Objekte, mehr als %zu.", object.parts.size(), kMaxObjectParts);
+    for (std::size_t i = 0; i < object.parts.size(); ++i) {
+        const ObjectPartRecord& part = object.parts[i];
+        if (part.name.empty()) return formatMessage("das %zu. Objekt hat keinen Namen.", i + 1);
+        for (const std::string* name : {&part.name, &part.parentName}) {
+            if (name->size() > kPartNameMax)
+                return formatMessage("der Name \"%s\" ist l\xE4nger als %zu Zeichen.", name->c_str(), kPartNameMax);
+        }
+    }
+    return "";
+}
+
 }  // namespace
 
 bool buildModelPayload(std::span<const uint8_t> bytes, int32_t objectKind, const MaterialTables& tables,
@@ -126,10 +144,11 @@ bool buildModelPayload(std::span<const uint8_t> bytes, int32_t objectKind, const
     std::string message;
     while (skipToKey(ase, "*GEOMOBJECT", line)) {
         if (!readPart(ase, *map, options, progress, object.parts.emplace_back(), message)) {
-            showEditorMessage(message);
+            if (!refusedForLongLine(ase)) showEditorMessage(message);
             return false;
         }
     }
+    if (refusedForLongLine(ase)) return false;
     // The game builds a model from its first part, which must hang below
     // "welt": anything else would be stored and then refused by the game.
     if (!object.parts.empty() && !equalNoCase(object.parts.front().parentName, "welt")) {
@@ -140,8 +159,8 @@ bool buildModelPayload(std::span<const uint8_t> bytes, int32_t objectKind, const
     }
 
     std::vector<uint8_t> built;
-    std::string reason;
-    if (!writeObjectPayload(object, built, &reason)) {
+    std::string reason = germanReason(object);
+    if (!reason.empty() || !writeObjectPayload(object, built, &reason)) {
         showEditorMessage("Objekt kann nicht gespeichert werden: " + reason);
         return false;
     }

@@ -63,6 +63,11 @@ bool importTextureWithoutAlphaMap(const char* sourcePath, int32_t shownType, std
 int32_t importTextureDirectory(const std::string& folder, int32_t shownType, std::string_view alphaText) {
     clearLog(folder);
     if (!shownTypeValid(shownType)) return 0;
+    // Each picture's outcome goes into the log, not into a box of its own.
+    struct Quiet {
+        MessageBoxHandler loud = setMessageBoxHandler([](const std::string&, const std::string&) {});
+        ~Quiet() { setMessageBoxHandler(loud); }
+    } quiet;
     const uint8_t alpha = static_cast<uint8_t>(parseConstantAlpha(alphaText));
     int32_t stored = 0;
     for (const std::filesystem::path& file : bmpFilesIn(folder)) {

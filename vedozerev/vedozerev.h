@@ -92,9 +92,10 @@ enum TextureType : int32_t {
 
 // Loads a BMP as the working colour picture, or as the working alpha map,
 // by the loading rule of the texture type (alpha maps by the general rule).
-// Pictures of a size outside the rule are refused with a message box; a
-// wrong signature, compression or bit depth or a short file silently. The
-// working texture changes only when the load succeeds. The browse handler
+// A picture that cannot be read, of a wrong signature, compression or bit
+// depth, of a size outside the rule or cut short is refused with a message
+// box naming the file and the reason. The working texture changes only when
+// the load succeeds. The browse handler
 // Button1Click calls it for Button18 (colour) and Button20 (alpha map).
 bool loadBitmapFile(const char* path, bool alphaMap, int32_t textureType);
 // The same over the bytes of a BMP file; path names it in the messages.
@@ -217,6 +218,8 @@ using ProgressCallback = std::function<void(const std::string& text)>;
 struct AseText {
     std::span<const uint8_t> bytes;
     std::size_t position = 0;
+    std::size_t linesRead = 0;
+    std::size_t overlongLine = 0;   // the number of a line that brought no end in time, or 0
 };
 // Bytes one line may take, its line end included.
 constexpr std::size_t kAseLineLimit = 199;
@@ -227,6 +230,8 @@ bool readAseFile(const char* path, std::vector<uint8_t>& bytes);
 // byte. False at the end of the text, on a last line without line end, or
 // when kAseLineLimit bytes bring no line end.
 bool readAseLine(AseText& text, std::string& line);
+// True, after telling the user, when reading stopped at a line too long.
+bool refusedForLongLine(const AseText& text);
 // Removes leading and trailing blanks and tabs.
 void trimBlanks(std::string& text);
 // The token is the first run of characters after leading blanks and tabs; the

@@ -16,7 +16,7 @@ protected:
 };
 
 TEST_F(BmpImportTest, EachTextureTypeHasItsLoadingRule) {
-    enum Outcome { loaded, silent, sizeMessage };
+    enum Outcome { loaded, depthMessage, sizeMessage };
     struct Case {
         int32_t type;
         uint16_t bits;
@@ -32,15 +32,15 @@ TEST_F(BmpImportTest, EachTextureTypeHasItsLoadingRule) {
         {textureTypeAll, 24, 4, 8, loaded},
         {textureTypeUnit, 24, 112, 152, sizeMessage},
         {textureTypeOther, 24, 96, 64, sizeMessage},
-        {textureTypeUnit, 8, 64, 64, silent},
-        {textureTypeUnit, 32, 64, 64, silent},
+        {textureTypeUnit, 8, 64, 64, depthMessage},
+        {textureTypeUnit, 32, 64, 64, depthMessage},
         {textureTypeUnitPicture, 8, 112, 152, loaded},
         {textureTypeUnitPicture, 8, 128, 128, sizeMessage},
-        {textureTypeUnitPicture, 24, 112, 152, silent},
+        {textureTypeUnitPicture, 24, 112, 152, depthMessage},
         {textureTypeFont, 24, 257, 129, loaded},
         {textureTypeFont, 24, 1, 1, loaded},
         {textureTypeFont, 24, 256, 128, sizeMessage},
-        {textureTypeFont, 8, 257, 129, silent},
+        {textureTypeFont, 8, 257, 129, depthMessage},
         // Sides beyond reason and top-down heights are sizes outside every rule.
         {textureTypeUnit, 24, 1 << 20, 1 << 20, sizeMessage},
         {textureTypeFont, 24, 33 * 1024 + 1, 5, sizeMessage},
@@ -64,6 +64,10 @@ TEST_F(BmpImportTest, EachTextureTypeHasItsLoadingRule) {
             ASSERT_EQ(messages.size(), 1u);
             EXPECT_EQ(messages[0].caption, kEditorCaption);
             EXPECT_EQ(messages[0].text, path + "\n" + kImpossibleSize);
+        } else if (c.outcome == depthMessage) {
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0].text.rfind(path + "\nDas Bild braucht ", 0), 0u) << messages[0].text;
+            EXPECT_NE(messages[0].text.find("die Datei hat " + std::to_string(c.bits) + "!"), std::string::npos);
         } else {
             EXPECT_TRUE(messages.empty());
         }
@@ -83,9 +87,19 @@ TEST_F(BmpImportTest, OnlyUncompressedBmpFilesAreTaken) {
     const std::string wrongSignature = picture("a.bmp", makeBmp(4, 4, 24, pixels, 0, "MB"));
     const std::string compressed = picture("b.bmp", makeBmp(4, 4, 24, pixels, 1));
     const std::string shortHeader = picture("c.bmp", bytesOf("BM\x36"));
-    for (const std::string& path : {wrongSignature, compressed, shortHeader, (folder / "none.bmp").string()})
-        EXPECT_FALSE(loadBitmapFile(path.c_str(), false, textureTypeUnit)) << path;
-    EXPECT_TRUE(messages.empty());
+    struct Case {
+        std::string path;
+        const char* reason;
+    };
+    for (const Case& c : {Case{wrongSignature, "Keine unkomprimierte BMP-Datei!"},
+                          Case{compressed, "Keine unkomprimierte BMP-Datei!"},
+                          Case{shortHeader, "Keine unkomprimierte BMP-Datei!"},
+                          Case{(folder / "none.bmp").string(), "Die Datei kann nicht gelesen werden!"}}) {
+        messages.clear();
+        EXPECT_FALSE(loadBitmapFile(c.path.c_str(), false, textureTypeUnit)) << c.path;
+        ASSERT_EQ(messages.size(), 1u) << c.path;
+        EXPECT_EQ(messages[0].text, c.path + "\n" + c.reason);
+    }
 }
 
 TEST_F(BmpImportTest, AShortFileFailsAndKeepsTheWorkingPicture) {
@@ -97,7 +111,8 @@ TEST_F(BmpImportTest, AShortFileFailsAndKeepsTheWorkingPicture) {
     cut.resize(cut.size() - 100);
     const std::string path = picture("cut.bmp", cut);
     EXPECT_FALSE(loadBitmapFile(path.c_str(), false, textureTypeUnit));
-    EXPECT_TRUE(messages.empty());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, path + "\nDie Datei endet vor dem Ende des Bildes!");
     EXPECT_EQ(editorTexture.textureWidth, 4);
     EXPECT_EQ(editorTexture.textureColour, colour);
 }
@@ -139,7 +154,8 @@ TEST_F(BmpImportTest, AnAlphaMapMustHaveTheWorkingSizeAndEightBits) {
     messages.clear();
     const std::string colourMap = colourPicture("c2.bmp", 256, 256);
     EXPECT_FALSE(loadBitmapFile(colourMap.c_str(), true, textureTypeUnit));
-    EXPECT_TRUE(messages.empty());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].text.find("Das Bild braucht 8 Bit"), std::string::npos);
     EXPECT_TRUE(editorTexture.textureAlpha.empty());
 }
 

@@ -283,8 +283,8 @@ TEST_F(ModelImportTest, RefusedModelsLeaveTheArchiveAsItWas) {
     const Case cases[] = {
         {badMaterial, "Objekt turm, Material lesen"},
         {badFace, "Objekt kanone, Objekt laden"},
-        {longName, "Objekt kann nicht gespeichert werden: "},
-        {noName, "Objekt kann nicht gespeichert werden: "},
+        {longName, "Objekt kann nicht gespeichert werden: der Name \"" + std::string(80, 'n') + "\" ist l\xE4nger als 79"},
+        {noName, "Objekt kann nicht gespeichert werden: das 3. Objekt hat keinen Namen."},
         {orphan, "Objekt turm h\xE4ngt an \"rumpf\" statt an \"welt\""},
     };
     for (const Case& c : cases) {
@@ -296,14 +296,24 @@ TEST_F(ModelImportTest, RefusedModelsLeaveTheArchiveAsItWas) {
         EXPECT_EQ(messages[0].text.substr(0, c.message.size()), c.message);
         EXPECT_EQ(readFile(objects()), before);
     }
-    // A missing file and a name too long for the directory end silently.
+    // A missing file ends silently; a name too long for the directory is
+    // named in a box.
     const std::string longFileName = model(std::string(200, 'm') + ".ase", aseFile(kMaterials, tankParts()));
-    for (const std::string& path : {(folder / "fehlt.ase").string(), longFileName}) {
-        messages.clear();
-        EXPECT_FALSE(import(path, objectKindUnit));
-        EXPECT_TRUE(messages.empty());
-        EXPECT_EQ(readFile(objects()), before);
-    }
+    messages.clear();
+    EXPECT_FALSE(import((folder / "fehlt.ase").string(), objectKindUnit));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_FALSE(import(longFileName, objectKindUnit));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].text.find("Zeichen: "), std::string::npos) << messages[0].text;
+    EXPECT_EQ(readFile(objects()), before);
+    // A line longer than a line may be stops the import with its number.
+    std::string longLine = aseFile(kMaterials, tankParts());
+    longLine.insert(longLine.find("*GEOMOBJECT"), "*COMMENT " + std::string(300, 'x') + "\n");
+    messages.clear();
+    EXPECT_FALSE(import(model("lang.ase", longLine), objectKindUnit));
+    ASSERT_FALSE(messages.empty());
+    EXPECT_NE(messages.back().text.find("ist l\xE4nger als 199 Zeichen"), std::string::npos) << messages.back().text;
+    EXPECT_EQ(readFile(objects()), before);
 }
 
 TEST_F(ModelImportTest, MoreThan255TexturesAreRefused) {

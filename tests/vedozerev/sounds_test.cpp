@@ -61,15 +61,18 @@ TEST_F(SoundsTest, AnyFileCanBeAddedAndNamesMayRepeat) {
     EXPECT_EQ(contentsOf(1), text);
 }
 
+// A name longer than the directory holds is refused with a word to the user.
 TEST_F(SoundsTest, UnreadableFilesAndOverlongNamesLeaveTheArchive) {
     ASSERT_TRUE(addSoundFile(picture(std::string(79, 's') + ".wav", wavBytes(2)).c_str()));
     const std::vector<uint8_t> before = readFile(sounds());
     messages.clear();
     EXPECT_FALSE(addSoundFile(picture(std::string(80, 's') + ".wav", wavBytes(3)).c_str()));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].text.find("ist l\xE4nger als 79 Zeichen"), std::string::npos) << messages[0].text;
+    messages.clear();
     EXPECT_FALSE(addSoundFile((folder / "missing.wav").string().c_str()));
     EXPECT_FALSE(addSoundFile((folder / "pictures").string().c_str()));
     EXPECT_EQ(readFile(sounds()), before);
-    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(SoundsTest, DeletingASoundKeepsTheOthersInContentAndOrder) {

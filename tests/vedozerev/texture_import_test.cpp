@@ -116,12 +116,14 @@ TEST_F(TextureImportTest, ImportsDoNothingWithoutTheirPictures) {
     EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(TextureImportTest, AFailedAppendShowsNothing) {
+TEST_F(TextureImportTest, AnImportWithoutTheDataFolderSaysSo) {
     fs::remove_all(folder / "DATA");
     const std::string path = colourPicture("a.bmp", 4, 4);
     ASSERT_TRUE(loadBitmapFile(path.c_str(), false, textureTypeUnit));
     EXPECT_FALSE(importTextureWithoutAlphaMap(path.c_str(), textureTypeUnit, "255"));
-    EXPECT_TRUE(messages.empty());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].text.find("gibt es den Ordner DATA?"), std::string::npos) << messages[0].text;
+    EXPECT_NE(messages[0].text.find("a.bmp wurde nicht gespeichert"), std::string::npos) << messages[0].text;
 }
 
 TEST_F(TextureImportTest, FontsAreImportedAsType0AndRetypedTo6) {
