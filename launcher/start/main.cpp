@@ -3,7 +3,10 @@
 
 #include <QApplication>
 
+#include "datafiles/datafiles.h"
+#include "datafiles/datafiles_state.h"
 #include "gameloop/gameloop.h"
+#include "platform/qt/qt_dialogs.h"
 #include "launcher/start/start.h"
 #include "render/gl/render_gl.h"
 #include "render/render.h"
@@ -13,6 +16,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Gorvantide 3D"));
     installGameServices();
     loadStartData();
+    useGermanQtTexts(gameSetupNames.language == languageGerman);
     if (!prepareLocalGame("duell.map")) return 1;
     runGame();
     closeSound();

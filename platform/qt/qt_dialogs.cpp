@@ -4,8 +4,10 @@
 #include <QColorDialog>
 #include <QFile>
 #include <QFileDialog>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QStringList>
+#include <QTranslator>
 
 #include "platform/dialogs.h"
 #include "platform/messagebox.h"
@@ -36,6 +38,24 @@ bool qtFileDialog(const FileDialogRequest& request, std::string& chosen) {
 }
 
 }  // namespace
+
+bool useGermanQtTexts(bool german) {
+    static QTranslator* translator = nullptr;
+    if (translator) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+        translator = nullptr;
+    }
+    if (!german) return true;
+    auto* loaded = new QTranslator;
+    if (!loaded->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete loaded;
+        return false;
+    }
+    QCoreApplication::installTranslator(loaded);
+    translator = loaded;
+    return true;
+}
 
 void installQtDialogs() {
     // Above every window, the record sheet that stays on top included.

@@ -14,6 +14,8 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vedozerev"));
     installQtDialogs();
+    // The editor speaks German, Qt's own dialogs included.
+    useGermanQtTexts(true);
     try {
         TForm1 form;
         form.FormCreate();

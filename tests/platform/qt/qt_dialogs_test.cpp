@@ -49,4 +49,29 @@ TEST(QtDialogs, BoxesStandAboveWindowsThatStayOnTop) {
     setQuestionHandler({});
 }
 
+// Qt's own words follow the game's language: the question box's buttons
+// read Ja and Nein in German.
+TEST(QtDialogs, GermanQtTextsNameTheButtonsInGerman) {
+    application();
+    installQtDialogs();
+    std::string yes;
+    const auto readYes = [&yes] {
+        QTimer::singleShot(0, [&yes] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            yes = box->button(QMessageBox::Yes)->text().toStdString();
+            box->button(QMessageBox::Cancel)->click();
+        });
+        askQuestion("Einheiteneditor", "Speichern?", true);
+    };
+    ASSERT_TRUE(useGermanQtTexts(true));
+    readYes();
+    EXPECT_EQ(yes, "&Ja");
+    ASSERT_TRUE(useGermanQtTexts(false));
+    readYes();
+    EXPECT_EQ(yes, "&Yes");
+    setMessageBoxHandler({});
+    setQuestionHandler({});
+}
+
 }  // namespace
