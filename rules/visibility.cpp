@@ -299,7 +299,9 @@ void markVisibleHexes(int32_t column, int32_t row, int32_t eyeHeight) {
     for (int32_t x = firstColumn; x <= lastColumn; ++x) {
         for (int32_t y = firstRow; y <= lastRow; ++y) {
             if (hexSeen(x, y)) continue;
-            const int32_t target = mapState.hexGrid[x][y].groundLevel + 1;
+            // A water hex is seen by its surface: its bottom lies below it,
+            // and no sight passes the surface.
+            const int32_t target = std::max(mapState.hexGrid[x][y].groundLevel, kWaterSurfaceLevel) + 1;
             if (hasLineOfSight(column, row, eyeHeight, x, y, target, 0, 1)) setHexSeen(x, y, 1);
         }
     }

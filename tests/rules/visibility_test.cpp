@@ -2,6 +2,7 @@
 // active probes and ECM, buildings seen by their top, minefields, scenery,
 // deployment, the scripted full view and the drawn terrain rebuilt from it.
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,22 @@ TEST_F(VisibilityTest, OwnUnitsSeeAroundThemselvesButNotBehindARidge) {
     for (int32_t x = 0; x <= kWallColumn; ++x) EXPECT_TRUE(seen(x, 10)) << x;
     for (int32_t x = kWallColumn + 1; x < kMapSize; ++x) EXPECT_FALSE(seen(x, 10)) << x;
     EXPECT_FLOAT_EQ(own->worldPos[0], 4 * kColumnSpacing) << "every unit gets its world position";
+}
+
+// The surface of a stream in sight is seen whatever its depth, as the dry
+// land beside it is.
+TEST_F(VisibilityTest, WaterInSightIsSeenByItsSurfaceWhateverItsDepth) {
+    for (int32_t depth = 0; depth <= 3; ++depth) {
+        for (int32_t y = 0; y < kMapSize; ++y) {
+            mapState.hexGrid[8][y] = HexCell{kGround - depth, terrainWater, kGround - depth, 0, 0, 0};
+            mapState.hexGrid[9][y] = HexCell{kGround - depth, terrainDeepWater, kGround - depth, 0, 0, 0};
+        }
+        std::memset(visibilityState.seenHexMap, 0, sizeof visibilityState.seenHexMap);
+        markVisibleHexes(4, 10, kGround + 2);
+        for (int32_t x : {8, 9})
+            for (int32_t y : {6, 10, 14}) EXPECT_TRUE(seen(x, y)) << "depth " << depth << " at " << x << "," << y;
+        EXPECT_TRUE(seen(12, 10)) << depth;
+    }
 }
 
 TEST_F(VisibilityTest, ASightReachesTwentySevenColumnsAndRows) {
