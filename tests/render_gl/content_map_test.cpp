@@ -16,6 +16,8 @@
 
 #include "datafiles/datafiles.h"
 #include "tests/render_gl/gl_fixture.h"
+#include "rules/hexmap.h"
+#include "rules/rules.h"
 #include "rules/unit_record.h"
 
 namespace fs = std::filesystem;
@@ -127,6 +129,43 @@ TEST_F(ContentMap, BattleMapUnitsStandLitOnTexturedTerrainWithShadows) {
             holes += c[0] == 0 && c[1] == 0 && c[2] == 26;
         }
     EXPECT_EQ(holes, 0);
+}
+
+// The duel's stream as the first player sees it from his mech on its bank,
+// after the visibility pass of his turn: the water hexes of every depth show
+// their water, not unseen grey ground.
+TEST_F(ContentMap, TheStreamShowsItsWaterAtEveryDepth) {
+    ASSERT_TRUE(openMap("duell")) << gameFileState.loadError;
+    makeAllTransitions();
+    phaseState.aktPlr = phaseState.viewPlr = 0;
+    phaseState.GameMode = 1;
+    seatState.localPlayers[0] = 1;
+    UnitRecord* own = unitState.unitLists[0];
+    while (own && own->owner != 0) own = listNext(*own);
+    ASSERT_NE(own, nullptr);
+    // On the bank beside a hex of depth 1.
+    int32_t waterX = -1, waterY = -1;
+    for (int32_t x = 1; x + 1 < mapState.mapWidth && waterX < 0; ++x)
+        for (int32_t y = 2; y + 2 < mapState.mapHeight && waterX < 0; ++y)
+            if (terrainKind(mapState.hexGrid[x][y]) == terrainWater && mapState.hexGrid[x - 1][y].groundLevel == 6 &&
+                terrainKind(mapState.hexGrid[x - 1][y]) == 0) {
+                waterX = x;
+                waterY = y;
+            }
+    ASSERT_GE(waterX, 0);
+    own->x = waterX - 1;
+    own->y = waterY;
+    own->level = 6;
+    calcVisibility();
+    ASSERT_TRUE(visibilityState.seenHexMap[std::size_t(waterX) * kSeenMapRows + std::size_t(waterY)]);
+    const HexWorldPos water = hexCenterWorld(waterX, waterY, mapState.hexGrid[waterX][waterY].groundLevel);
+    camera(water.x - 1.0f, water.y - 2.0f, 7.0f, water.x, water.y, water.z);
+    const Frame frame = render();
+    frame.save((previous_ / "deep_water").string());
+    int32_t px = 0, py = 0;
+    project(water.x, water.y, water.z, px, py);
+    const uint8_t* c = frame.at(px, py);
+    EXPECT_GT(c[2], c[0] + 40) << int(c[0]) << "," << int(c[1]) << "," << int(c[2]);
 }
 
 int32_t triangleCount(const ObjectPart* part) {
