@@ -92,6 +92,9 @@ bool prepareLocalGame(const char* mapName) {
     }
     seatPlayers();
     seatState.optionFlags[kOptWindowed] = 1;
+    // Weapon fire is shown: without the options dialog a player could not
+    // switch it on.
+    seatState.optionFlags[kOptShowShotAnimations] = 1;
     DisplaySettings& display = displaySettings;
     display.soundOff = 1;
     display.colorDepth = 32;

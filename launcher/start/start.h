@@ -19,6 +19,7 @@ void installGameServices();
 void loadStartData();
 // Readies a new local game on a map of the maps folder: its header read,
 // every player it defines seated here as a person, the start settings of a
-// first run (windowed, sound off), the game file composed with the map's own
-// units. False, with a message box, when the map cannot be read or composed.
+// first run (windowed, sound off, weapon fire shown), the game file composed
+// with the map's own units. False, with a message box, when the map cannot be
+// read or composed.
 bool prepareLocalGame(const char* mapName);

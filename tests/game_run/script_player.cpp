@@ -66,10 +66,15 @@ const ScreenButton* button(int32_t id) {
 void viewPoint(float x, float y, int32_t& px, int32_t& py) { viewToPixel(x, y, px, py); }
 
 bool hexPixel(int32_t column, int32_t row, int32_t& px, int32_t& py) {
+    const HexWorldPos p = hexCenterWorld(column, row, mapState.hexGrid[column][row].topLevel);
+    return worldPixel(p.x, p.y, p.z, px, py);
+}
+
+bool worldPixel(float x, float y, float z, int32_t& px, int32_t& py) {
     const int32_t viewer = std::clamp(phaseState.viewPlr, 0, kMaxPlayers - 1);
     const float* e = interfaceState.cameraEye[viewer];
     const float* t = interfaceState.cameraTarget[viewer];
-    const HexWorldPos p = hexCenterWorld(column, row, mapState.hexGrid[column][row].topLevel);
+    const HexWorldPos p{x, y, z};
     const float w = float(displaySettings.screenWidth), h = float(displaySettings.screenHeight);
     float f[3] = {t[0] - e[0], t[1] - e[1], t[2] - e[2]};
     const float fl = std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);

@@ -60,3 +60,5 @@ void viewPoint(float x, float y, int32_t& px, int32_t& py);
 // The window pixel where a hex's centre is seen with the viewing player's
 // camera; false when it lies behind the eye or outside the window.
 bool hexPixel(int32_t column, int32_t row, int32_t& px, int32_t& py);
+// The same for a point of the world.
+bool worldPixel(float x, float y, float z, int32_t& px, int32_t& py);

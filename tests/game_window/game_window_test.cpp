@@ -7,17 +7,23 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <GL/gl.h>
+
 #include <QApplication>
 #include <QCloseEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "datafiles/datafiles.h"
 #include "datafiles/datafiles_state.h"
@@ -142,7 +148,60 @@ void expand(const ScriptInput& input) {
     }
 }
 
+// The frame the window draws now, read back before its swap, bottom row
+// first.
+std::vector<uint8_t> drawnFrame() {
+    const int32_t w = displaySettings.screenWidth, h = displaySettings.screenHeight;
+    std::vector<uint8_t> rgba(std::size_t(w) * std::size_t(h) * 4);
+    GLWindow* window = glContextState.gameWindow;
+    window->beforeSwap = [&] {
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    };
+    renderFrame();
+    window->beforeSwap = nullptr;
+    return rgba;
+}
+
+// The first laser beam of a resolution, as the attack camera shows it: the
+// frame is saved as laser_beam.png, and the pixels the beams change are
+// counted along with how many of them lie near the line between its ends.
+bool beamCaptured = false;
+void captureBeam() {
+    if (beamCaptured || effectState.beamCount == 0) return;
+    beamCaptured = true;
+    const std::vector<uint8_t> with = drawnFrame();
+    const int32_t beams = effectState.beamCount;
+    effectState.beamCount = 0;
+    const std::vector<uint8_t> without = drawnFrame();
+    effectState.beamCount = beams;
+    const int32_t w = displaySettings.screenWidth, h = displaySettings.screenHeight;
+    const BeamRecord& beam = effectState.beams[0];
+    int32_t ax = 0, ay = 0, bx = 0, by = 0;
+    worldPixel(beam.start[0], beam.start[1], beam.start[2], ax, ay);
+    worldPixel(beam.end[0], beam.end[1], beam.end[2], bx, by);
+    int32_t changed = 0, onLine = 0;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const std::size_t i = (std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4;
+            if (std::memcmp(&with[i], &without[i], 3) == 0) continue;
+            ++changed;
+            // Window rows count from the top, GL's from the bottom.
+            const float wy = float(h - 1 - y), dx = float(bx - ax), dy = float(by - ay);
+            const float length = std::max(std::hypot(dx, dy), 1.0f);
+            const float off = std::fabs(dy * float(x - ax) - dx * (wy - float(ay))) / length;
+            if (off < 12.0f) ++onLine;
+        }
+    std::printf("beam pixels %d, near its line %d\n", changed, onLine);
+    QImage image(w, h, QImage::Format_RGBA8888);
+    for (int32_t y = 0; y < h; ++y)
+        std::memcpy(image.scanLine(h - 1 - y), &with[std::size_t(y) * std::size_t(w) * 4], std::size_t(w) * 4);
+    image.save(QStringLiteral("laser_beam.png"));
+}
+
 void scriptStep() {
+    captureBeam();
     fakeClock += 35;
     if (steps.empty()) expand(player->next());
     if (!steps.empty()) {
@@ -233,6 +292,16 @@ TEST(GameWindow, TurnsArePlayedWithTheMouseAndKeysSavedAndGoOnAfterAReload) {
         }
     }
     EXPECT_NE(readText(folder / "again.out").find("turn 4"), std::string::npos);
+    // A laser beam was seen during the first run's resolutions, along the
+    // line from the attacker to its target.
+    const std::string first = readText(folder / "first.out");
+    int32_t changed = 0, onLine = 0;
+    const std::size_t at = first.find("beam pixels ");
+    ASSERT_NE(at, std::string::npos) << "no beam was drawn";
+    std::sscanf(first.c_str() + at, "beam pixels %d, near its line %d", &changed, &onLine);
+    EXPECT_GT(changed, 30);
+    EXPECT_GT(onLine, changed * 3 / 4);
+    fs::copy_file(folder / "laser_beam.png", fs::current_path() / "laser_beam.png", fs::copy_options::overwrite_existing);
     EXPECT_TRUE(fs::exists(folder / "maps/window4.sav"));
     if (!::testing::Test::HasFailure()) fs::remove_all(folder);
 }
