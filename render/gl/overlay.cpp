@@ -40,7 +40,7 @@ void slotQuad(int32_t slot, float xa, float xb, float ya, float yb) {
     if (!hasPicture(slot)) return;
     float u = 1, v = 1;
     usedFractions(slot, u, v);
-    bindWindowTexture(slot);
+    bindOverlayTexture(slot);
     glBegin(GL_QUADS);
     vertex(u, 0, xa, ya);
     vertex(u, v, xa, yb);

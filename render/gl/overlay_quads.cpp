@@ -18,12 +18,21 @@ void usedFractions(int32_t slot, float& u, float& v) {
     if (texture.height > 0) v = float(texture.usedHeight) / float(texture.height);
 }
 
+void bindOverlayTexture(int32_t slot) {
+    bindWindowTexture(slot);
+    // Text windows are drawn with fewer pixels than their texels at small
+    // window sizes: sampled linearly, no row of a glyph is skipped, whatever
+    // the filtering option asks of terrain and models.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+}
+
 void drawButtonQuad(const ScreenButton& button) {
     const int32_t face = buttonFace(button);
     if (!hasPicture(face)) return;
     float u = 1, v = 1;
     usedFractions(face, u, v);
-    bindWindowTexture(face);
+    bindOverlayTexture(face);
     const float c = cosDeg(button.flipAngle), s = sinDeg(button.flipAngle);
     const float cy = button.centreY, h = button.halfHeight;
     glBegin(GL_QUADS);

@@ -9,5 +9,7 @@ struct ScreenButton;
 bool hasPicture(int32_t slot);
 // The used part of a slot as texture coordinates.
 void usedFractions(int32_t slot, float& u, float& v);
+// Binds a slot of text for the overlay, sampled so that no texel row is lost.
+void bindOverlayTexture(int32_t slot);
 // A button's face turned by its flip angle, as the overlay draws it.
 void drawButtonQuad(const ScreenButton& button);

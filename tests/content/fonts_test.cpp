@@ -131,6 +131,24 @@ TEST_F(ContentFonts, EveryDrawnGlyphDiffersFromEveryOther) {
     }
 }
 
+// The rule under a paragraph of a status window lies on row 6 of its last
+// line: the body font's letters stand above it, only descenders reach it.
+TEST_F(ContentFonts, TheBodyFontsLettersStandAboveTheRuleRow) {
+    const std::string descenders = ",;_gjpqy";
+    for (int code = '!'; code <= 129; ++code) {
+        const auto& glyph = fontTable.fonts[kBodyFont].glyphs[code - kFirstGlyphCode];
+        bool row6 = false, row7 = false;
+        for (const auto& column : glyph) {
+            row6 = row6 || (column[6][0] | column[6][1] | column[6][2]);
+            row7 = row7 || (column[7][0] | column[7][1] | column[7][2]);
+        }
+        const bool descends = code < 123 && descenders.find(char(code)) != std::string::npos;
+        EXPECT_FALSE(row7) << "code " << code;
+        // Sharp s (code 129 in font codes) keeps its stem below the line.
+        if (!descends && code != 129) EXPECT_FALSE(row6) << "code " << code;
+    }
+}
+
 TEST_F(ContentFonts, GlyphsFitTheLinePitchesOfTheirPanels) {
     // Body text lines are 8 rows apart and 48 characters fill a status
     // window line from column 6 of 256.

@@ -7,6 +7,7 @@
 
 #include "datafiles/datafiles.h"
 #include "platform/random.h"
+#include "render/render_paint.h"
 #include "rules/unit_record.h"
 #include "tests/render_gl/gl_fixture.h"
 
@@ -186,6 +187,70 @@ TEST_F(InitGame, AGameFrameWithItsBottomBarStatusWindowAndInfoWindows) {
     displaySettings.screenHeight = kTestHeight;
     clearScreenWindows();
     deleteAllButtons();
+}
+
+// At 800 x 600 a window of the unit status sheet (a leg's, 116 x 108 texels)
+// shows fewer pixel rows than it has texel rows; without texture filtering
+// every single texel row still shows. A player's status window and the
+// sheet, at 800 x 600 and at 1024 x 768, are saved to be looked at.
+TEST_F(InitGame, EveryTexelRowOfAnOverlayWindowShowsWithoutFiltering) {
+    gameSetupNames.language = languageGerman;
+    ASSERT_TRUE(loadTexts(languageGerman));
+    initGame();
+    seatState.optionFlags[kOptTextureFiltering] = 0;
+    GLWindow* window = glContextState.gameWindow;
+    const auto resize = [&](int32_t width, int32_t height) {
+        window->resize(width, height);
+        for (int32_t i = 0; i < 50 && window->pixelWidth() != width; ++i) QCoreApplication::processEvents();
+        displaySettings.screenWidth = width;
+        displaySettings.screenHeight = height;
+    };
+    resize(800, 600);
+    deleteAllButtons();
+    constexpr int32_t kSlot = 4, kRows = 108;
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    viewToPixel(-0.02f, -0.18f, left, top);
+    viewToPixel(0.14f, -0.31f, right, bottom);
+    ASSERT_LT(bottom - top, kRows);   // fewer pixels than texels
+    int32_t lost = 0;
+    for (int32_t row = 0; row < kRows; ++row) {
+        fillTextureRect(kSlot, 0, 0, 255, 255, 0, 0, 0);
+        fillTextureRect(kSlot, 10, row, 100, row, 255, 255, 255);
+        setTextureUsedSize(kSlot, 116, kRows);
+        clearScreenWindows();
+        pushScreenWindow(-0.02f, -0.18f, 0.14f, -0.31f, kSlot);
+        const Frame frame = render();
+        int32_t brightest = 0;
+        for (int32_t y = top; y <= bottom; ++y) {
+            const uint8_t* c = frame.at((left + right) / 2, frame.height - 1 - y);
+            brightest = std::max<int32_t>(brightest, c[0]);
+        }
+        if (brightest < 100) ++lost;
+    }
+    EXPECT_EQ(lost, 0);
+
+    char text[] = "\x01Phase der Bewegung\nFUSS GELAENDE QUER: Die Einheit Wolf WF-1 steht im Wald. "
+                  "WAERMETAUSCHER UEBERHITZT.\nZweiter Absatz mit Gro\xDF" "buchstaben ABCDEFGHIJKLMNOPQRSTUVWXYZ.\n";
+    for (const auto& [width, height] : {std::pair{800, 600}, std::pair{1024, 768}}) {
+        resize(width, height);
+        clearScreenWindows();
+        char shown[sizeof text];
+        std::memcpy(shown, text, sizeof text);
+        showStatusWindow(shown);
+        render().save((previous_ / ("status_window_" + std::to_string(width))).string());
+        clearScreenWindows();
+        ASSERT_TRUE(dirUnitDatabase());
+        UnitRecord* mech = newUnitFromDatabase("Wolf WF-1");
+        ASSERT_NE(mech, nullptr);
+        showUnitStatus(mech);
+        render().save((previous_ / ("unit_status_sheet_" + std::to_string(width))).string());
+        freeUnitRecord(mech);
+        phaseState.GameMode = 0;
+    }
+    resize(kTestWidth, kTestHeight);
+    clearScreenWindows();
+    phaseState.GameMode = 0;
+    seatState.optionFlags[kOptTextureFiltering] = 1;
 }
 
 }  // namespace
