@@ -253,6 +253,11 @@ TEST_P(ContentFontsInPanels, LongestTextsStayInTheirSlots) {
     // The hex lines of the info window, centred in 256, 15 rows apart.
     const Panel infoLine{"info window", kTitleFont, 256, 256, 256, 256, -1, 30, 0, 30, 256, 30 + std::max(title, 15)};
     EXPECT_TRUE(staysInside(infoLine, std::string(t.interfaceTexts[77]) + ": " + longestOf(t, {{117, 132}})));
+    // The values beside a unit's picture in its info window: "%s : %d" at
+    // column 172, inside the window's frame.
+    const Panel values{"unit values", kTitleFont, 256, 256, 256, 256, 172, 45, 0, 45, 250, 45 + title};
+    for (int text : {75, 291, 434, 435})
+        EXPECT_TRUE(staysInside(values, std::string(t.interfaceTexts[text]) + " : 99")) << "interface text " << text;
     // The loading caption: at most 21 characters centred in 256 x 32.
     const Panel caption{"loading caption", kListFont, 256, 256, 256, 32, -1, -1, 0, 0, 256, 32};
     for (int text = 179; text <= 185; ++text)
