@@ -52,7 +52,8 @@ void drawShotLine(int32_t slot, int32_t index, const char* text) {
 
 void drawShotName(int32_t index, const DeclaredShot& shot) {
     char line[256];
-    std::snprintf(line, sizeof line, "%s%s\n", nameText(shot.item), nameText(kLocationNameBase + shot.location));
+    // A blank keeps the weapon and its location apart: "PPK Rechter Arm".
+    std::snprintf(line, sizeof line, "%s %s\n", nameText(shot.item), nameText(kLocationNameBase + shot.location));
     drawShotLine(2, index, line);
 }
 

@@ -464,6 +464,8 @@ TEST_F(WeaponFire, ShownShotWindowStaysInsideItsTextureAndSetsTheWaitingMode) {
         const int y = std::stoi(call.substr(call.find(',', 7) + 1));
         EXPECT_LE(y + 14, 256) << call;
     }
+    // Each shot's line names its weapon and location apart.
+    EXPECT_EQ(countCalls("text(2,5,5,4:N16 N144\n)"), 1);
     EXPECT_EQ(countCalls("window(0.1200,0.3000,0.5200,-0.1096,2)"), 1);
     EXPECT_EQ(countCallsStarting("window("), 6);
     EXPECT_EQ(phaseState.GameMode, 34);
