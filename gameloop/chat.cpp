@@ -39,12 +39,14 @@ void drawChatLine() {
     char caption[] = "Chat";
     drawTextureText(caption, -1, 7, 4, kChatSlot);
     drawTextureText(gameRunState.chatLine, 6, 21, kTextFont, kChatSlot);
-    fillTextureRect(kChatSlot, 4, 19, 4, 27, 150, 150, 150);
-    fillTextureRect(kChatSlot, 252, 19, 252, 27, 150, 150, 150);
+    // The box reaches a row below the text's descenders, which the bottom
+    // line would otherwise cover.
+    fillTextureRect(kChatSlot, 4, 19, 4, 28, 150, 150, 150);
+    fillTextureRect(kChatSlot, 252, 19, 252, 28, 150, 150, 150);
     fillTextureRect(kChatSlot, 5, 19, 251, 19, 150, 150, 150);
-    fillTextureRect(kChatSlot, 5, 27, 251, 27, 150, 150, 150);
+    fillTextureRect(kChatSlot, 5, 28, 251, 28, 150, 150, 150);
     const int32_t c = choiceListState.listCursor;
-    fillTextureRect(kChatSlot, 5 * c + 6, 20, 5 * c + 6, 26, 190, 190, 190);
+    fillTextureRect(kChatSlot, 5 * c + 6, 20, 5 * c + 6, 27, 190, 190, 190);
     if (presentationHooks.uploadNow) presentationHooks.uploadNow(kChatSlot);
 }
 
