@@ -378,6 +378,8 @@ TEST_F(UnitEditorTest, DeletingActsOnlyOnTheUserDesignTheSheetShows) {
         EXPECT_STREQ(designerState.sheetUnit.typeName, step.shown) << step.shown;
         EXPECT_EQ(editor->Button15->isEnabled(), step.deletable) << step.shown;
     }
+    sheet->grab().save(QCoreApplication::applicationDirPath() + "/delete_shown_sheet.png");
+    editor->grab().save(QCoreApplication::applicationDirPath() + "/delete_shown_editor.png");
     editor->Button15->click();
     EXPECT_EQ(listed(), (QStringList{"Adler", "Chassis"}));
     EXPECT_FALSE(editor->Button15->isEnabled());
@@ -420,6 +422,7 @@ TEST_F(UnitEditorTest, LoadingCancellingAndChoosingKeepTheHeldDesignSound) {
     EXPECT_EQ(sheet->selectedItem, -1);
     EXPECT_FALSE(editor->Button8->isEnabled());
     EXPECT_TRUE(sheet->slotLists[kLocRightArm]->selectedItems().isEmpty());
+    sheet->grab().save(QCoreApplication::applicationDirPath() + "/second_design_sheet.png");
 
     editor->Button1->click();
     EXPECT_FALSE(sheet->slotLists[0]->isEnabled());
@@ -445,6 +448,8 @@ TEST_F(UnitEditorTest, LoadingCancellingAndChoosingKeepTheHeldDesignSound) {
                   editor->Label17->fontMetrics().horizontalAdvance(editor->Label17->text()))
             << editor->Label17->text().toStdString();
     }
+    editor->setArmourControls(6);
+    editor->grab().save(QCoreApplication::applicationDirPath() + "/edit_panel_after_cancel.png");
 }
 
 TEST_F(UnitEditorTest, PictureAndModelSearchFallBackToTheFirstOfTheirKind) {

@@ -340,6 +340,7 @@ TEST_F(EditorWindowTest, TheListsFollowTheKeysAndActOnTheEntryShown) {
     key("ListBox1", Qt::Key_Down);
     EXPECT_EQ(control<QLineEdit>("Edit4")->text(), "mech.bmp");
     EXPECT_EQ(control<QButtonGroup>("RadioGroup1")->checkedId(), int(textureTypeUnit));
+    screenshot(1, "editor_keys_textures");
     EXPECT_EQ(readFile(folder / "DATA" / "Textures.dat"), before);   // viewing writes nothing
     choose("RadioGroup1", textureTypeWeaponPicture);
     const ArchiveDirectory& directory = archiveDirectories.textureDirectory;
@@ -352,6 +353,7 @@ TEST_F(EditorWindowTest, TheListsFollowTheKeysAndActOnTheEntryShown) {
     control<QLineEdit>("Edit6")->setText("keule3");
     click("Button29");
     EXPECT_EQ(rows("ListBox3"), (QStringList{"baum", "keule3"}));
+    screenshot(2, "editor_keys_objects");
 }
 
 // At the window's own size the firing-point grid shows all its columns, Z
