@@ -265,6 +265,8 @@ inline bool openScene() {
         std::fprintf(stderr, "no GL window\n");
         return false;
     }
+    // The frames are timed as fast as they can be drawn.
+    glContextState.gameWindow->limitFrames = false;
     initMultitexture();
     uploadAllTextures();
     installGLRenderCalls();

@@ -53,7 +53,7 @@ inline const double* find(const std::map<std::string, double>& seconds, const st
 }
 
 inline void printRatio(const std::string& what, double ratio, double most) {
-    std::printf("ratio %s = %.2f (goal <= %.1f)%s\n", what.c_str(), ratio, most, ratio <= most ? "" : "  MISSED");
+    std::printf("ratio %s = %.2f (goal <= %g)%s\n", what.c_str(), ratio, most, ratio <= most ? "" : "  MISSED");
 }
 
 // Runs the benchmarks; the seconds per iteration of each, by name.
@@ -77,14 +77,17 @@ inline std::map<std::string, double> runBenchmarks(int argc, char** argv) {
     return reporter.medians();
 }
 
-inline int runWithRatios(int argc, char** argv, const std::vector<Goal>& goals) {
-    const std::map<std::string, double> seconds = runBenchmarks(argc, argv);
+inline void printGoals(const std::map<std::string, double>& seconds, const std::vector<Goal>& goals) {
     for (const Goal& goal : goals) {
         const double* measured = find(seconds, goal.measured);
         const double* baseline = find(seconds, goal.baseline);
         if (!measured || !baseline || *baseline <= 0) continue;
         printRatio(goal.measured + " / " + goal.baseline, *measured / *baseline, goal.most);
     }
+}
+
+inline int runWithRatios(int argc, char** argv, const std::vector<Goal>& goals) {
+    printGoals(runBenchmarks(argc, argv), goals);
     return 0;
 }
 

@@ -1,13 +1,20 @@
 // Times the renderer on a 64 x 64 map composed over the game folder's
 // archives (hills, water, woods with trees, buildings and 16 units) in a
-// 1024 x 768 window: the full scene against the terrain alone, and the map
+// 1024 x 768 window: the full scene against the terrain alone, the map
 // start (transitions, lighting, shadows, first meshes) against inflating
-// the map's file. Runs under the X server of the test script, or starts a
-// virtual one itself.
+// the map's file, and the frames an idle game and a briefing page draw a
+// second with the window's frame limit, against the screen's refresh rate.
+// Runs under the X server of the test script, or starts a virtual one
+// itself.
 
 #include <benchmark/benchmark.h>
 
 #include <zlib.h>
+
+#include <QScreen>
+#include <chrono>
+#include <ctime>
+#include <map>
 
 #include "bench/bench_scene.h"
 #include "bench/ratio_report.h"
@@ -84,6 +91,55 @@ void BM_TerrainOnlyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TerrainOnlyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// ---- Frames a second when nothing happens ----
+
+// Frames of a scene drawn in a loop as the briefing loop and an idle game
+// do, with the window's frame limit on or off: the rate (fps) and the share
+// of a core the drawing thread takes (cpu_share).
+template <typename Draw>
+void drawFor(benchmark::State& state, bool limited, Draw draw) {
+    GLWindow* window = glContextState.gameWindow;
+    window->limitFrames = limited;
+    const std::clock_t cpuStart = std::clock();
+    const auto wallStart = std::chrono::steady_clock::now();
+    for (auto _ : state) draw();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    const double cpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    window->limitFrames = false;
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["cpu_share"] = wall > 0 ? cpu / wall : 0.0;
+}
+
+void BM_IdleGameLimited(benchmark::State& state) {
+    startMap();
+    setCamera();
+    drawFor(state, true, renderFrame);
+}
+BENCHMARK(BM_IdleGameLimited)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+
+void BM_IdleGameUnlimited(benchmark::State& state) {
+    startMap();
+    setCamera();
+    drawFor(state, false, renderFrame);
+}
+BENCHMARK(BM_IdleGameUnlimited)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+
+void BM_BriefingPageLimited(benchmark::State& state) { drawFor(state, true, renderTitleScreen); }
+BENCHMARK(BM_BriefingPageLimited)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+
+void BM_BriefingPageUnlimited(benchmark::State& state) { drawFor(state, false, renderTitleScreen); }
+BENCHMARK(BM_BriefingPageUnlimited)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+
+// The rate of a limited loop against the screen's refresh rate.
+void printRefreshRatios(const std::map<std::string, double>& seconds) {
+    const QScreen* screen = glContextState.gameWindow->screen();
+    const double refresh = screen && screen->refreshRate() > 1 ? screen->refreshRate() : 60.0;
+    for (const char* name : {"BM_IdleGameLimited", "BM_BriefingPageLimited"}) {
+        const double* frame = bench_ratio::find(seconds, name);
+        if (frame && *frame > 0) bench_ratio::printRatio(std::string(name) + " fps / refresh rate", 1.0 / *frame / refresh, 1.05);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -101,9 +157,10 @@ int main(int argc, char** argv) {
     startMap();
     setCamera();
     saveFrame("render_bench_full_scene.png");
-    bench_ratio::runWithRatios(argc, argv,
-                               {{"BM_FullSceneFrame", "BM_TerrainOnlyFrame", 2.0},
-                                {"BM_MapStart", "BM_InflateMapFileBaseline", 2000.0}});
+    const std::map<std::string, double> seconds = bench_ratio::runBenchmarks(argc, argv);
+    bench_ratio::printGoals(seconds, {{"BM_FullSceneFrame", "BM_TerrainOnlyFrame", 2.0},
+                                      {"BM_MapStart", "BM_InflateMapFileBaseline", 2000.0}});
+    printRefreshRatios(seconds);
     closeScene();
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QSurfaceFormat>
 #include <cstring>
+#include <thread>
 
 GLWindow::GLWindow(std::function<bool(QEvent*)> eventHandler) : handler(std::move(eventHandler)) {
     setSurfaceType(QSurface::OpenGLSurface);
@@ -21,6 +22,7 @@ bool GLWindow::createContext(int colourBits, int depthBits) {
     format.setVersion(2, 1);
     format.setProfile(QSurfaceFormat::CompatibilityProfile);
     format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
+    format.setSwapInterval(1);
     format.setDepthBufferSize(depthBits);
     if (colourBits >= 24) {
         format.setRedBufferSize(8);
@@ -44,6 +46,21 @@ void GLWindow::swapBuffers() {
     if (!context) return;
     if (beforeSwap) beforeSwap();
     context->swapBuffers(this);
+    if (limitFrames) waitOutFrame();
+}
+
+void GLWindow::waitOutFrame() {
+    using Clock = std::chrono::steady_clock;
+    const qreal rate = screen() && screen()->refreshRate() > 1 ? screen()->refreshRate() : 60.0;
+    const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
+    const Clock::time_point due = lastSwap + frame;
+    const Clock::time_point now = Clock::now();
+    if (now < due) {
+        std::this_thread::sleep_until(due);
+        lastSwap = due;
+    } else {
+        lastSwap = now;
+    }
 }
 
 int GLWindow::grantedColourBits() const {

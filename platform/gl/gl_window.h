@@ -3,6 +3,7 @@
 // double-buffered, for immediate-mode drawing on the one GUI thread.
 
 #include <QWindow>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -24,6 +25,11 @@ public:
     // the finished frame is still in the back buffer.
     std::function<void()> beforeSwap;
     void swapBuffers();
+    // At most one frame a refresh of the screen: the context swaps with the
+    // refresh where the driver honours it, and a swap that came sooner waits
+    // out the rest of its frame. Tests and benchmarks that draw as fast as
+    // they can turn it off.
+    bool limitFrames = true;
     // The bits the context was granted: red + green + blue, and depth.
     int grantedColourBits() const;
     int grantedDepthBits() const;
@@ -39,8 +45,10 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    void waitOutFrame();
     std::function<bool(QEvent*)> handler;
     std::unique_ptr<QOpenGLContext> context;
+    std::chrono::steady_clock::time_point lastSwap;
 };
 
 // True when the space-separated list holds the name as a whole token.

@@ -201,6 +201,8 @@ void captureBeam() {
 }
 
 void scriptStep() {
+    // The scripted game runs as fast as it can be drawn.
+    glContextState.gameWindow->limitFrames = false;
     captureBeam();
     fakeClock += 35;
     if (steps.empty()) expand(player->next());

@@ -65,6 +65,7 @@ protected:
         displaySettings.screenHeight = kTestHeight;
         seatState.optionFlags[kOptWindowed] = 1;
         ASSERT_EQ(createGLWindow([](QEvent*) { return false; }), 1);
+        glContextState.gameWindow->limitFrames = false;
         messages().clear();
         setMessageBoxHandler([](const std::string& caption, const std::string& text) {
             std::fprintf(stderr, "message box %s: %s\n", caption.c_str(), text.c_str());
