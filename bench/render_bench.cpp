@@ -11,6 +11,8 @@
 
 #include <zlib.h>
 
+#include <sys/resource.h>
+
 #include <QScreen>
 #include <chrono>
 #include <ctime>
@@ -130,6 +132,78 @@ BENCHMARK(BM_BriefingPageLimited)->Unit(benchmark::kMillisecond)->UseRealTime()-
 void BM_BriefingPageUnlimited(benchmark::State& state) { drawFor(state, false, renderTitleScreen); }
 BENCHMARK(BM_BriefingPageUnlimited)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
+// ---- The river valley, the game's largest map ----
+
+// Opens maps\flusstal.map past its title and briefing as the game does,
+// and loads it; false when it cannot.
+int32_t valleyBasePairs = 0;
+
+bool openValley() {
+    releaseGameFileState();
+    // The scene before filled the terrain table with its transitions.
+    terrainTextureCache.count = 0;
+    const PackedFileParams& p = kSavedGameParams;
+    const int32_t handle = openPackedFile("maps\\flusstal.map", p.keyIndex, p.fixedLeadIn, p.marker, p.skipCount);
+    if (handle < 0) return false;
+    packedBufferTable.gameFileBuffer = handle;
+    // A map, not a saved game: the loader reads by the file's name.
+    std::snprintf(gameFileState.currentFileName, sizeof gameFileState.currentFileName, "maps\\flusstal.map");
+    char line[kGameFileNameSize];
+    bool ok = readPackedLine(handle, line, sizeof line);
+    for (int32_t block = 0; block < 3 && ok; ++block)
+        while ((ok = readPackedLine(handle, line, sizeof line)) && uint8_t(line[0]) != kTextBlockEnd) {
+        }
+    readPackedU8(handle);
+    skipPacked(handle, -1);
+    const bool loaded = ok && loadMap();
+    if (!loaded) releasePackedBuffer(handle);
+    packedBufferTable.gameFileBuffer = -1;
+    valleyBasePairs = terrainTextureCache.count;
+    return loaded;
+}
+
+// The valley's start from the last briefing page to the first frame:
+// transitions, lighting, every shadow baked, the meshes built.
+void startValley() {
+    terrainTextureCache.count = valleyBasePairs;
+    for (int32_t x = 0; x < mapState.mapWidth; ++x)
+        for (int32_t y = 0; y < mapState.mapHeight; ++y) mapState.hexGrid[x][y].transitionTexture = mapState.hexGrid[x][y].terrainTexture;
+    makeAllTransitions();
+    relightAllObjects();
+    freeShadowCache();
+    rebuildSceneryBuckets(0);
+    buildHexShadows();
+    freeAllHexes();
+    for (int32_t x = 0; x < mapState.mapWidth; ++x)
+        for (int32_t y = 0; y < mapState.mapHeight; ++y) buildHexMesh(x, y, 1);
+    smoothHexShading();
+}
+
+void BM_ValleyMapStart(benchmark::State& state) {
+    if (!openValley()) {
+        const std::string why = std::string("maps\\flusstal.map cannot be loaded: ") + gameFileState.loadError;
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    for (auto _ : state) startValley();
+    state.counters["shadow_textures"] = double(hexShadowState.shadowCacheCount);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_mb"] = double(usage.ru_maxrss) / 1024.0;
+}
+BENCHMARK(BM_ValleyMapStart)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ValleyFullSceneFrame(benchmark::State& state) {
+    const HexWorldPos centre = hexCenterWorld(32, 32, 6);
+    const float eye[3] = {centre.x - 2.0f, centre.y - 9.0f, centre.z + 7.0f};
+    std::memcpy(interfaceState.cameraEye[0], eye, sizeof eye);
+    std::memcpy(interfaceState.cameraTarget[0], &centre.x, sizeof eye);
+    rebuildSceneryBuckets(1);
+    sortSceneryByDistance();
+    for (auto _ : state) renderFrame();
+}
+BENCHMARK(BM_ValleyFullSceneFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The rate of a limited loop against the screen's refresh rate.
 void printRefreshRatios(const std::map<std::string, double>& seconds) {
     const QScreen* screen = glContextState.gameWindow->screen();
@@ -159,7 +233,8 @@ int main(int argc, char** argv) {
     saveFrame("render_bench_full_scene.png");
     const std::map<std::string, double> seconds = bench_ratio::runBenchmarks(argc, argv);
     bench_ratio::printGoals(seconds, {{"BM_FullSceneFrame", "BM_TerrainOnlyFrame", 2.0},
-                                      {"BM_MapStart", "BM_InflateMapFileBaseline", 2000.0}});
+                                      {"BM_MapStart", "BM_InflateMapFileBaseline", 2000.0},
+                                      {"BM_ValleyMapStart", "BM_ValleyFullSceneFrame", 50.0}});
     printRefreshRatios(seconds);
     closeScene();
     return 0;

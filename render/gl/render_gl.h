@@ -77,6 +77,8 @@ void deleteWindowTextureNames();
 // Uploads a window slot to its texture; wrapClamp else repeat. Nothing for a
 // slot without pixels.
 void uploadTexture(int32_t slot, bool wrapClamp);
+// Frees the pixels of a slot that is uploaded; its texture stays as it was.
+void dropTextureCopy(int32_t slot);
 // Uploads the first rows of a slot only (its texture is that high until the
 // slot is next drawn).
 void uploadTextureRows(int32_t slot, int32_t rows);

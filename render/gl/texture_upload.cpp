@@ -83,6 +83,13 @@ void uploadTexture(int32_t slot, bool wrapClamp) {
     glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, kWhite);
 }
 
+void dropTextureCopy(int32_t slot) {
+    if (slot < 0 || slot >= kWindowTextureCount) return;
+    WindowTextur& texture = textureTable.windowTextures[slot];
+    if (texture.glName == 0 || texture.dirty) return;
+    std::vector<uint8_t>().swap(texture.pixels);
+}
+
 void flipAndUploadTexture(int32_t slot) {
     if (slot < 0 || slot >= kWindowTextureCount) return;
     WindowTextur& texture = textureTable.windowTextures[slot];

@@ -43,10 +43,17 @@ protected:
         buildAll();
     }
 
+    // The darkest texel of the slot's texture as GL holds it: the game keeps
+    // no copy of a mask once it is uploaded.
     static int32_t darkestTexel(int32_t slot) {
         const WindowTextur& texture = textureTable.windowTextures[slot];
+        EXPECT_TRUE(texture.pixels.empty()) << slot;
+        std::vector<uint8_t> texels(std::size_t(texture.width) * std::size_t(texture.height) * 4);
+        glBindTexture(GL_TEXTURE_2D, texture.glName);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
         int32_t darkest = 255;
-        for (std::size_t i = 0; i < texture.pixels.size(); i += 4) darkest = std::min<int32_t>(darkest, texture.pixels[i]);
+        for (std::size_t i = 0; i < texels.size(); i += 4) darkest = std::min<int32_t>(darkest, texels[i]);
         return darkest;
     }
 
