@@ -200,7 +200,30 @@ void captureBeam() {
     image.save(QStringLiteral("laser_beam.png"));
 }
 
+// The first frame of a waiting result window (the shot window, then the
+// report the hit phase shows), saved to be looked at.
+void saveFrame(const std::vector<uint8_t>& rgba, const char* name) {
+    const int32_t w = displaySettings.screenWidth, h = displaySettings.screenHeight;
+    QImage image(w, h, QImage::Format_RGBA8888);
+    for (int32_t y = 0; y < h; ++y)
+        std::memcpy(image.scanLine(h - 1 - y), &rgba[std::size_t(y) * std::size_t(w) * 4], std::size_t(w) * 4);
+    image.save(QString::fromLatin1(name));
+}
+
+void captureResultWindows() {
+    static bool shots = false, report = false;
+    const int32_t mode = phaseState.GameMode;
+    if (!shots && mode == 34) {
+        shots = true;
+        saveFrame(drawnFrame(), "shot_results.png");
+    } else if (shots && !report && mode >= 200 && mode < 400 && screenLists.screenWindows) {
+        report = true;
+        saveFrame(drawnFrame(), "report_window.png");
+    }
+}
+
 void scriptStep() {
+    captureResultWindows();
     // The scripted game runs as fast as it can be drawn.
     glContextState.gameWindow->limitFrames = false;
     captureBeam();
@@ -303,7 +326,8 @@ TEST(GameWindow, TurnsArePlayedWithTheMouseAndKeysSavedAndGoOnAfterAReload) {
     std::sscanf(first.c_str() + at, "beam pixels %d, near its line %d", &changed, &onLine);
     EXPECT_GT(changed, 30);
     EXPECT_GT(onLine, changed * 3 / 4);
-    fs::copy_file(folder / "laser_beam.png", fs::current_path() / "laser_beam.png", fs::copy_options::overwrite_existing);
+    for (const char* frame : {"laser_beam.png", "shot_results.png", "report_window.png"})
+        if (fs::exists(folder / frame)) fs::copy_file(folder / frame, fs::current_path() / frame, fs::copy_options::overwrite_existing);
     EXPECT_TRUE(fs::exists(folder / "maps/window4.sav"));
     if (!::testing::Test::HasFailure()) fs::remove_all(folder);
 }
