@@ -162,9 +162,10 @@ bool readMechModels(const std::filesystem::path& path, std::vector<MechModel>& m
     std::string error;
     const bool read = readWordLines(path, error, [&](const std::vector<std::string>& words) {
         MechModel mech;
-        if (words.size() != 3 || !fitsEntryName(words[0]) || !parseInteger(words[2], mech.tonnage) ||
-            mech.tonnage < 10 || mech.tonnage > 100) {
-            error = "NAME FILE TONS (10 to 100)";
+        if (words.size() < 3 || words.size() > 4 || !fitsEntryName(words[0]) || !parseInteger(words[2], mech.tonnage) ||
+            mech.tonnage < 10 || mech.tonnage > 100 ||
+            (words.size() == 4 && (!parseInteger(words[3], mech.kind) || mech.kind < 1 || mech.kind > 12))) {
+            error = "NAME FILE TONS (10 to 100) [KIND (1 to 12)]";
             return false;
         }
         mech.name = words[0];
@@ -286,8 +287,8 @@ const UnitTemplate* modelSource(const std::vector<UnitTemplate>& templates, cons
                                 int32_t kind, const std::string& modelName, std::string& file) {
     const UnitTemplate* scale = templateOf(templates, kind);
     if (!scale) return nullptr;
-    const MechModel* own = kind == kUnitMech ? listedMech(mechs, modelName) : nullptr;
-    file = own ? own->file : scale->file;
+    const MechModel* own = listedMech(mechs, modelName);
+    file = own && own->kind == kind ? own->file : scale->file;
     return scale;
 }
 
@@ -345,7 +346,8 @@ bool planJobs(const ContentBuild& build, std::vector<Job>& jobs) {
     for (const auto& [key, group] : groups)
         if (!planDesignModel(build, templates, mechs, group, jobs.emplace_back())) return false;
     for (const MechModel& mech : mechs)
-        if (!groups.count(lowerCase(mech.name)) && !planSpareMechModel(build, templates, mech, jobs.emplace_back()))
+        if (mech.kind == kUnitMech && !groups.count(lowerCase(mech.name)) &&
+            !planSpareMechModel(build, templates, mech, jobs.emplace_back()))
             return false;
     std::set<std::pair<int32_t, std::string>> names;
     for (const Job& job : jobs)

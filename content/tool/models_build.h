@@ -102,6 +102,7 @@ struct MechModel {
     std::string name;
     std::string file;
     int32_t tonnage = 0;
+    int32_t kind = 0;   // the unit kind the model is for: 0 a mech
 };
 
 struct UnitModelLists {

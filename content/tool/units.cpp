@@ -100,7 +100,7 @@ const std::vector<SmallUnitDesign>& smallUnitDesigns() {
         {"Motorisierter Zug", 10, 0, 5, 3, 1, 0, {0, 0, 0, 0, 0}, {24, 0, 0, 0, 0}, "motinf", "motinf"},
         {"Sprungzug", 11, 0, 4, 3, 3, 0, {0, 0, 0, 0, 0}, {21, 0, 0, 0, 0}, "sprungtrupp", "sprungzug"},
         {"Elementar Strahl", 12, 2, 5, 1, 0, 2, {1, 1, 1, 1, 1}, {10, 10, 10, 10, 10}, "elementar", "elementar"},
-        {"Wachposten", 12, 1, 4, 1, 1, 0, {1, 1, 1, 1, 0}, {7, 7, 7, 7, 0}, "elementar", "wachposten"},
+        {"Wachposten", 12, 1, 4, 1, 1, 0, {1, 1, 1, 1, 0}, {7, 7, 7, 7, 0}, "wachposten", "wachposten"},
         {kMineDesignName, 13, 0, 0, 0, 0, 0, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, "mine", "mine"},
     };
     return designs;

@@ -238,12 +238,12 @@ TEST_F(ContentTextures, EveryDesignHasItsUnitPicture) {
     ASSERT_TRUE(scanUnitDatabaseBytes(database, *directory, &error)) << error;
     ASSERT_GT(directory->count, 0);
     std::map<std::string, std::vector<uint8_t>> greys;  // each picture once
-    std::set<std::string> mechPictures;
+    std::map<std::string, int32_t> kindOf;   // of each picture
     for (int32_t index = 0; index < directory->count; ++index) {
         UnitRecord* unit = newUnitFromDatabaseBytes(database, *directory, index, &error);
         ASSERT_NE(unit, nullptr) << directory->names[index] << ": " << error;
         const std::string picture = unit->pictureName;
-        if (unit->kind == kUnitMech) mechPictures.insert(picture);
+        kindOf[picture] = unit->kind;
         freeUnitRecord(unit);
         SCOPED_TRACE(std::string(directory->names[index]) + " shows \"" + picture + "\"");
         TexturePayload texture;
@@ -252,11 +252,12 @@ TEST_F(ContentTextures, EveryDesignHasItsUnitPicture) {
         ASSERT_EQ(texture.height, kUnitPictureHeight);
         greys[picture].assign(texture.red.begin(), texture.red.begin() + kUnitPictureWidth * kUnitPictureHeight);
     }
-    // Every mech chassis shows its own model: two pictures differ by several
-    // grey levels on average.
+    // Every chassis shows its own model: two pictures of one kind of unit (two
+    // mechs, the two tanks, battle armour and the sentry post) differ by
+    // several grey levels on average.
     for (auto a = greys.begin(); a != greys.end(); ++a)
         for (auto b = std::next(a); b != greys.end(); ++b) {
-            if (!mechPictures.count(a->first) || !mechPictures.count(b->first)) continue;
+            if (kindOf[a->first] != kindOf[b->first]) continue;
             double difference = 0;
             for (std::size_t i = 0; i < a->second.size(); ++i) difference += std::abs(a->second[i] - b->second[i]);
             EXPECT_GT(difference / double(a->second.size()), 4.0) << a->first << " looks like " << b->first;
