@@ -36,9 +36,21 @@ struct TextureTable {
     // Pairs: 2k a 64 x 64 terrain or transition texture, 2k + 1 the same
     // with its hex border darkened.
     WindowTextur terrainTextures[kTerrainTextureCount];
+    // Shadow masks a map needs past the slots the effect textures leave:
+    // slot kWindowTextureCount + i is entry i.
+    std::vector<WindowTextur> shadowOverflow;
 };
 
 extern TextureTable textureTable;
+
+// The texture of a window slot, or of a shadow mask past the slots; none for
+// any other number.
+inline WindowTextur* slotTexture(int32_t slot) {
+    if (slot >= 0 && slot < kWindowTextureCount) return &textureTable.windowTextures[slot];
+    const std::size_t past = std::size_t(slot) - std::size_t(kWindowTextureCount);
+    if (slot >= kWindowTextureCount && past < textureTable.shadowOverflow.size()) return &textureTable.shadowOverflow[past];
+    return nullptr;
+}
 
 constexpr int kFontCount = 5;
 constexpr int kGlyphCount = 130;

@@ -113,8 +113,9 @@ void projectShadowOntoHex(int32_t x, int32_t y, int32_t entry, int32_t position)
     HexShadowState& state = hexShadowState;
     if (!onShadowMap(x, y) || entry < 0 || entry >= state.shadowCacheCount) return;
     const int32_t slot = state.shadowCache[entry].textureSlot;
-    if (slot < 0 || slot >= kWindowTextureCount) return;
-    const WindowTextur& texture = textureTable.windowTextures[slot];
+    const WindowTextur* found = slotTexture(slot);
+    if (!found) return;
+    const WindowTextur& texture = *found;
     const int32_t size = texture.width;
     if (size <= 0 || texture.height != size || texture.pixels.size() != std::size_t(size) * std::size_t(size) * 4)
         return;

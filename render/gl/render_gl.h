@@ -72,8 +72,11 @@ float readDepthAt(int32_t x, int32_t y);
 // Names for the 1000 window slots, and an upload of every slot that holds
 // pixels (wrap mode repeat).
 void uploadAllTextures();
-// Deletes the texture names of the 1000 window slots.
+// Deletes the texture names of the 1000 window slots and the shadow masks
+// past them.
 void deleteWindowTextureNames();
+// Deletes the shadow masks past the window slots.
+void releaseShadowOverflow();
 // Uploads a window slot to its texture; wrapClamp else repeat. Nothing for a
 // slot without pixels.
 void uploadTexture(int32_t slot, bool wrapClamp);

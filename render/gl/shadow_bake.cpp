@@ -28,12 +28,17 @@ constexpr int32_t kLoadingText = 177;
 int32_t shadowSize() { return weatherState.halveShadowTextures ? 64 : 128; }
 uint8_t shadowGrey() { return weatherState.halveShadowTextures ? 210 : 180; }
 
-// A new shadow takes the slot below the last one; neither the cache nor the
-// slots may run into the effect textures that grow up from slot 100.
-bool roomForShadow() {
-    const HexShadowState& state = hexShadowState;
+bool roomForShadow() { return hexShadowState.shadowCacheCount < kShadowCacheSize; }
+
+// A new shadow takes the slot below the last one, as long as it stays above
+// the effect textures that grow up from slot 100; past them each takes a
+// texture of its own, so that no shadowed hex goes without its shadow.
+int32_t nextShadowSlot() {
+    HexShadowState& state = hexShadowState;
     const int32_t highestEffectSlot = kFirstEffectSlot + effectTextureCache.count - 1;
-    return state.shadowCacheCount < kShadowCacheSize && state.nextShadowSlot - 1 > highestEffectSlot;
+    if (state.nextShadowSlot - 1 > highestEffectSlot) return --state.nextShadowSlot;
+    textureTable.shadowOverflow.emplace_back();
+    return kWindowTextureCount + int32_t(textureTable.shadowOverflow.size()) - 1;
 }
 
 // One mask waiting to be drawn: the items of a cache entry (the hex's own,
@@ -134,7 +139,7 @@ void storeCell(const BakeJob& job, int32_t left, int32_t bottom, int32_t size, i
             texel[3] = 255;
         }
     }
-    storePicture(textureTable.windowTextures[job.slot], b.pixels, size, size);
+    storePicture(*slotTexture(job.slot), b.pixels, size, size);
     uploadTexture(job.slot, true);
     // A combined mask is read by nobody but GL.
     if (job.combined) dropTextureCopy(job.slot);
@@ -173,11 +178,11 @@ void flushBakes() {
     setSceneProjection();
 }
 
-// Queues a mask into slot --nextShadowSlot; outside a batch it is drawn at
+// Queues a mask into the next shadow slot; outside a batch it is drawn at
 // once. Returns the slot.
 int32_t bake(const BakeJob& job) {
     BakeJob queued = job;
-    queued.slot = --hexShadowState.nextShadowSlot;
+    queued.slot = nextShadowSlot();
     baker.pending.push_back(queued);
     if (!baker.batching) flushBakes();
     return queued.slot;
@@ -251,6 +256,7 @@ void buildHexShadows() {
         int32_t x, y, entry;
     };
     std::vector<Cast> casts;
+    releaseShadowOverflow();
     baker.batching = true;
     for (BuildingRecord* building = buildingState.buildings; building; building = building->next) {
         if (!isOnMap(building->column, building->row) || building->row >= rows) continue;

@@ -72,11 +72,19 @@ void deleteWindowTextureNames() {
         textureTable.windowTextures[slot].glName = 0;
     }
     glDeleteTextures(kWindowTextureCount, names);
+    releaseShadowOverflow();
+}
+
+void releaseShadowOverflow() {
+    for (WindowTextur& texture : textureTable.shadowOverflow)
+        if (texture.glName != 0) glDeleteTextures(1, &texture.glName);
+    textureTable.shadowOverflow.clear();
 }
 
 void uploadTexture(int32_t slot, bool wrapClamp) {
-    if (slot < 0 || slot >= kWindowTextureCount) return;
-    WindowTextur& texture = textureTable.windowTextures[slot];
+    WindowTextur* found = slotTexture(slot);
+    if (!found) return;
+    WindowTextur& texture = *found;
     if (!holdsPicture(texture)) return;
     if (texture.glName == 0) glGenTextures(1, &texture.glName);
     upload(texture, wrapClamp ? GL_CLAMP : GL_REPEAT);
@@ -84,8 +92,9 @@ void uploadTexture(int32_t slot, bool wrapClamp) {
 }
 
 void dropTextureCopy(int32_t slot) {
-    if (slot < 0 || slot >= kWindowTextureCount) return;
-    WindowTextur& texture = textureTable.windowTextures[slot];
+    WindowTextur* found = slotTexture(slot);
+    if (!found) return;
+    WindowTextur& texture = *found;
     if (texture.glName == 0 || texture.dirty) return;
     std::vector<uint8_t>().swap(texture.pixels);
 }
@@ -108,11 +117,12 @@ void flipAndUploadTexture(int32_t slot) {
 }
 
 void bindWindowTexture(int32_t slot) {
-    if (slot < 0 || slot >= kWindowTextureCount) {
+    WindowTextur* texture = slotTexture(slot);
+    if (!texture) {
         glBindTexture(GL_TEXTURE_2D, 0);
         return;
     }
-    bindSlot(textureTable.windowTextures[slot], GL_REPEAT);
+    bindSlot(*texture, GL_REPEAT);
 }
 
 void bindTerrainTexture(int32_t index) {

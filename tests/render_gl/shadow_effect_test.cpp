@@ -46,7 +46,7 @@ protected:
     // The darkest texel of the slot's texture as GL holds it: the game keeps
     // no copy of a mask once it is uploaded.
     static int32_t darkestTexel(int32_t slot) {
-        const WindowTextur& texture = textureTable.windowTextures[slot];
+        const WindowTextur& texture = *slotTexture(slot);
         EXPECT_TRUE(texture.pixels.empty()) << slot;
         std::vector<uint8_t> texels(std::size_t(texture.width) * std::size_t(texture.height) * 4);
         glBindTexture(GL_TEXTURE_2D, texture.glName);
@@ -107,17 +107,27 @@ TEST_F(ShadowFrame, AShortViewDistanceStillBakesTheShadows) {
     EXPECT_TRUE(glIsEnabled(GL_FOG));
 }
 
-TEST_F(ShadowFrame, ShadowsStopBeforeTheEffectTextures) {
+// Shadows take the slots above the effect textures; a map that needs more
+// gets textures of their own past the slots, and no shadowed hex goes
+// without its shadow.
+TEST_F(ShadowFrame, ShadowsPastTheFreeSlotsGetTexturesOfTheirOwn) {
     // Effect slots up to 918 leave 919 for one shadow; up to 919, none.
     effectTextureCache.count = kHighestShadowSlot - kFirstEffectSlot;
     startMap();
-    EXPECT_EQ(hexShadowState.shadowCacheCount, 1);
+    ASSERT_EQ(hexShadowState.shadowCacheCount, 1);
+    EXPECT_EQ(hexShadowState.shadowCache[0].textureSlot, kHighestShadowSlot);
     freeAllHexes();
     effectTextureCache.count = kHighestShadowSlot - kFirstEffectSlot + 1;
     startMap();
-    EXPECT_EQ(hexShadowState.shadowCacheCount, 0);
+    ASSERT_EQ(hexShadowState.shadowCacheCount, 1);
     EXPECT_EQ(hexShadowState.nextShadowSlot, kHighestShadowSlot + 1);
-    EXPECT_EQ(registeredShadowCount(5, 5), 0);
+    EXPECT_EQ(hexShadowState.shadowCache[0].textureSlot, kWindowTextureCount);
+    EXPECT_EQ(darkestTexel(kWindowTextureCount), 180);
+    EXPECT_GE(registeredShadowCount(5, 5), 1);
+    camera(hexCenterWorld(5, 6, 6).x - 3.0f, 1.5f, 7.5f, 4.3f, 6.0f, 3.0f);
+    int32_t shadowed = 0, reference = 0;
+    shadowAndReference(render(), shadowed, reference);
+    EXPECT_LT(shadowed, reference * 85 / 100);
     effectTextureCache.count = 0;
 }
 
