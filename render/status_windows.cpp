@@ -30,7 +30,9 @@ constexpr std::size_t kTitleLimit = 200;
 constexpr int32_t kCallOnlyArrival = 100;
 constexpr char kFormFeed = 12;
 
-bool isMarker(char c) { return c == 1 || c == 2; }
+constexpr char kHeldHeaderMarker = 2;
+
+bool isMarker(char c) { return c == 1 || c == kHeldHeaderMarker; }
 
 struct BarButton {
     int32_t command;
@@ -94,7 +96,9 @@ void copyTextLine(const char* text, char* line, std::size_t lineSize, std::size_
 
 void showStatusWindow(char* text) {
     while (text[0] && (text[1] == '\0' || isMarker(text[1]))) std::memmove(text, text + 1, std::strlen(text));
-    if (!text[0]) return;
+    // A held header waits until the hit phase releases it: shown now, its
+    // unit ids would stand in the title ("   1   2Wolf WF-2").
+    if (!text[0] || text[0] == kHeldHeaderMarker) return;
     phaseState.GameMode += 200;
     setTextureUsedSize(kPanelSlot, 256, 256);
     fillTextureNoise(kPanelSlot, 20);

@@ -110,6 +110,14 @@ TEST_F(StatusWindows, AReportPageLeavesTheNextRecordByMode) {
         phaseState.GameMode = c.mode;
         showStatusWindow(text);
         EXPECT_STREQ(text, c.rest) << c.mode;
+        // A held header is not shown before its release: the window stays
+        // closed and the header waits first in the buffer.
+        phaseState.GameMode = c.mode;
+        clearScreenWindows();
+        showStatusWindow(text);
+        EXPECT_EQ(phaseState.GameMode, c.mode);
+        EXPECT_EQ(screenLists.screenWindows, nullptr);
+        EXPECT_STREQ(text, "\x02Zwei\nb\n") << c.mode;
     }
 }
 
