@@ -77,9 +77,9 @@ void uploadAllTextures();
 void deleteWindowTextureNames();
 // Deletes the shadow masks past the window slots.
 void releaseShadowOverflow();
-// Uploads a window slot to its texture; wrapClamp else repeat. Nothing for a
-// slot without pixels.
-void uploadTexture(int32_t slot, bool wrapClamp);
+// Uploads a slot holding a grey mask as a one-channel texture (clamped, white
+// border). Nothing for a slot without pixels.
+void uploadMaskTexture(int32_t slot);
 // Frees the pixels of a slot that is uploaded; its texture stays as it was.
 void dropTextureCopy(int32_t slot);
 // Uploads the first rows of a slot only (its texture is that high until the

@@ -140,7 +140,7 @@ void storeCell(const BakeJob& job, int32_t left, int32_t bottom, int32_t size, i
         }
     }
     storePicture(*slotTexture(job.slot), b.pixels, size, size);
-    uploadTexture(job.slot, true);
+    uploadMaskTexture(job.slot);
     // A combined mask is read by nobody but GL.
     if (job.combined) dropTextureCopy(job.slot);
 }

@@ -21,9 +21,9 @@ bool holdsPicture(const WindowTextur& texture) {
            texture.pixels.size() == std::size_t(texture.width) * std::size_t(texture.height) * 4;
 }
 
-void upload(WindowTextur& texture, GLint wrap) {
+void upload(WindowTextur& texture, GLint wrap, GLint internalFormat = 4) {
     glBindTexture(GL_TEXTURE_2D, texture.glName);
-    glTexImage2D(GL_TEXTURE_2D, 0, 4, texture.width, texture.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, texture.width, texture.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  texture.pixels.data());
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -81,13 +81,15 @@ void releaseShadowOverflow() {
     textureTable.shadowOverflow.clear();
 }
 
-void uploadTexture(int32_t slot, bool wrapClamp) {
+void uploadMaskTexture(int32_t slot) {
     WindowTextur* found = slotTexture(slot);
     if (!found) return;
     WindowTextur& texture = *found;
     if (!holdsPicture(texture)) return;
     if (texture.glName == 0) glGenTextures(1, &texture.glName);
-    upload(texture, wrapClamp ? GL_CLAMP : GL_REPEAT);
+    // A grey mask keeps one channel of its picture in GL: a quarter of the
+    // memory, and the same texels once modulated.
+    upload(texture, GL_CLAMP, GL_LUMINANCE8);
     glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, kWhite);
 }
 
@@ -113,7 +115,8 @@ void flipAndUploadTexture(int32_t slot) {
         std::memcpy(top, bottom, rowBytes);
         std::memcpy(bottom, row.data(), rowBytes);
     }
-    uploadTexture(slot, false);
+    if (texture.glName == 0) glGenTextures(1, &texture.glName);
+    upload(texture, GL_REPEAT);
 }
 
 void bindWindowTexture(int32_t slot) {

@@ -78,6 +78,10 @@ TEST_F(ShadowFrame, ATowersShadowFallsAwayFromTheLight) {
     EXPECT_EQ(hexShadowState.shadowCache[0].textureSlot, kHighestShadowSlot);
     EXPECT_EQ(textureTable.windowTextures[kHighestShadowSlot].width, 128);
     EXPECT_EQ(darkestTexel(kHighestShadowSlot), 180);
+    // A grey mask is held in one channel.
+    GLint format = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+    EXPECT_EQ(format, GL_LUMINANCE8);
     EXPECT_GE(registeredShadowCount(5, 5), 1);
     EXPECT_GE(registeredShadowCount(4, 4) + registeredShadowCount(5, 4), 1);
     EXPECT_EQ(registeredShadowCount(6, 6), 0);
