@@ -1,0 +1,58 @@
+#pragma once
+// The computer player's state: the plan for the unit it moves and the
+// position search's queue, result list and visited table.
+
+#include <cstdint>
+#include <vector>
+
+// The longest path the search follows, and the room for its step codes.
+constexpr int32_t kMaxSearchSteps = 12;
+constexpr int32_t kStepCodeRoom = 14;
+// The visited table covers a window of 100 x 100 hexes around the unit, six
+// facings and sixteen levels.
+constexpr int32_t kSearchWindow = 100;
+constexpr int32_t kSearchWindowCentre = 50;
+constexpr int32_t kSearchFacings = 6;
+constexpr int32_t kSearchLevels = 16;
+constexpr int32_t kVisitedSize = kSearchWindow * kSearchWindow * kSearchFacings * kSearchLevels;
+
+// Pass modes of the search, as the move options name them.
+constexpr int32_t kPassWalk = 0;
+constexpr int32_t kPassRun = 1;
+constexpr int32_t kPassJump = 2;
+constexpr int32_t kPassInfantry = 3;
+
+// One position of the search: where the unit stands, with what left, and the
+// steps that lead there from its start.
+struct MoveNode {
+    MoveNode* next;
+    int32_t x;
+    int32_t y;
+    int32_t facing;
+    int32_t height;
+    int32_t pointsLeft;  // the position choice keeps its combined value here
+    int32_t stepCount;
+    int32_t stepCodes[kStepCodeRoom];
+    int32_t passMode;
+    int32_t startFacing;
+    float score;
+};
+
+// What the computer player decided for the unit it moves.
+struct ComputerTurn {
+    uint8_t standUpFirst;  // a prone mech that stands up before it moves
+};
+extern ComputerTurn computerTurn;
+
+// The search lives for one move: a FIFO of positions to expand, the list of
+// positions reached (newest first) and the table that finds them by place.
+struct PositionSearch {
+    MoveNode* queueHead;
+    MoveNode* queueTail;
+    MoveNode* results;
+    std::vector<MoveNode*> visited;
+    int32_t originX;  // the unit's hex + 50
+    int32_t originY;
+    int32_t passMode;
+};
+extern PositionSearch positionSearch;
