@@ -7,6 +7,25 @@
 
 struct UnitRecord;
 
+// ---- Unit and target ----
+
+// The first unit of the acting player's list that the player owns and that
+// has not acted this phase; none when all have.
+UnitRecord* firstUnmovedUnit();
+// Sets the unit's attitude from the goals of the map.
+void chooseAttitude(const UnitRecord* unit);
+// The range in hexes the unit wants to fight at, by its weapons and attitude.
+int32_t preferredRange(UnitRecord* unit);
+// The nearest unit of an enemy of the unit's owner in the acting player's
+// list; none when there is none.
+UnitRecord* lookForNextEnemy(const UnitRecord* unit);
+// The unit of the player's list nearest to (x, y) that belongs to the wanted
+// owner, or with 255 to a player who has this player as an enemy.
+UnitRecord* nearestUnit(int32_t player, int32_t wantedOwner, int32_t x, int32_t y);
+// The unit the goals send this one against, the enemy when none does; none
+// with goalHex set when the unit is to attack a building.
+UnitRecord* goalTarget(const UnitRecord* unit, UnitRecord* enemy);
+
 // ---- Position search ----
 
 // Lists every position the unit can reach this phase, walking, running and

@@ -38,9 +38,17 @@ struct MoveNode {
     float score;
 };
 
+// Attitudes: how close the unit means to fight.
+constexpr int32_t kAttitudeCloseIn = 0;
+constexpr int32_t kAttitudeShort = 1;
+constexpr int32_t kAttitudeMedium = 2;
+constexpr int32_t kAttitudeLong = 3;
+
 // What the computer player decided for the unit it moves.
 struct ComputerTurn {
+    int32_t attitude;
     uint8_t standUpFirst;  // a prone mech that stands up before it moves
+    int32_t goalHex[2];    // the building to attack when no unit is the target
 };
 extern ComputerTurn computerTurn;
 

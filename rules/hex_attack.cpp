@@ -37,23 +37,6 @@ int32_t minefieldDensity(int32_t item) {
     }
 }
 
-int32_t srmColumn(int32_t item) {
-    switch (item) {
-    case 39: case 77: return 0;
-    case 41: case 79: return 1;
-    default: return 2;
-    }
-}
-
-int32_t lrmColumn(int32_t item) {
-    switch (item) {
-    case 34: case 72: return 3;
-    case 35: case 73: return 4;
-    case 36: case 74: return 5;
-    default: return 6;
-    }
-}
-
 void layMinefieldOf(int32_t column, int32_t row, int32_t owner, int32_t item) {
     layMinefield(column, row, owner, minefieldDensity(item));
 }

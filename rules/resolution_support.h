@@ -91,5 +91,8 @@ bool isClusterLauncher(int32_t item);
 bool isStreakLauncher(int32_t item);
 bool isSrmLauncher(int32_t item);
 bool isLrmLauncher(int32_t item);
+// The columns of clusterHitsTable of a short- and a long-range launcher.
+int32_t srmColumn(int32_t item);
+int32_t lrmColumn(int32_t item);
 // The column of clusterHitsTable of an LB-X cannon; -1 for other items.
 int32_t lbxClusterColumn(int32_t item);

@@ -95,6 +95,23 @@ bool isSrmLauncher(int32_t item) {
 
 bool isLrmLauncher(int32_t item) { return inRange(item, 34, 37) || inRange(item, 72, 75); }
 
+int32_t srmColumn(int32_t item) {
+    switch (item) {
+    case 39: case 77: return 0;
+    case 41: case 79: return 1;
+    default: return 2;
+    }
+}
+
+int32_t lrmColumn(int32_t item) {
+    switch (item) {
+    case 34: case 72: return 3;
+    case 35: case 73: return 4;
+    case 36: case 74: return 5;
+    default: return 6;
+    }
+}
+
 int32_t lbxClusterColumn(int32_t item) {
     switch (item) {
     case 63: return 0;

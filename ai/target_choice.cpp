@@ -1,0 +1,229 @@
+// Which unit the computer player moves, how close it means to fight and
+// what it moves against: the nearest enemy, unless the map's goals say
+// otherwise.
+
+#include <algorithm>
+#include <cmath>
+
+#include "ai/ai.h"
+#include "platform/random.h"
+#include "rules/hexmap.h"
+#include "rules/intrusive_list.h"
+#include "rules/item_tables.h"
+#include "rules/resolution_support.h"
+#include "rules/rules.h"
+#include "rules/rules_state.h"
+#include "rules/unit_record.h"
+
+namespace {
+
+// Goal kinds; a goal's negative form is its kind + 128.
+constexpr int32_t kGoalUnit = 1;
+constexpr int32_t kGoalArea = 2;
+constexpr int32_t kGoalPlayer = 3;
+constexpr int32_t kGoalArea2 = 4;
+constexpr int32_t kGoalHex = 5;
+constexpr int32_t kNegated = 128;
+constexpr int32_t kAnyEnemyOwner = 255;
+
+// A parameter as the goal records number them: 1 to 5.
+int32_t parameter(const GoalRecord& goal, int32_t n) { return goal.parameters[n - 1]; }
+
+int32_t areaCentreX(const GoalRecord& goal) { return (parameter(goal, 1) + parameter(goal, 3)) / 2; }
+int32_t areaCentreY(const GoalRecord& goal) { return (parameter(goal, 2) + parameter(goal, 4)) / 2; }
+
+bool validPlayer(int32_t p) { return p >= 0 && p < kMaxPlayers; }
+
+// q is an enemy of p.
+bool isEnemy(int32_t p, int32_t q) { return validPlayer(p) && validPlayer(q) && seatState.enemyMatrix[p][q] != 0; }
+
+bool hasUnits(int32_t player) { return countPlayerUnits(player) > 0; }
+
+// Calls visit(goal) for each goal of the player in order until it returns true.
+template <class Visit>
+bool anyGoal(int32_t player, Visit visit) {
+    if (!validPlayer(player)) return false;
+    const int32_t count = std::min(goalState.goalCount[player], kMaxGoals);
+    for (int32_t i = 0; i < count; ++i)
+        if (visit(goalState.goalTable[player][i])) return true;
+    return false;
+}
+
+// The damage one option deals when its cluster roll is a 7.
+int32_t averageDamage(const AttackOption& option) {
+    constexpr int32_t kRollSeven = 7 - 2;
+    const int32_t item = option.item;
+    if (item == 39 || item == 77 || item == 41 || item == 79 || item == 42 || item == 81)
+        return clusterHitsTable[srmColumn(item)][kRollSeven] * 2;
+    if (isLrmLauncher(item)) return clusterHitsTable[lrmColumn(item)][kRollSeven];
+    const int32_t lbx = lbxClusterColumn(item);
+    if (lbx >= 0) return clusterHitsTable[lbx][kRollSeven];
+    return option.damage;
+}
+
+}  // namespace
+
+UnitRecord* firstUnmovedUnit() {
+    const int32_t player = phaseState.aktPlr;
+    if (player < 0 || player >= kUnitListCount) return nullptr;
+    for (UnitRecord* unit = unitState.unitLists[player]; unit; unit = listNext(*unit))
+        if (unit->owner == player && !unit->done) return unit;
+    return nullptr;
+}
+
+void chooseAttitude(const UnitRecord* unit) {
+    ComputerTurn& turn = computerTurn;
+    turn.attitude = gameRand() % 3;
+    const int32_t owner = unit->owner;
+    const bool holdsArea = anyGoal(owner, [](const GoalRecord& goal) {
+        return goal.kind == kGoalArea || goal.kind == kGoalArea2;
+    });
+    if (holdsArea) {
+        turn.attitude = kAttitudeCloseIn;
+        return;
+    }
+    // A unit that the goals name keeps its distance.
+    for (int32_t q = 0; q < kMaxPlayers; ++q) {
+        if (!hasUnits(q)) continue;
+        const bool named = anyGoal(q, [&](const GoalRecord& goal) {
+            const bool mine = (goal.kind == kGoalUnit && isEnemy(owner, q)) ||
+                              (goal.kind == kGoalUnit + kNegated && q == owner);
+            return mine && parameter(goal, 1) == unit->unitId;
+        });
+        if (named) {
+            turn.attitude = 2 + gameRand() % 2;
+            return;
+        }
+    }
+    for (int32_t q = 0; q < kMaxPlayers; ++q) {
+        if (!hasUnits(q)) continue;
+        const bool guarding = anyGoal(q, [&](const GoalRecord& goal) {
+            return (goal.kind == kGoalUnit + kNegated && isEnemy(owner, q)) || (goal.kind == kGoalUnit && q == owner) ||
+                   ((goal.kind == kGoalHex + kNegated || goal.kind == kGoalHex) && (isEnemy(owner, q) || q == owner));
+        });
+        if (guarding) {
+            turn.attitude = gameRand() % 2;
+            return;
+        }
+    }
+}
+
+int32_t preferredRange(UnitRecord* unit) {
+    if (unit->kind >= kUnitInfantryFirst) return 1;
+    listWeaponOptions(unit);
+    const int32_t attitude = computerTurn.attitude;
+    int32_t damage = 0;
+    int32_t weighted = 0;
+    for (int32_t i = 0; i < std::min(attackOptions.count, kAttackOptionRows); ++i) {
+        const AttackOption& option = attackOptions.rows[i];
+        const int32_t d = averageDamage(option);
+        damage += d;
+        int32_t range = 1;
+        if (option.item >= 16 && option.item <= 88 && attitude != kAttitudeCloseIn)
+            range = lookupWeaponRange(option.item, RangeRow(attitude));
+        weighted += d * range;
+    }
+    if (damage != 0) return weighted / damage;
+    return attitude != kAttitudeCloseIn ? 20 : 0;
+}
+
+UnitRecord* lookForNextEnemy(const UnitRecord* unit) {
+    logFormat("lookForNextEnemy in\n");
+    UnitRecord* nearest = nullptr;
+    const int32_t list = phaseState.aktPlr;
+    if (list >= 0 && list < kUnitListCount) {
+        double best = 10000.0;
+        for (UnitRecord* other = unitState.unitLists[list]; other; other = listNext(*other)) {
+            logFormat("habe %s, ist der Gegner von %s ?\n", other->typeName, unit->typeName);
+            if (!isEnemy(unit->owner, other->owner)) continue;
+            const double dx = unit->x - other->x;
+            const double dy = unit->y - other->y;
+            const double distance = std::sqrt(dx * dx + dy * dy);
+            logFormat("Klar ! Entfernung bei %f (letzte war %f)\n", distance, best);
+            if (distance < best) {
+                best = distance;
+                nearest = other;
+                logFormat("\xdc" "bernommen !\n");
+            }
+        }
+    }
+    if (nearest) logFormat("gebe zur\xfc" "ck: %s\n", nearest->typeName);
+    logFormat("lookForNextEnemy done\n");
+    return nearest;
+}
+
+UnitRecord* nearestUnit(int32_t player, int32_t wantedOwner, int32_t x, int32_t y) {
+    if (player < 0 || player >= kUnitListCount) return nullptr;
+    UnitRecord* nearest = nullptr;
+    int64_t best = 1000000;
+    for (UnitRecord* unit = unitState.unitLists[player]; unit; unit = listNext(*unit)) {
+        const bool wanted =
+            unit->owner == wantedOwner || (wantedOwner == kAnyEnemyOwner && isEnemy(unit->owner, player));
+        if (!wanted) continue;
+        const int64_t dx = unit->x - x;
+        const int64_t dy = unit->y - y;
+        if (dx * dx + dy * dy < best) {
+            best = dx * dx + dy * dy;
+            nearest = unit;
+        }
+    }
+    return nearest;
+}
+
+UnitRecord* goalTarget(const UnitRecord* unit, UnitRecord* enemy) {
+    const int32_t p = unit->owner;
+    UnitRecord* target = nullptr;
+    bool building = false;
+    // The player's own goals: a unit to go for, or a building to bring down.
+    anyGoal(p, [&](const GoalRecord& goal) {
+        if (goal.kind == kGoalUnit) target = findUnitById(parameter(goal, 1), p);
+        if (goal.kind == kGoalHex) {
+            const int32_t x = parameter(goal, 1), y = parameter(goal, 2);
+            const int32_t kind = isOnMap(x, y) ? terrainKind(mapState.hexGrid[x][y]) : -1;
+            if (kind >= terrainLightBuilding && kind <= terrainHardenedBuilding) {
+                computerTurn.goalHex[0] = x;
+                computerTurn.goalHex[1] = y;
+                building = true;
+            }
+        }
+        return target != nullptr || building;
+    });
+    if (building) return nullptr;
+    if (target) return target;
+    // An enemy's area to hold: go for who it sends there.
+    for (int32_t q = 0; q < kMaxPlayers && !target; ++q) {
+        if (!hasUnits(q) || !isEnemy(p, q)) continue;
+        anyGoal(q, [&](const GoalRecord& goal) {
+            if (goal.kind == kGoalArea || goal.kind == kGoalArea2)
+                target = nearestUnit(p, parameter(goal, 5), areaCentreX(goal), areaCentreY(goal));
+            return target != nullptr;
+        });
+    }
+    if (target) return target;
+    anyGoal(p, [&](const GoalRecord& goal) {
+        if (goal.kind == kGoalPlayer) target = nearestUnit(p, parameter(goal, 1), unit->x, unit->y);
+        if (goal.kind == kGoalArea + kNegated || goal.kind == kGoalArea2 + kNegated)
+            target = nearestUnit(p, parameter(goal, 5), areaCentreX(goal), areaCentreY(goal));
+        return target != nullptr;
+    });
+    if (target) return target;
+    // A unit or hex that somebody guards or hunts: the nearest unit around it.
+    for (int32_t q = 0; q < kMaxPlayers && !target; ++q) {
+        if (!hasUnits(q)) continue;
+        const int32_t owner = q == p ? kAnyEnemyOwner : q;
+        anyGoal(q, [&](const GoalRecord& goal) {
+            const bool unitGoal =
+                (goal.kind == kGoalUnit && isEnemy(p, q)) || (goal.kind == kGoalUnit + kNegated && q == p);
+            const bool hexGoal =
+                (goal.kind == kGoalHex && isEnemy(p, q)) || (goal.kind == kGoalHex + kNegated && q == p);
+            if (unitGoal) {
+                if (const UnitRecord* named = findUnitById(parameter(goal, 1), p))
+                    target = nearestUnit(p, owner, named->x, named->y);
+            } else if (hexGoal) {
+                target = nearestUnit(p, owner, parameter(goal, 1), parameter(goal, 2));
+            }
+            return target != nullptr;
+        });
+    }
+    return target ? target : enemy;
+}
