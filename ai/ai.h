@@ -51,3 +51,13 @@ void freePositionNodes();
 MoveNode* findPositionNode(int32_t x, int32_t y, int32_t facing, int32_t height);
 // Mechs may end on any hex; other units not in water.
 bool isHexSearchable(const UnitRecord* unit, int32_t x, int32_t y);
+
+// ---- Weapon choice ----
+
+// Tries every set of the attack options from row `first` on within the heat
+// left; a row's fire mode counts whether it is in the set being tried. The
+// best set's value and marks land in weaponChoice.
+void chooseWeaponSubset(int32_t first, int32_t heatLeft, float valueSoFar);
+// How much the goals make a target worth: 2.0, 1.0, 0.8 or 0.75.
+float attackValue(const UnitRecord* unit, const UnitRecord* target);
+

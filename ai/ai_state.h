@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "rules/rules_state.h"
+
 // The longest path the search follows, and the room for its step codes.
 constexpr int32_t kMaxSearchSteps = 12;
 constexpr int32_t kStepCodeRoom = 14;
@@ -64,3 +66,12 @@ struct PositionSearch {
     int32_t passMode;
 };
 extern PositionSearch positionSearch;
+
+// The weapon choice's search over the attack options: the best value found
+// and the include marks of the set that has it.
+struct WeaponChoice {
+    float bestValue;
+    int32_t bestSelection[kAttackOptionRows];
+};
+extern WeaponChoice weaponChoice;
+

@@ -227,3 +227,50 @@ UnitRecord* goalTarget(const UnitRecord* unit, UnitRecord* enemy) {
     }
     return target ? target : enemy;
 }
+
+float attackValue(const UnitRecord* unit, const UnitRecord* target) {
+    const int32_t p = unit->owner;
+    // Another unit than the target, near where a goal points.
+    auto elsewhere = [&](int32_t owner, int32_t x, int32_t y) {
+        const UnitRecord* nearest = nearestUnit(p, owner, x, y);
+        return nearest != nullptr && nearest != target;
+    };
+    const bool hunted = anyGoal(p, [&](const GoalRecord& goal) {
+        return goal.kind == kGoalUnit && parameter(goal, 1) == target->unitId;
+    });
+    if (hunted) return 2.0f;
+    for (int32_t q = 0; q < kMaxPlayers; ++q) {
+        if (!hasUnits(q) || !isEnemy(p, q)) continue;
+        const bool away = anyGoal(q, [&](const GoalRecord& goal) {
+            return (goal.kind == kGoalArea || goal.kind == kGoalArea2) &&
+                   elsewhere(parameter(goal, 5), areaCentreX(goal), areaCentreY(goal));
+        });
+        if (away) return 0.8f;
+    }
+    float own = 0.0f;
+    anyGoal(p, [&](const GoalRecord& goal) {
+        if (goal.kind == kGoalPlayer && parameter(goal, 1) != target->owner) own = 0.75f;
+        if ((goal.kind == kGoalArea + kNegated || goal.kind == kGoalArea2 + kNegated) &&
+            elsewhere(parameter(goal, 5), areaCentreX(goal), areaCentreY(goal)))
+            own = 0.8f;
+        return own != 0.0f;
+    });
+    if (own != 0.0f) return own;
+    for (int32_t q = 0; q < kMaxPlayers; ++q) {
+        if (!hasUnits(q)) continue;
+        const int32_t owner = q == p ? kAnyEnemyOwner : q;
+        const bool away = anyGoal(q, [&](const GoalRecord& goal) {
+            const bool unitGoal =
+                (goal.kind == kGoalUnit && isEnemy(p, q)) || (goal.kind == kGoalUnit + kNegated && q == p);
+            const bool hexGoal =
+                (goal.kind == kGoalHex && isEnemy(p, q)) || (goal.kind == kGoalHex + kNegated && q == p);
+            if (unitGoal) {
+                const UnitRecord* named = findUnitById(parameter(goal, 1), p);
+                return named != nullptr && elsewhere(owner, named->x, named->y);
+            }
+            return hexGoal && elsewhere(owner, parameter(goal, 1), parameter(goal, 2));
+        });
+        if (away) return 0.8f;
+    }
+    return 1.0f;
+}
