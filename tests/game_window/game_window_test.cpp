@@ -247,7 +247,10 @@ std::string readText(const fs::path& path) {
 int runChild(const fs::path& folder, int32_t saveTurn, const std::string& save, const std::string& load,
              const std::string& name) {
     std::ostringstream command;
-    command << "cd '" << folder.string() << "' && GORV_WINDOW_RUN='" << saveTurn << ' ' << save << ' ' << load << "' '"
+    // Mesa draws on the program's own thread: LeakSanitizer's check at exit
+    // stops every thread, and llvmpipe's workers sometimes crash its tracer.
+    command << "cd '" << folder.string() << "' && LP_NUM_THREADS=0 GORV_WINDOW_RUN='" << saveTurn << ' ' << save << ' '
+            << load << "' '"
             << fs::read_symlink("/proc/self/exe").string() << "' --gtest_filter=WindowRun.Child > '" << name
             << ".out' 2>&1";
     const int status = std::system(command.str().c_str());
