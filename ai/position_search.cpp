@@ -24,6 +24,11 @@ namespace {
 
 constexpr int32_t kInfoSlot = 0;
 
+// Foot infantry moves in the jumping pass, on its walking points.
+bool isFootInfantry(const UnitRecord* unit) {
+    return unit->kind == kUnitInfantryFirst || unit->kind == kUnitInfantryFirst + 1;
+}
+
 void showFrame() {
     if (presentationHooks.drawFrame) presentationHooks.drawFrame();
 }
@@ -84,35 +89,30 @@ struct PassCounts {
     int32_t examined = 0;
 };
 
-// Walking and running: every option to a hex without another unit leads to
-// a position, taken when it is new or reached with at least as many points.
-PassCounts expandGroundPass(const UnitRecord* unit, int32_t expected) {
+// Takes positions off the queue until it is empty; each one with points and
+// steps left is expanded by its move options (asked for with facing 0 when
+// jumping). `follow` records what an option reaches and returns whether the
+// option goes into the queue.
+template <class Follow>
+PassCounts expandPass(const UnitRecord* unit, int32_t expected, bool jumping, Follow follow) {
     PassCounts counts;
     Progress progress;
-    const int32_t mode = positionSearch.passMode;
     while (positionSearch.queueHead) {
         progress.show(counts.passes, expected);
         MoveNode& head = *positionSearch.queueHead;
         if (head.pointsLeft > 0 && head.stepCount < kMaxSearchSteps) {
             ++counts.examined;
             MoveOption options[kMaxMoveOptions];
-            const int32_t count = collectMoveOptions(unit, head.x, head.y, head.facing, head.height, mode,
-                                                     head.pointsLeft, head.stepCount > 0, options);
+            const int32_t count = collectMoveOptions(unit, head.x, head.y, jumping ? 0 : head.facing, head.height,
+                                                     positionSearch.passMode, head.pointsLeft, head.stepCount > 0,
+                                                     options);
             for (int32_t i = 0; i < count; ++i) {
                 const MoveOption& option = options[i];
-                if (isUnitAtHex(option.x, option.y, unit)) continue;
                 const int32_t points = head.pointsLeft - option.cost;
-                const int32_t known = isPositionKnown(option.x, option.y, option.facing, option.level, points);
                 head.stepCodes[head.stepCount] = option.code;
-                if (known == 0)
-                    addPositionNode(option.x, option.y, option.facing, option.level, points, head.stepCount + 1,
-                                    head.stepCodes, head.startFacing);
-                else if (known == 1)
-                    updatePositionNode(option.x, option.y, option.facing, option.level, points, head.stepCount + 1,
-                                       head.stepCodes, head.startFacing);
-                if (known == 2) continue;
-                enqueueMoveNode(option.x, option.y, option.facing, option.level, points, head.stepCount + 1,
-                                head.stepCodes, head.startFacing);
+                if (!follow(head, option, points)) continue;
+                enqueueMoveNode(option.x, option.y, jumping ? 0 : option.facing, option.level, points,
+                                head.stepCount + 1, head.stepCodes, head.startFacing);
                 ++expected;
             }
         }
@@ -122,46 +122,42 @@ PassCounts expandGroundPass(const UnitRecord* unit, int32_t expected) {
     return counts;
 }
 
+// Records the position as new or with the better path: 0 or 1 from
+// isPositionKnown; a new one only when `mayEnd`.
+void recordPosition(const MoveNode& head, const MoveOption& option, int32_t facing, int32_t points, int32_t known,
+                    bool mayEnd) {
+    if (known == 0 && mayEnd)
+        addPositionNode(option.x, option.y, facing, option.level, points, head.stepCount + 1, head.stepCodes,
+                        head.startFacing);
+    else if (known == 1)
+        updatePositionNode(option.x, option.y, facing, option.level, points, head.stepCount + 1, head.stepCodes,
+                           head.startFacing);
+}
+
+// Walking and running: every option to a hex without another unit leads to
+// a position, taken when it is new or reached with at least as many points.
+PassCounts expandGroundPass(const UnitRecord* unit, int32_t expected) {
+    return expandPass(unit, expected, false, [&](const MoveNode& head, const MoveOption& option, int32_t points) {
+        if (isUnitAtHex(option.x, option.y, unit)) return false;
+        const int32_t known = isPositionKnown(option.x, option.y, option.facing, option.level, points);
+        recordPosition(head, option, option.facing, points, known, true);
+        return known != 2;
+    });
+}
+
 // Jumping: the unit passes over other units and lands in any facing; the
 // queue carries the hexes, facing 0.
 PassCounts expandJumpPass(const UnitRecord* unit, int32_t expected) {
-    PassCounts counts;
-    Progress progress;
-    const int32_t mode = positionSearch.passMode;
-    while (positionSearch.queueHead) {
-        progress.show(counts.passes, expected);
-        MoveNode& head = *positionSearch.queueHead;
-        if (head.pointsLeft > 0 && head.stepCount < kMaxSearchSteps) {
-            ++counts.examined;
-            MoveOption options[kMaxMoveOptions];
-            const int32_t count = collectMoveOptions(unit, head.x, head.y, 0, head.height, mode, head.pointsLeft,
-                                                     head.stepCount > 0, options);
-            for (int32_t i = 0; i < count; ++i) {
-                const MoveOption& option = options[i];
-                const int32_t points = head.pointsLeft - option.cost;
-                head.stepCodes[head.stepCount] = option.code;
-                bool worthGoingOn = false;
-                for (int32_t facing = 0; facing < kSearchFacings; ++facing) {
-                    const int32_t known = isPositionKnown(option.x, option.y, facing, option.level, points);
-                    if (known == 0 && isHexSearchable(unit, option.x, option.y) &&
-                        !isUnitAtHex(option.x, option.y, unit))
-                        addPositionNode(option.x, option.y, facing, option.level, points, head.stepCount + 1,
-                                        head.stepCodes, head.startFacing);
-                    else if (known == 1)
-                        updatePositionNode(option.x, option.y, facing, option.level, points, head.stepCount + 1,
-                                           head.stepCodes, head.startFacing);
-                    worthGoingOn = worthGoingOn || known != 2;
-                }
-                if (!worthGoingOn) continue;
-                enqueueMoveNode(option.x, option.y, 0, option.level, points, head.stepCount + 1, head.stepCodes,
-                                head.startFacing);
-                ++expected;
-            }
+    return expandPass(unit, expected, true, [&](const MoveNode& head, const MoveOption& option, int32_t points) {
+        const bool mayEnd = isHexSearchable(unit, option.x, option.y) && !isUnitAtHex(option.x, option.y, unit);
+        bool worthGoingOn = false;
+        for (int32_t facing = 0; facing < kSearchFacings; ++facing) {
+            const int32_t known = isPositionKnown(option.x, option.y, facing, option.level, points);
+            recordPosition(head, option, facing, points, known, mayEnd);
+            worthGoingOn = worthGoingOn || known != 2;
         }
-        deleteFromQueue();
-        ++counts.passes;
-    }
-    return counts;
+        return worthGoingOn;
+    });
 }
 
 // A walking or running pass from the unit's hex.
@@ -197,9 +193,8 @@ void groundPass(const UnitRecord* unit, int32_t mode) {
 // The jumping pass; foot infantry takes it with its walking points.
 void jumpPass(const UnitRecord* unit) {
     logFormat("bestimme MaxBP\n");
-    const bool infantry = unit->kind == kUnitInfantryFirst || unit->kind == kUnitInfantryFirst + 1;
     int32_t points = 0;
-    if (infantry) {
+    if (isFootInfantry(unit)) {
         points = getAllBPs(unit, 0);
         positionSearch.passMode = kPassInfantry;
         drawTextureText(interfaceTextOf(87), 6, 80, 0, kInfoSlot);
@@ -233,9 +228,7 @@ void lookForPositions(const UnitRecord* unit) {
         groundPass(unit, kPassWalk);
         groundPass(unit, kPassRun);
     }
-    const bool jumps = unit->jumpPoints > 0 || unit->kind == kUnitInfantryFirst ||
-                       unit->kind == kUnitInfantryFirst + 1;
-    if (!computerTurn.standUpFirst && jumps) jumpPass(unit);
+    if (!computerTurn.standUpFirst && (unit->jumpPoints > 0 || isFootInfantry(unit))) jumpPass(unit);
     logFormat("lookForPositions done\n");
 }
 

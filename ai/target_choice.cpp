@@ -53,8 +53,7 @@ bool anyGoal(int32_t player, Visit visit) {
 int32_t averageDamage(const AttackOption& option) {
     constexpr int32_t kRollSeven = 7 - 2;
     const int32_t item = option.item;
-    if (item == 39 || item == 77 || item == 41 || item == 79 || item == 42 || item == 81)
-        return clusterHitsTable[srmColumn(item)][kRollSeven] * 2;
+    if (isSrmLauncher(item)) return clusterHitsTable[srmColumn(item)][kRollSeven] * 2;
     if (isLrmLauncher(item)) return clusterHitsTable[lrmColumn(item)][kRollSeven];
     const int32_t lbx = lbxClusterColumn(item);
     if (lbx >= 0) return clusterHitsTable[lbx][kRollSeven];
