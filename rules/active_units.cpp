@@ -29,7 +29,7 @@ bool doneInMovement(UnitRecord& unit) {
 }
 
 bool doneInReaction(const UnitRecord& unit) {
-    if (disabled(unit)) return true;
+    if (disabled(unit) || isComputerPlayer(unit.owner)) return true;
     if (unit.kind == kUnitMech) return marked(unit, kMarkProne);
     if (unit.kind >= kUnitInfantryFirst || unit.kind == kUnitVtol) return true;
     return isVehicleKind(unit.kind) && (unit.structure[kVehTurret] <= 0 || vehicleTurretLocked(unit) != 0);

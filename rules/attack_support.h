@@ -68,6 +68,66 @@ void removeAttackOption(int32_t index);
 void removeDeclaredRows(const UnitRecord& unit);
 void cutAttackOptions();
 
+// ---- To-hit numbers ----
+
+// A line of sight reaching this is blocked; so is a to-hit number.
+inline constexpr int32_t kToHitBlocked = 13;
+
+// The common modifier of an attack as its terms are added; with `explain`
+// each term writes its explanation line into shotInfoText.
+struct ToHitSum {
+    int32_t value = 0;
+    bool explain = true;
+    void line(int32_t text);
+    // The amount, with the text's line.
+    void add(int32_t amount, int32_t text);
+    // The amount, with a line that shows it (format: the amount, the text).
+    void addValue(const char* format, int32_t amount, int32_t text);
+};
+
+// The top of the levels a unit occupies: its eye height as attacker, the
+// height aimed at as target.
+int32_t unitTopLevel(const UnitRecord& unit);
+// A unit at this level of the hex stands in its water.
+bool standsInWater(int32_t x, int32_t y, int32_t level);
+// A building, a stunned or shut-down unit, or one without movement points.
+bool isImmobileTarget(const UnitRecord& target);
+// Sets attackSectorResult (0-3) for an attack from the bearing on the target.
+void attackSectorOf(const UnitRecord& target, int32_t bearing);
+
+// The terms of the common modifier.
+void addHexesMoved(ToHitSum& c, int32_t hexes);
+void addPlayerModifier(ToHitSum& c, const UnitRecord& attacker);
+// Whether the attacker's own terms count: the first row is a weapon, a
+// battle-armour or a physical attack.
+bool attackerModifiersApply();
+// The attacker's movement as a term of an attack on a unit or on a hex, or
+// left out.
+enum class MovementTerm { unitAttack, hexAttack, none };
+void addAttackerModifiers(ToHitSum& c, const UnitRecord& attacker, MovementTerm movement);
+
+// How the rows of one attack are judged; the attacks on units and on hexes,
+// and the estimates of attacks that have not happened, differ in these points.
+struct RowRules {
+    const UnitRecord* attacker = nullptr;
+    int32_t bearing = 0;
+    int32_t range = 0;
+    bool targetingComputer = false;
+    bool skipArcs = false;          // the attacker stands on the target hex
+    bool freeArcs = false;          // an attacker that may still turn: arms, torsos, legs, front, turret
+    bool adjacentBuilding = false;  // every row that passes gets to-hit 2
+    bool keepMinefieldShots = false;
+    bool noInfernoAgainstTroopers = false;
+    bool takeShotsOff = true;       // the marked shots leave the shots left
+    int32_t infantryColumnShift = 0;
+    int32_t physicalCorrection = 0;
+};
+
+// Gives every row its to-hit number, drops those that cannot hit, picks the
+// default fire modes (rows of one weapon share its ammunition in table
+// order) and returns the common modifier, at least 0.
+int32_t finishRows(ToHitSum& c, const RowRules& rules);
+
 // Shots of a weapon in a slot: 1 for a one-shot launcher, the ammunition
 // left for weapons that need it, kUnlimitedShots for the others.
 int32_t weaponShots(const UnitRecord& unit, const CriticalSlot& slot);

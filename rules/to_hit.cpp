@@ -14,8 +14,6 @@
 
 namespace {
 
-// A line of sight reaching 13 or more is blocked; so is a to-hit number.
-constexpr int32_t kBlocked = 13;
 constexpr int32_t kOutOfRange = 200;
 constexpr int32_t kOutOfReach = 100;
 // Infantry reach no further than this; the range table's last column serves
@@ -55,23 +53,6 @@ enum ShotText : int32_t {
     textSkidding = 539,
 };
 
-void appendTextLine(int32_t number) {
-    appendShotInfo(interfaceText(number));
-    appendShotInfo("\n");
-}
-
-void appendValueLine(const char* format, int32_t value, int32_t number) {
-    char line[200];
-    std::snprintf(line, sizeof line, format, value, interfaceText(number));
-    appendShotInfo(line);
-}
-
-// Adds a modifier with its plain explanation line.
-void addWithLine(int32_t& c, int32_t value, int32_t number) {
-    c += value;
-    appendTextLine(number);
-}
-
 bool isMarked(const UnitRecord& unit, int32_t mark) { return unit.statusMarks[mark] != 0; }
 
 int32_t saturate(int64_t v) {
@@ -79,47 +60,19 @@ int32_t saturate(int64_t v) {
                                                     std::numeric_limits<int32_t>::max()));
 }
 
-// The top of the levels a unit occupies: its eye height as attacker, the
-// height aimed at as target.
-int32_t unitTopLevel(const UnitRecord& unit) {
-    if (unit.kind == kUnitBuilding) return saturate(int64_t{unit.level} + unit.structure[1]);
-    int64_t top = int64_t{unit.level} + 1;
-    if (unit.kind == kUnitMech && !isMarked(unit, statusFlagIndex::prone)) ++top;
-    return saturate(top);
-}
-
 bool hexIsWater(int32_t x, int32_t y) {
     return isOnMap(x, y) && terrainKind(mapState.hexGrid[x][y]) == terrainWater;
-}
-
-bool standsInWater(const UnitRecord& unit) {
-    return hexIsWater(unit.x, unit.y) && unit.level == mapState.hexGrid[unit.x][unit.y].groundLevel;
 }
 
 bool sensorsDamaged(const UnitRecord& unit) {
     return unit.kind == kUnitMech && unit.slots[kLocHead][1].state >= 1;
 }
 
-void addHeatModifier(int32_t& c, int32_t heat) {
-    if (heat > 23) addWithLine(c, 4, textHeatFour);
-    else if (heat >= 17) addWithLine(c, 3, textHeatThree);
-    else if (heat >= 13) addWithLine(c, 2, textHeatTwo);
-    else if (heat >= 8) addWithLine(c, 1, textHeatOne);
-}
-
-void addHexesMoved(int32_t& c, int32_t hexes) {
-    if (hexes > 9) addWithLine(c, 4, textMovedTen);
-    else if (hexes >= 7) addWithLine(c, 3, textMovedSeven);
-    else if (hexes >= 5) addWithLine(c, 2, textMovedFive);
-    else if (hexes >= 3) addWithLine(c, 1, textMovedThree);
-}
-
-void addPlayerModifier(int32_t& c, const UnitRecord& attacker) {
-    if (!isPlayerIndex(attacker.owner)) return;
-    const int32_t modifier = seatState.playerToHitModifier[attacker.owner];
-    if (modifier == 0) return;
-    c += modifier;
-    appendValueLine(modifier < 0 ? "%d %s\n" : "+%d %s\n", modifier, textPlayerModifier);
+void addHeatModifier(ToHitSum& c, int32_t heat) {
+    if (heat > 23) c.add(4, textHeatFour);
+    else if (heat >= 17) c.add(3, textHeatThree);
+    else if (heat >= 13) c.add(2, textHeatTwo);
+    else if (heat >= 8) c.add(1, textHeatOne);
 }
 
 // The explanation of the attacker's own movement: mechs and kinds 8 and
@@ -133,36 +86,6 @@ int32_t movementText(const UnitRecord& attacker, int32_t mode) {
     case kMoveJump: return textJumping;
     default: return 0;
     }
-}
-
-// The attacker's part of the common modifier, taken only when the first row
-// is a weapon, battle-armour or physical attack. An attack on a hex shows no
-// movement line for kinds 8 and above and adds nothing extra for skidding.
-void addAttackerModifiers(int32_t& c, const UnitRecord& attacker, bool hexAttack) {
-    const int32_t first = attackOptions.rows[0].item;
-    if (first < 88) {
-        c += attacker.gunnerySkill;
-        appendValueLine("+%d %s\n", attacker.gunnerySkill, textGunnery);
-    }
-    if (attacker.kind == kUnitBattleArmour) {
-        c += 4;
-        appendValueLine("+%d %s\n", 4, textTrooperModifier);
-    }
-    const int32_t mode = attacker.moveMode;
-    c += mode;
-    if (mode == kMoveSkid && !hexAttack) c += 2;
-    const bool showLine = !hexAttack || (attacker.kind < kUnitBuilding && mode != kMoveSkid);
-    const int32_t line = movementText(attacker, mode);
-    if (showLine && line != 0) appendTextLine(line);
-    if (sensorsDamaged(attacker)) addWithLine(c, 2, textSensorsDamaged);
-    addHeatModifier(c, attacker.heat);
-    if (isMarked(attacker, statusFlagIndex::prone)) addWithLine(c, 2, textAttackerProne);
-}
-
-bool attackerModifiersApply() {
-    if (attackOptionRows() == 0) return false;
-    const int32_t first = attackOptions.rows[0].item;
-    return first < 88 || (first >= 140 && first != attackItem::infantryInferno);
 }
 
 // The angle between the bearing and a facing (with an offset for the side
@@ -245,27 +168,12 @@ int32_t armActuatorModifier(const UnitRecord& attacker, int32_t location) {
 // The item whose range rules a battle-armour attack 140-143 follows.
 constexpr int32_t battleArmourRangeItem[4] = {16, 44, 26, 39};
 
-// How the rows of one attack are judged; the attacks on units and on hexes
-// differ in these points.
-struct RowRules {
-    const UnitRecord* attacker;
-    int32_t bearing;
-    int32_t range;
-    bool targetingComputer;
-    bool skipArcs;          // the attacker stands on the target hex
-    bool adjacentBuilding;  // every row that passes gets to-hit 2
-    bool keepMinefieldShots;
-    bool noInfernoAgainstTroopers;
-    int32_t infantryColumnShift;
-    int32_t physicalCorrection;
-};
-
 // The to-hit number of a row that passed its tests; c may grow (infantry).
-int32_t rowToHit(AttackOption& row, int32_t& c, const RowRules& rules) {
+int32_t rowToHit(AttackOption& row, ToHitSum& c, const RowRules& rules) {
     const UnitRecord& attacker = *rules.attacker;
     const int32_t item = row.item;
     if (item < 88) {
-        int32_t t = c;
+        int32_t t = c.value;
         if (rules.targetingComputer && gainsFromTargetingComputer(item)) t -= 1;
         if (isPulseLaser(item)) t -= 2;
         if (isLbxCannon(item)) t -= 1;
@@ -273,23 +181,30 @@ int32_t rowToHit(AttackOption& row, int32_t& c, const RowRules& rules) {
         return withRange(t, item, rules.range);
     }
     if (item >= attackItem::battleArmourAttackFirst && item <= attackItem::battleArmourMissiles)
-        return withRange(c, battleArmourRangeItem[item - attackItem::battleArmourAttackFirst], rules.range);
-    if (isPhysicalAttack(item)) return row.toHit + c + rules.physicalCorrection;
+        return withRange(c.value, battleArmourRangeItem[item - attackItem::battleArmourAttackFirst], rules.range);
+    if (isPhysicalAttack(item)) return row.toHit + c.value + rules.physicalCorrection;
     if (item <= 139 || item == attackItem::infantryInferno) {
         if (rules.range > kInfantryMaxRange) return kOutOfReach;
         const int32_t entry =
             lookupInfantryRange(attacker.slots[0][0].item, rules.range + rules.infantryColumnShift);
-        c += entry;
-        appendValueLine("+%d %s\n", entry, textTrooperModifier);
-        return c;
+        c.addValue("+%d %s\n", entry, textTrooperModifier);
+        return c.value;
     }
     return kOutOfReach;
 }
 
 // A row fails when the target is outside its arc, out of a physical attack's
 // reach, or it has no shots it may fire at this target.
+// An attacker that has not acted yet may still turn: it passes the arc tests
+// of the locations that a turn brings to bear.
+bool turnsToBear(int32_t location) {
+    return (location >= kLocRightArm && location <= kLocLeftLeg) ||
+           location == rowLocation::vehicleFirst || location == rowLocation::emplacement;
+}
+
 bool rowFails(AttackOption& row, const RowRules& rules) {
-    if (!rules.skipArcs && outsideArc(*rules.attacker, row.location, rules.bearing)) return true;
+    const bool arcFree = rules.skipArcs || (rules.freeArcs && turnsToBear(row.location));
+    if (!arcFree && outsideArc(*rules.attacker, row.location, rules.bearing)) return true;
     if (isPhysicalAttack(row.item) && rules.range >= 2) return true;
     if (isLrm(row.item) && !rules.keepMinefieldShots) {
         row.altShots = 0;
@@ -310,16 +225,15 @@ int32_t specialFireMode(int32_t item) {
     return 0;
 }
 
-// Gives every row its to-hit number, drops those that cannot hit, picks the
-// default fire modes (rows of one weapon share its ammunition in table
-// order) and returns the common modifier.
-int32_t finishRows(int32_t c, const RowRules& rules) {
+}  // namespace
+
+int32_t finishRows(ToHitSum& c, const RowRules& rules) {
     for (int32_t i = 0; i < attackOptionRows();) {
         AttackOption& row = attackOptions.rows[i];
         const bool failed = rowFails(row, rules);
         int32_t t = failed ? kOutOfReach : rowToHit(row, c, rules);
         if (!failed && rules.adjacentBuilding) t = 2;
-        if (failed || t >= kBlocked) {
+        if (failed || t >= kToHitBlocked) {
             removeAttackOption(i);
             continue;
         }
@@ -339,27 +253,94 @@ int32_t finishRows(int32_t c, const RowRules& rules) {
         if (countDeclaredShots(row.item) < row.shotsTotal) row.fireMode = 1;
         else if (countSpecialModeShots(row.item) < row.altShotsTotal) row.fireMode = specialFireMode(row.item);
     }
-    for (int32_t i = 0; i < rows; ++i) {
+    for (int32_t i = 0; rules.takeShotsOff && i < rows; ++i) {
         AttackOption& row = attackOptions.rows[i];
         if (row.item >= attackItem::punch) continue;
         row.shots = row.shotsTotal - countDeclaredShots(row.item);
         row.altShots = row.altShotsTotal - countSpecialModeShots(row.item);
     }
-    return std::max(c, 0);
+    return std::max(c.value, 0);
 }
 
-// Sets attackSectorResult for an attack from the bearing on the target.
-void sectorOf(const UnitRecord& target, int32_t bearing) {
+void attackSectorOf(const UnitRecord& target, int32_t bearing) {
     if (target.kind == kUnitMech) attackSectorMech(bearing, target.torsoFacing);
     else attackSector(bearing, target.facing);
 }
 
-bool cannotMove(const UnitRecord& target) {
+bool isImmobileTarget(const UnitRecord& target) {
     return target.kind == kUnitBuilding || isMarked(target, statusFlagIndex::stunned) ||
            isMarked(target, statusFlagIndex::shutDown) || (target.walkPoints == 0 && target.jumpPoints == 0);
 }
 
-}  // namespace
+int32_t unitTopLevel(const UnitRecord& unit) {
+    if (unit.kind == kUnitBuilding) return saturate(int64_t{unit.level} + unit.structure[1]);
+    int64_t top = int64_t{unit.level} + 1;
+    if (unit.kind == kUnitMech && !isMarked(unit, statusFlagIndex::prone)) ++top;
+    return saturate(top);
+}
+
+bool standsInWater(int32_t x, int32_t y, int32_t level) {
+    return hexIsWater(x, y) && level == mapState.hexGrid[x][y].groundLevel;
+}
+
+void ToHitSum::line(int32_t text) {
+    if (!explain) return;
+    appendShotInfo(interfaceText(text));
+    appendShotInfo("\n");
+}
+
+void ToHitSum::add(int32_t amount, int32_t text) {
+    value += amount;
+    line(text);
+}
+
+void ToHitSum::addValue(const char* format, int32_t amount, int32_t text) {
+    value += amount;
+    if (!explain) return;
+    char shown[200];
+    std::snprintf(shown, sizeof shown, format, amount, interfaceText(text));
+    appendShotInfo(shown);
+}
+
+void addHexesMoved(ToHitSum& c, int32_t hexes) {
+    if (hexes > 9) c.add(4, textMovedTen);
+    else if (hexes >= 7) c.add(3, textMovedSeven);
+    else if (hexes >= 5) c.add(2, textMovedFive);
+    else if (hexes >= 3) c.add(1, textMovedThree);
+}
+
+void addPlayerModifier(ToHitSum& c, const UnitRecord& attacker) {
+    if (!isPlayerIndex(attacker.owner)) return;
+    const int32_t modifier = seatState.playerToHitModifier[attacker.owner];
+    if (modifier == 0) return;
+    c.addValue(modifier < 0 ? "%d %s\n" : "+%d %s\n", modifier, textPlayerModifier);
+}
+
+// An attack on a hex shows no movement line for kinds 8 and above and adds
+// nothing extra for skidding.
+void addAttackerModifiers(ToHitSum& c, const UnitRecord& attacker, MovementTerm movement) {
+    const int32_t first = attackOptions.rows[0].item;
+    if (first < 88) c.addValue("+%d %s\n", attacker.gunnerySkill, textGunnery);
+    if (attacker.kind == kUnitBattleArmour) c.addValue("+%d %s\n", 4, textTrooperModifier);
+    if (movement != MovementTerm::none) {
+        const bool hexAttack = movement == MovementTerm::hexAttack;
+        const int32_t mode = attacker.moveMode;
+        c.value += mode;
+        if (mode == kMoveSkid && !hexAttack) c.value += 2;
+        const bool showLine = !hexAttack || (attacker.kind < kUnitBuilding && mode != kMoveSkid);
+        const int32_t text = movementText(attacker, mode);
+        if (showLine && text != 0) c.line(text);
+    }
+    if (sensorsDamaged(attacker)) c.add(2, textSensorsDamaged);
+    addHeatModifier(c, attacker.heat);
+    if (isMarked(attacker, statusFlagIndex::prone)) c.add(2, textAttackerProne);
+}
+
+bool attackerModifiersApply() {
+    if (attackOptionRows() == 0) return false;
+    const int32_t first = attackOptions.rows[0].item;
+    return first < 88 || (first >= 140 && first != attackItem::infantryInferno);
+}
 
 ShotInfoState shotInfoState;
 
@@ -387,39 +368,39 @@ int32_t computeToHit(UnitRecord* attacker, UnitRecord* target, int32_t primary) 
     int32_t range = 0;
     int32_t m = checkLineOfSight(a.x, a.y, eye, t.x, t.y, unitTopLevel(t), 1, bearing, range, mayBeInside);
     int32_t coverOffset = 0;
-    if (m >= kBlocked && t.kind == kUnitMech && !isMarked(t, statusFlagIndex::prone)) {
+    if (m >= kToHitBlocked && t.kind == kUnitMech && !isMarked(t, statusFlagIndex::prone)) {
         m = checkLineOfSight(a.x, a.y, eye, t.x, t.y, legs, 1, bearing, range, mayBeInside);
-        if (m < kBlocked) coverOffset = 8;
+        if (m < kToHitBlocked) coverOffset = 8;
     }
-    if (m >= kBlocked) {
+    if (m >= kToHitBlocked) {
         clearAttackOptions();
         return 0;
     }
     if (coverOffset == 0 && !hasLineOfSight(a.x, a.y, eye, t.x, t.y, legs, 0, 1)) coverOffset = 4;
-    sectorOf(t, bearing);
+    attackSectorOf(t, bearing);
 
-    int32_t c = m;
-    if (standsInWater(a)) addWithLine(c, 1, textAttackerInWater);
-    if (standsInWater(t)) addWithLine(c, -1, textTargetInWater);
+    ToHitSum c{m, true};
+    if (standsInWater(a.x, a.y, a.level)) c.add(1, textAttackerInWater);
+    if (standsInWater(t.x, t.y, t.level)) c.add(-1, textTargetInWater);
     if (coverOffset != 0) {
-        addWithLine(c, 3, textPartialCover);
+        c.add(3, textPartialCover);
         shotInfoState.attackSectorResult += coverOffset;
     }
     if (isMarked(t, statusFlagIndex::prone)) {
-        if (range == 1) addWithLine(c, -2, textProneAdjacent);
-        else addWithLine(c, 1, textProneFar);
+        if (range == 1) c.add(-2, textProneAdjacent);
+        else c.add(1, textProneFar);
     }
-    if (primary == 0) addWithLine(c, 1, textSecondaryTarget);
-    if (cannotMove(t)) addWithLine(c, -4, textImmobile);
-    if (t.moveMode == kMoveSkid) addWithLine(c, 2, textSkidding);
-    else if (t.moveMode == kMoveJump) addWithLine(c, 1, textJumped);
+    if (primary == 0) c.add(1, textSecondaryTarget);
+    if (isImmobileTarget(t)) c.add(-4, textImmobile);
+    if (t.moveMode == kMoveSkid) c.add(2, textSkidding);
+    else if (t.moveMode == kMoveJump) c.add(1, textJumped);
     addHexesMoved(c, t.hexesMoved);
-    if (t.kind == kUnitBattleArmour && a.kind < kUnitInfantryFirst) addWithLine(c, 1, textBattleArmourTarget);
+    if (t.kind == kUnitBattleArmour && a.kind < kUnitInfantryFirst) c.add(1, textBattleArmourTarget);
     addPlayerModifier(c, a);
     const bool firstIsWeapon = attackOptionRows() > 0 && attackOptions.rows[0].item < 88;
-    if (attackerModifiersApply()) addAttackerModifiers(c, a, false);
+    if (attackerModifiersApply()) addAttackerModifiers(c, a, MovementTerm::unitAttack);
     const bool adjacentBuilding = t.kind == kUnitBuilding && range == 1;
-    if (adjacentBuilding) appendTextLine(textBuildingAdjacent);
+    if (adjacentBuilding) c.line(textBuildingAdjacent);
 
     RowRules rules{};
     rules.attacker = attacker;
@@ -441,19 +422,19 @@ int32_t computePhysicalToHit(UnitRecord* attacker, UnitRecord* target, int32_t& 
     int32_t range = 0;
     checkLineOfSight(a.x, a.y, unitTopLevel(a), t.x, t.y, unitTopLevel(t), 0, bearing, range,
                      t.kind < kUnitInfantryFirst ? 1 : 0);
-    sectorOf(t, bearing);
+    attackSectorOf(t, bearing);
     sector = shotInfoState.attackSectorResult;
 
-    int32_t toHit = 5;
+    ToHitSum toHit{5, true};
     if (t.kind == kUnitBuilding || isMarked(t, statusFlagIndex::stunned) || isMarked(t, statusFlagIndex::shutDown))
-        addWithLine(toHit, -4, textImmobile);
-    if (t.moveMode == kMoveJump) addWithLine(toHit, 1, textJumped);
+        toHit.add(-4, textImmobile);
+    if (t.moveMode == kMoveJump) toHit.add(1, textJumped);
     addHexesMoved(toHit, t.hexesMoved);
     addPlayerModifier(toHit, a);
-    toHit += a.moveMode;
-    if (sensorsDamaged(a)) addWithLine(toHit, 2, textSensorsDamaged);
+    toHit.value += a.moveMode;
+    if (sensorsDamaged(a)) toHit.add(2, textSensorsDamaged);
     addHeatModifier(toHit, a.heat);
-    return toHit;
+    return toHit.value;
 }
 
 int32_t computeHexToHit(UnitRecord* attacker, int32_t x, int32_t y, int32_t primary, int32_t hexKind) {
@@ -471,21 +452,21 @@ int32_t computeHexToHit(UnitRecord* attacker, int32_t x, int32_t y, int32_t prim
     int32_t bearing = 0;
     int32_t range = 0;
     const int32_t m = checkLineOfSight(a.x, a.y, eye, x, y, height, 1, bearing, range, 1);
-    if (m >= kBlocked) {
+    if (m >= kToHitBlocked) {
         clearAttackOptions();
         return 0;
     }
     const bool partialCover = !hasLineOfSight(a.x, a.y, eye, x, y, saturate(int64_t{cell.groundLevel} + 1), 0, 1);
 
-    int32_t c = m;
-    if (hexIsWater(a.x, a.y)) addWithLine(c, 1, textAttackerInWater);
-    if (partialCover) addWithLine(c, 3, textPartialCover);
-    if (primary == 0) addWithLine(c, 1, textSecondaryTarget);
-    addWithLine(c, -4, textImmobile);
+    ToHitSum c{m, true};
+    if (hexIsWater(a.x, a.y)) c.add(1, textAttackerInWater);
+    if (partialCover) c.add(3, textPartialCover);
+    if (primary == 0) c.add(1, textSecondaryTarget);
+    c.add(-4, textImmobile);
     addPlayerModifier(c, a);
-    if (attackerModifiersApply()) addAttackerModifiers(c, a, true);
+    if (attackerModifiersApply()) addAttackerModifiers(c, a, MovementTerm::hexAttack);
     const bool adjacentBuilding = hexKind == 0 && range == 1;
-    if (adjacentBuilding) appendTextLine(textBuildingAdjacent);
+    if (adjacentBuilding) c.line(textBuildingAdjacent);
 
     RowRules rules{};
     rules.attacker = attacker;

@@ -83,7 +83,11 @@ void endGame() {
 void letComputerAct() {
     int32_t mode = phaseState.GameMode;
     bool computerPhase = mode == kModeMovement || mode == kModeWeaponDeclaration || mode == kModeDeployment;
-    if (computerPhase && isComputerPlayer(phaseState.aktPlr)) interfaceState.computerMayAct = 1;
+    // In a network game each machine acts for the computer seats it plays;
+    // their moves and declarations reach the others as a person's do.
+    const int32_t acting = phaseState.aktPlr;
+    const bool here = !isNetworkGame() || isLocalPlayer(acting);
+    if (computerPhase && isComputerPlayer(acting) && here) interfaceState.computerMayAct = 1;
 }
 
 // In deployment every machine places its own units; when none is left here

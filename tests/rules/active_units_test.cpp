@@ -60,6 +60,8 @@ const MarkCase kMarkCases[] = {
          vehicleTurretLocked(u) = 1;
      },
      noWorld, 1, 0},
+    // A computer seat twists no torso: its weapon choice sets the torso facing.
+    {"ReactionComputerPlayer", 2, nothing, [] { seatState.computerPlayers[0] = 1; }, 1, 0},
     {"ReactionVtol", 2, [](UnitRecord& u) { u.kind = kUnitVtol; u.structure[kVehTurret] = 3; }, noWorld, 1, 0},
     {"ReactionInfantry", 2, [](UnitRecord& u) { u.kind = kUnitInfantryFirst; }, noWorld, 1, 0},
     // Weapon declaration: a unit without anything to fire is done.

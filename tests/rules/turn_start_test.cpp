@@ -246,21 +246,30 @@ TEST_F(TurnStartTest, NobodyLeftEndsTheGameOnTheJoinerAndTheHostToo) {
     EXPECT_EQ(countCalls("sendServerOk(35)"), 1) << "the joiners learn of the end from the go-ahead";
 }
 
+// In a network game only the machine that plays the computer seat acts for it.
 TEST_F(TurnStartTest, ComputerMayActInMovementWeaponsAndDeployment) {
     struct Case {
         int32_t mode;
+        bool network;
+        uint8_t seatHere;
         uint8_t mayAct;
     };
-    for (Case c : {Case{kModeMovement, 1}, Case{kModeWeaponDeclaration, 1}, Case{kModeReaction, 0}}) {
+    for (Case c : {Case{kModeMovement, false, 0, 1}, Case{kModeWeaponDeclaration, false, 0, 1},
+                   Case{kModeReaction, false, 0, 0}, Case{kModeMovement, true, 1, 1},
+                   Case{kModeMovement, true, 0, 0}}) {
         clearWorld();
         fillCallTables();
         setOrder({0});
         armWithLaser(*addUnit(1000, 0));
+        seatState.localPlayers[0] = c.seatHere;
+        seatState.optionFlags[kOptMovmentActsAtOnce] = 1;  // the unit acts on every machine
         setAllAktiveUnitsOn(c.mode);
         seatState.computerPlayers[0] = 1;
+        netRole.isServer = c.network ? 1 : 0;
         phaseState.GameMode = c.mode;
         startUpPlayer();
-        EXPECT_EQ(interfaceState.computerMayAct, c.mayAct) << "mode " << c.mode;
+        netRole.isServer = 0;
+        EXPECT_EQ(interfaceState.computerMayAct, c.mayAct) << "mode " << c.mode << " network " << c.network;
     }
 }
 
