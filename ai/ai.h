@@ -52,6 +52,33 @@ MoveNode* findPositionNode(int32_t x, int32_t y, int32_t facing, int32_t height)
 // Mechs may end on any hex; other units not in water.
 bool isHexSearchable(const UnitRecord* unit, int32_t x, int32_t y);
 
+// ---- Position scoring and choice ----
+
+// The attack options' damage replaced by the expected damage of ids 16-88.
+void useExpectedDamage();
+// The sum over the rows that fire of damage x the odds of the to-hit number.
+float optionsExpectedDamage();
+// The enemy's weapons (listed in attackOptions) with their to-hit numbers
+// against the unit standing at the place, and the side table for its six
+// facings.
+void estimateEnemyToHit(const UnitRecord* enemy, int32_t unitKind, int32_t x, int32_t y, int32_t height,
+                        int32_t movedHexes);
+// The unit's weapons (listed) against the target from the place and facing,
+// and the side of the target they hit.
+void estimateOwnToHit(int32_t x, int32_t y, int32_t height, int32_t facing, const UnitRecord* unit,
+                      const UnitRecord* target);
+// The same against the building hex computerTurn.goalHex.
+void estimateOwnToHitAny(int32_t x, int32_t y, int32_t height, int32_t facing, const UnitRecord* unit);
+// The passes that set and add to each found position's score.
+void scoreEnemyThreat(const UnitRecord* unit);
+void scoreOwnAttack(const UnitRecord* unit, const UnitRecord* target);
+void scoreOwnAttackAny(const UnitRecord* unit);
+// The goals' part of the scores; may move the goal point.
+void applyGoalScores(int32_t& goalX, int32_t& goalY);
+// The best position by score and distance from the preferred range, drawn
+// among equals; none when the search found none.
+MoveNode* choosePosition(const UnitRecord* target, int32_t range);
+
 // ---- Weapon choice ----
 
 // Tries every set of the attack options from row `first` on within the heat

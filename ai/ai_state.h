@@ -67,6 +67,16 @@ struct PositionSearch {
 };
 extern PositionSearch positionSearch;
 
+// What the to-hit estimates leave for the scores: for each facing of the
+// unit the side the enemy being estimated hits, and the side of the target
+// the unit's own attack hits (0 front, 1 left, 2 rear, 3 right; 0 where
+// the line is blocked).
+struct PositionScoring {
+    int32_t sideTable[kSearchFacings];
+    int32_t ownAttackSide;
+};
+extern PositionScoring positionScoring;
+
 // The weapon choice's search over the attack options: the best value found
 // and the include marks of the set that has it.
 struct WeaponChoice {

@@ -1,0 +1,40 @@
+#pragma once
+// What the computer player's stages share: the goals as they read them.
+
+#include <algorithm>
+#include <cstdint>
+
+#include "rules/rules.h"
+#include "rules/rules_state.h"
+
+// Goal kinds; a goal's negative form is its kind + 128.
+inline constexpr int32_t kGoalUnit = 1;
+inline constexpr int32_t kGoalArea = 2;
+inline constexpr int32_t kGoalPlayer = 3;
+inline constexpr int32_t kGoalArea2 = 4;
+inline constexpr int32_t kGoalHex = 5;
+inline constexpr int32_t kNegated = 128;
+inline constexpr int32_t kAnyEnemyOwner = 255;
+
+// A parameter as the goal records number them: 1 to 5.
+inline int32_t parameter(const GoalRecord& goal, int32_t n) { return goal.parameters[n - 1]; }
+
+inline int32_t areaCentreX(const GoalRecord& goal) { return (parameter(goal, 1) + parameter(goal, 3)) / 2; }
+inline int32_t areaCentreY(const GoalRecord& goal) { return (parameter(goal, 2) + parameter(goal, 4)) / 2; }
+
+inline bool validPlayer(int32_t p) { return p >= 0 && p < kMaxPlayers; }
+
+// q is an enemy of p.
+inline bool isEnemy(int32_t p, int32_t q) { return validPlayer(p) && validPlayer(q) && seatState.enemyMatrix[p][q] != 0; }
+
+inline bool hasUnits(int32_t player) { return countPlayerUnits(player) > 0; }
+
+// Calls visit(goal) for each goal of the player in order until it returns true.
+template <class Visit>
+bool anyGoal(int32_t player, Visit visit) {
+    if (!validPlayer(player)) return false;
+    const int32_t count = std::min(goalState.goalCount[player], kMaxGoals);
+    for (int32_t i = 0; i < count; ++i)
+        if (visit(goalState.goalTable[player][i])) return true;
+    return false;
+}
