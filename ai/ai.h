@@ -7,6 +7,15 @@
 
 struct UnitRecord;
 
+// ---- The game loop's entries ----
+
+// Moves the acting player's first unit that has not moved.
+void moveComp();
+// Declares the attacks of the acting player's first unit not done.
+void fireComp();
+// Ends the acting player's deployment: its units keep their start hexes.
+void endCompPhase();
+
 // ---- Unit and target ----
 
 // The first unit of the acting player's list that the player owns and that
@@ -85,6 +94,10 @@ MoveNode* choosePosition(const UnitRecord* target, int32_t range);
 // left; a row's fire mode counts whether it is in the set being tried. The
 // best set's value and marks land in weaponChoice.
 void chooseWeaponSubset(int32_t first, int32_t heatLeft, float valueSoFar);
+// Declares the unit's attacks in block 0: the most valuable set of weapons
+// against the enemies and the player's buildings to bring down, with the
+// torso facing it needs; false when nothing was declared.
+bool chooseWeapons(UnitRecord* unit);
 // How much the goals make a target worth: 2.0, 1.0, 0.8 or 0.75.
 float attackValue(const UnitRecord* unit, const UnitRecord* target);
 

@@ -9,6 +9,7 @@
 
 #include "ai/ai.h"
 #include "datafiles/datafiles.h"
+#include "platform/clock.h"
 #include "platform/messagebox.h"
 #include "render/render.h"
 #include "render/render_paint.h"
@@ -70,9 +71,14 @@ void setOrigin(const UnitRecord* unit) {
     positionSearch.originY = unit->y + kSearchWindowCentre;
 }
 
-// The search's progress bar under the stage texts of the info window.
+// The search's progress bar under the stage texts of the info window. It
+// grows with every pass; a frame shows it at most every 100 ms, which is
+// as smooth as the eye needs and leaves the time to the search.
 struct Progress {
+    static constexpr uint32_t kFrameInterval = 100;
     int32_t drawnTo = 0;
+    bool shown = false;
+    uint32_t shownAt = 0;
 
     void show(int32_t passes, int32_t expected) {
         const int32_t end = passes * 244 / std::max(expected, 1) + 6;
@@ -80,6 +86,10 @@ struct Progress {
         drawnTo = end;
         fillTextureRect(kInfoSlot, 6, 92, end, 93, 0, 255, 255);
         if (end != 250) fillTextureRect(kInfoSlot, end + 1, 92, 250, 93, 0, 0, 0);
+        const uint32_t now = timeGetTime();
+        if (shown && now - shownAt < kFrameInterval) return;
+        shown = true;
+        shownAt = now;
         showFrame();
     }
 };

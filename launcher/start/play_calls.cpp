@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "ai/ai.h"
 #include "datafiles/datafiles.h"
 #include "datafiles/datafiles_state.h"
 #include "gameloop/gameloop.h"
@@ -67,6 +68,9 @@ void installPlayCalls() {
     launcherCalls.startZone = startZone;
     launcherOptionCalls.statusBarTransparent = [] { return optionOn(kOptStatusBarTransparent); };
     gameLoopUpCalls.SaveDialog1 = SaveDialog1;
+    gameLoopUpCalls.moveComp = moveComp;
+    gameLoopUpCalls.fireComp = fireComp;
+    gameLoopUpCalls.endCompPhase = endCompPhase;
 }
 
 void loadStartData() {

@@ -41,6 +41,9 @@ struct ChildRun {
     int32_t saveTurn;
     std::string savePath;
     std::string loadPath;   // a saved game, a map of the maps folder, or empty: the duel map
+    int32_t computerSeats = 0;   // a mask of players; -1: every seat the map defines
+    int32_t seed = 20261212;
+    int32_t turnLimit = 0;       // the game fails past this turn; 0: no limit
 };
 
 uint32_t fakeClock = 100000;
@@ -70,8 +73,19 @@ void execute(const ScriptInput& input) {
     }
 }
 
+int32_t envNumber(const char* name, int32_t fallback) {
+    const char* text = std::getenv(name);
+    return text && *text ? std::atoi(text) : fallback;
+}
+
 void scriptStep() {
     fakeClock += uint32_t(frameMs);
+    static const int32_t turnLimit = envNumber("GORV_TURN_LIMIT", 0);
+    if (turnLimit > 0 && phaseState.turnNumber > turnLimit) {
+        std::fprintf(stderr, "The game passed turn %d: turn %d, GameMode %d.\n", turnLimit, phaseState.turnNumber,
+                     phaseState.GameMode);
+        std::exit(4);
+    }
     const ScriptInput input = player->next();
     static int32_t shownMode = -1;
     // The acting player as the game's start left it, before the first turn.
@@ -82,7 +96,8 @@ void scriptStep() {
     }
     execute(input);
     if (player->steps > kStepLimit) {
-        std::fprintf(stderr, "The scripted game did not end.\n");
+        std::fprintf(stderr, "The scripted game did not end: turn %d, GameMode %d.\n", phaseState.turnNumber,
+                     phaseState.GameMode);
         std::exit(3);
     }
 }
@@ -104,8 +119,10 @@ std::string readText(const fs::path& path) {
 // A run of the program in a process of its own; its log is kept under name.
 int runChild(const fs::path& folder, const ChildRun& run, const std::string& name) {
     std::ostringstream command;
-    command << "cd '" << folder.string() << "' && GORV_SCRIPTED_RUN='" << run.frameMs << ' ' << run.saveTurn << ' '
-            << run.savePath << ' ' << run.loadPath << "' '" << fs::read_symlink("/proc/self/exe").string()
+    command << "cd '" << folder.string() << "' && GORV_COMPUTER_SEATS=" << run.computerSeats
+            << " GORV_START_SEED=" << run.seed << " GORV_TURN_LIMIT=" << run.turnLimit << " GORV_SCRIPTED_RUN='"
+            << run.frameMs << ' ' << run.saveTurn << ' ' << run.savePath << ' ' << run.loadPath << "' '"
+            << fs::read_symlink("/proc/self/exe").string()
             << "' --gtest_filter=ScriptedRun.Child > '" << name << ".out' 2>&1";
     const int status = std::system(command.str().c_str());
     fs::rename(folder / "log.txt", folder / (name + ".log"));
@@ -163,7 +180,7 @@ TEST(ScriptedRun, Child) {
     frameMs = run.frameMs;
     savePath = run.savePath;
     setClockSource([] { return fakeClock; });
-    setStartSeedSource([] { return 20261212u; });
+    setStartSeedSource([] { return uint32_t(envNumber("GORV_START_SEED", 20261212)); });
     setMessageBoxHandler([](const std::string& caption, const std::string& text) {
         std::fprintf(stderr, "message box %s: %s\n", caption.c_str(), text.c_str());
     });
@@ -184,6 +201,14 @@ TEST(ScriptedRun, Child) {
         ASSERT_TRUE(loadMapData(gameFileState.currentFileName));
         seatState.localPlayers[0] = seatState.localPlayers[1] = 1;
         seatState.optionFlags[kOptWindowed] = 1;
+    }
+    // Seats the computer plays: a mask of players, or -1 for every seat.
+    const int32_t computerSeats = envNumber("GORV_COMPUTER_SEATS", 0);
+    for (int32_t p = 0; p < kMaxPlayers; ++p) {
+        const bool seat = computerSeats == -1 ? seatState.localPlayers[p] != 0 : ((computerSeats >> p) & 1) != 0;
+        if (!seat) continue;
+        seatState.computerPlayers[p] = 1;
+        seatState.localPlayers[p] = 1;
     }
     EXPECT_EQ(runGame(), 0);
     EXPECT_EQ(script.saved(), run.saveTurn > 0);
@@ -309,4 +334,92 @@ TEST_F(GameRun, AMissingOrDamagedTextTableEndsTheProgramWithTheReason) {
             ::testing::ExitedWithCode(1), std::string("Error at loading texts!: ") + c.reason)
             << c.what;
     }
+}
+
+// ---- Games the computer plays ----
+
+// The winners the child printed, as four digits.
+std::string winnersOf(const std::string& out) {
+    const std::size_t at = out.find("winners ");
+    return at == std::string::npos ? "" : out.substr(at + 8, 4);
+}
+
+// Every seat of the map a computer seat: the game ends by the map's goals
+// (or, on the demo map, by its own leave) within the stated turns.
+struct ComputerMap {
+    const char* map;
+    int32_t turnLimit;
+};
+
+class ComputerGame : public GameRun, public ::testing::WithParamInterface<ComputerMap> {};
+
+TEST_P(ComputerGame, EverySeatAComputerSeatPlaysTheMapToItsEnd) {
+    const ComputerMap& c = GetParam();
+    ChildRun run{35, 0, "maps/unused.sav", std::string(c.map) + ".map"};
+    run.computerSeats = -1;
+    run.turnLimit = c.turnLimit;
+    ASSERT_EQ(runChild(folder, run, "computer"), 0) << readText(folder / "computer.out");
+    const std::string log = readText(folder / "computer.log");
+    for (const char* bad : {"PROBLEME", "ERROR"}) EXPECT_EQ(log.find(bad), std::string::npos) << c.map << " logs " << bad;
+    const std::string out = readText(folder / "computer.out");
+    const std::string winners = winnersOf(out);
+    if (std::string(c.map) == "demo") {
+        EXPECT_NE(out.find("mode 48"), std::string::npos) << "the demo plays its sequence";
+        return;
+    }
+    EXPECT_NE(log.find("moveComp done"), std::string::npos);
+    EXPECT_NE(log.find("fireComp done"), std::string::npos);
+    const bool noSideLeft = log.find("kein Spieler mehr im Spiel") != std::string::npos;
+    EXPECT_TRUE(winners.find('1') != std::string::npos || noSideLeft) << c.map << " winners " << winners;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMap, ComputerGame,
+                         ::testing::Values(ComputerMap{"duell", 80}, ComputerMap{"festung", 30},
+                                           ComputerMap{"schlacht", 80}, ComputerMap{"demo", 1},
+                                           ComputerMap{"flusstal", 80}),
+                         [](const ::testing::TestParamInfo<ComputerMap>& info) { return std::string(info.param.map); });
+
+// The computer's choices read neither the clock nor the frames: from one
+// seed a game is the same at any frame rate, and another seed plays another.
+TEST_F(GameRun, ComputerGamesFromOneSeedAreTheSameAtAnyFrameRate) {
+    for (const char* map : {"duell.map", "flusstal.map"}) {
+        auto play = [&](int32_t frame, int32_t seed, const std::string& name) {
+            ChildRun run{frame, 3, "maps/" + name + ".sav", map};
+            run.computerSeats = -1;
+            run.seed = seed;
+            EXPECT_EQ(runChild(folder, run, name), 0) << readText(folder / (name + ".out"));
+            return unpacked(folder / ("maps/" + name + ".sav"));
+        };
+        const std::vector<uint8_t> fast = play(10, 5, "fast");
+        ASSERT_FALSE(fast.empty()) << map;
+        EXPECT_EQ(fast, play(35, 5, "slow")) << map;
+        EXPECT_NE(fast, play(10, 6, "other")) << map;
+    }
+}
+
+TEST_F(GameRun, TheComputerPlaysTheDuelAgainstAPersonOnEitherSeat) {
+    for (int32_t seat : {0, 1}) {
+        const std::string name = "seat" + std::to_string(seat);
+        ChildRun run{35, 0, "maps/unused.sav", ""};
+        run.computerSeats = 1 << seat;
+        run.turnLimit = 80;
+        ASSERT_EQ(runChild(folder, run, name), 0) << readText(folder / (name + ".out"));
+        const std::string out = readText(folder / (name + ".out"));
+        EXPECT_NE(out.find("mode 61"), std::string::npos) << name << ": the end screen";
+        const std::string winners = winnersOf(out);
+        EXPECT_TRUE(winners == "1000" || winners == "0100") << name << " winners " << winners;
+        expectCleanLog(name, {"moveComp done", "fireComp done", "------------------- go to Menu -------------------"});
+    }
+}
+
+// The save keeps the computer seat: a fresh run goes on with the computer
+// playing it.
+TEST_F(GameRun, ASaveWithAComputerSeatGoesOnWithTheComputerPlaying) {
+    ChildRun first{35, 3, "maps/computer3.sav", ""};
+    first.computerSeats = 2;
+    ASSERT_EQ(runChild(folder, first, "first"), 0) << readText(folder / "first.out");
+    ASSERT_EQ(runChild(folder, {35, 4, "maps/computer4.sav", "maps/computer3.sav"}, "again"), 0)
+        << readText(folder / "again.out");
+    expectCleanLog("again", {"moveComp in", "moveComp done", "Game terminate..."});
+    EXPECT_NE(readText(folder / "again.out").find("turn 4"), std::string::npos);
 }

@@ -162,14 +162,17 @@ void ScriptPlayer::decide() {
     const int32_t mode = phaseState.GameMode;
     sameModeSteps = mode == lastMode ? sameModeSteps + 1 : 0;
     lastMode = mode;
-    // A flight that can move is waited for.
-    if (interfaceState.cameraFlight.active && (mode < 50 || (mode >= 200 && mode < 250))) return;
+    // A flight that can move is waited for; while the computer acts unseen
+    // the camera stays until its windows are closed.
+    const bool hiddenComputer = interfaceState.computerMayAct && !seatState.optionFlags[kOptComputerMovementsVisible];
+    if (interfaceState.cameraFlight.active && !hiddenComputer && (mode < 50 || (mode >= 200 && mode < 250))) return;
     if (oneOf(mode, {7, 10, 30, 31, 32, 33, 40, 41, 42, 43, 49, 48, 13, 14, 17, 18, 36, 37, 46, 47}))
         return;
     if (quitting) {
         if (button(121)) clickButton(121);
         else if (button(123)) clickButton(123);
         else if (button(100)) pressKey(kKeyEscape);
+        else queue.push_back({ScriptInput::close});   // no game menu while the computer plays
         return;
     }
     if (oneOf(mode, {0, 57, 58, 59, 61, 34, 35, 44, 45, 62, 64, 65, 66}) || (mode >= 50 && mode <= 59) ||
@@ -181,20 +184,21 @@ void ScriptPlayer::decide() {
         clickButton(120);   // back out of the game menu or help
         return;
     }
+    // Saving or closing at a turn is the watching person's, whoever acts.
+    if (mode == 1 && saveTurn < 0 && phaseState.turnNumber >= -saveTurn) {
+        queue.push_back({ScriptInput::close});
+        return;
+    }
+    if (mode == 1 && saveTurn > 0 && phaseState.turnNumber >= saveTurn && !saveDone) {
+        pressKey(kKeyS);
+        saveDone = true;
+        quitting = true;
+        return;
+    }
     if (!acting(phaseState.aktPlr)) return;
     InterfaceState& ui = interfaceState;
     switch (mode) {
     case 1: {
-        if (saveTurn < 0 && phaseState.turnNumber >= -saveTurn) {
-            queue.push_back({ScriptInput::close});
-            return;
-        }
-        if (saveTurn > 0 && phaseState.turnNumber >= saveTurn && !saveDone) {
-            pressKey(kKeyS);
-            saveDone = true;
-            quitting = true;
-            return;
-        }
         UnitRecord* unit = nextOwnUnit();
         if (!unit) {
             clickButton(102);
