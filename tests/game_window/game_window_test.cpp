@@ -37,6 +37,7 @@
 #include "render/gl/render_gl.h"
 #include "render/render.h"
 #include "render/render_state.h"
+#include "rules/game_modes.h"
 #include "rules/rules.h"
 #include "rules/rules_state.h"
 #include "tests/game_run/script_player.h"
@@ -222,8 +223,29 @@ void captureResultWindows() {
     }
 }
 
+// The info window while the computer thinks: every frame of a computer's
+// move is read back, and the last one, with all its stages, is saved as
+// computer_thinking.png once the move is handed over.
+std::vector<uint8_t> thinkingFrame;
+bool thinkingSaved = false;
+
+void drawFrameWatchingTheComputer() {
+    if (!thinkingSaved && interfaceState.computerMayAct && phaseState.GameMode == kModeMovement) {
+        thinkingFrame = drawnFrame();
+        return;
+    }
+    renderFrame();
+}
+
+void captureThinking() {
+    if (thinkingSaved || thinkingFrame.empty() || interfaceState.computerMayAct) return;
+    thinkingSaved = true;
+    saveFrame(thinkingFrame, "computer_thinking.png");
+}
+
 void scriptStep() {
     captureResultWindows();
+    captureThinking();
     // The scripted game runs as fast as it can be drawn.
     glContextState.gameWindow->limitFrames = false;
     captureBeam();
@@ -245,12 +267,12 @@ std::string readText(const fs::path& path) {
 }
 
 int runChild(const fs::path& folder, int32_t saveTurn, const std::string& save, const std::string& load,
-             const std::string& name) {
+             const std::string& name, int32_t computerSeats = 0) {
     std::ostringstream command;
     // Mesa draws on the program's own thread: LeakSanitizer's check at exit
     // stops every thread, and llvmpipe's workers sometimes crash its tracer.
-    command << "cd '" << folder.string() << "' && LP_NUM_THREADS=0 GORV_WINDOW_RUN='" << saveTurn << ' ' << save << ' '
-            << load << "' '"
+    command << "cd '" << folder.string() << "' && LP_NUM_THREADS=0 GORV_COMPUTER_SEATS=" << computerSeats
+            << " GORV_WINDOW_RUN='" << saveTurn << ' ' << save << ' ' << load << "' '"
             << fs::read_symlink("/proc/self/exe").string() << "' --gtest_filter=WindowRun.Child > '" << name
             << ".out' 2>&1";
     const int status = std::system(command.str().c_str());
@@ -274,6 +296,7 @@ TEST(WindowRun, Child) {
     static QApplication* application = new QApplication(argc, argv);
     (void)application;
     installGameServices();
+    presentationHooks.drawFrame = drawFrameWatchingTheComputer;
     setClockSource([] { return fakeClock; });
     setStartSeedSource([] { return 4711u; });
     setMessageBoxHandler([](const std::string& caption, const std::string& message) {
@@ -295,6 +318,9 @@ TEST(WindowRun, Child) {
         seatState.localPlayers[0] = seatState.localPlayers[1] = 1;
         seatState.optionFlags[kOptWindowed] = 1;
     }
+    const char* computerSeats = std::getenv("GORV_COMPUTER_SEATS");
+    const int32_t seats = computerSeats ? std::atoi(computerSeats) : 0;
+    for (int32_t p = 0; p < kMaxPlayers; ++p) seatState.computerPlayers[p] = (seats >> p) & 1;
     EXPECT_EQ(runGame(), 0);
     EXPECT_TRUE(script.saved());
     std::printf("turn %d\n", phaseState.turnNumber);
@@ -332,5 +358,23 @@ TEST(GameWindow, TurnsArePlayedWithTheMouseAndKeysSavedAndGoOnAfterAReload) {
     for (const char* frame : {"laser_beam.png", "shot_results.png", "report_window.png"})
         if (fs::exists(folder / frame)) fs::copy_file(folder / frame, fs::current_path() / frame, fs::copy_options::overwrite_existing);
     EXPECT_TRUE(fs::exists(folder / "maps/window4.sav"));
+    if (!::testing::Test::HasFailure()) fs::remove_all(folder);
+}
+
+// Player 1 is a computer seat: it thinks in the info window, moves and
+// fires in the turns of the duel, and the person plays on against it.
+TEST(GameWindow, ComputerPlaysTheSecondSeatInTheWindow) {
+    const fs::path folder = fs::temp_directory_path() / ("gorv-game-window-computer-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::copy(GORV_GAME_DIR, folder, fs::copy_options::recursive);
+    ASSERT_EQ(runChild(folder, 3, "maps/computer3.sav", "", "computer", 2), 0) << readText(folder / "computer.out");
+    const std::string log = readText(folder / "computer.log");
+    for (const char* bad : {"Fehler", "PROBLEME", "ERROR"}) EXPECT_EQ(log.find(bad), std::string::npos) << bad;
+    const std::size_t moved = log.find("moveComp done");
+    ASSERT_NE(moved, std::string::npos);
+    EXPECT_NE(log.find("fireComp done", moved), std::string::npos);
+    ASSERT_TRUE(fs::exists(folder / "computer_thinking.png"));
+    fs::copy_file(folder / "computer_thinking.png", fs::current_path() / "computer_thinking.png",
+                  fs::copy_options::overwrite_existing);
     if (!::testing::Test::HasFailure()) fs::remove_all(folder);
 }

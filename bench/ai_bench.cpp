@@ -1,0 +1,191 @@
+// Times the computer player on the river valley in the game window, every
+// seat a computer seat and its moves shown: one move decision (the moveComp
+// call without the frames it draws) against a sweep of lines of sight from
+// the moving unit's hex to every hex of the map in the same state, and one
+// seat's moves and declarations of a turn, frames included, against one
+// frame of the same scene. The game is played for two turns in a copy of
+// the game folder, under the X server of the test script or a virtual one
+// started here; every call is timed as it happens.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "ai/ai.h"
+#include "bench/bench_scene.h"
+#include "bench/ratio_report.h"
+#include "gameloop/gameloop.h"
+#include "gameloop/gameloop_state.h"
+#include "launcher/start/start.h"
+#include "platform/clock.h"
+#include "platform/messagebox.h"
+#include "platform/random.h"
+#include "rules/attack_support.h"
+#include "tests/game_run/script_player.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+struct Samples {
+    std::vector<double> moveDecisions;
+    std::vector<double> sightSweeps;
+    std::map<std::pair<int32_t, int32_t>, double> seatTurns;   // (turn, seat) -> seconds
+    std::vector<double> frames;
+};
+Samples samples;
+
+uint32_t fakeClock = 100000;
+ScriptPlayer* player = nullptr;
+void (*drawFrame)() = nullptr;
+double frameSecondsInCall = 0.0;
+
+void timedFrame() {
+    const Clock::time_point start = Clock::now();
+    drawFrame();
+    const double seconds = since(start);
+    frameSecondsInCall += seconds;
+    samples.frames.push_back(seconds);
+}
+
+// Every hex of the map seen from the unit's eye, as the scores ask of the
+// lines of sight.
+void sightSweep(const UnitRecord& unit) {
+    const Clock::time_point start = Clock::now();
+    const int32_t eye = unitTopLevel(unit);
+    int32_t clear = 0;
+    for (int32_t x = 0; x < mapState.mapWidth; ++x)
+        for (int32_t y = 0; y < mapState.mapHeight; ++y)
+            clear += hasLineOfSight(unit.x, unit.y, eye, x, y, mapState.hexGrid[x][y].groundLevel + 1, 0, 1) ? 1 : 0;
+    benchmark::DoNotOptimize(clear);
+    samples.sightSweeps.push_back(since(start));
+}
+
+void addToSeatTurn(double seconds) {
+    samples.seatTurns[{phaseState.turnNumber, phaseState.aktPlr}] += seconds;
+}
+
+void timedMoveComp() {
+    if (const UnitRecord* unit = firstUnmovedUnit()) sightSweep(*unit);
+    frameSecondsInCall = 0.0;
+    const Clock::time_point start = Clock::now();
+    moveComp();
+    const double seconds = since(start);
+    samples.moveDecisions.push_back(seconds - frameSecondsInCall);
+    addToSeatTurn(seconds);
+}
+
+void timedFireComp() {
+    const Clock::time_point start = Clock::now();
+    fireComp();
+    addToSeatTurn(since(start));
+}
+
+void scriptStep() {
+    fakeClock += 35;
+    if (phaseState.turnNumber >= 3) {
+        gameMenuCommand(123);
+        return;
+    }
+    const ScriptInput input = player->next();
+    switch (input.kind) {
+    case ScriptInput::moveTo: gameWndProc(WindowMessage::mouseMove, 0, packPoint(input.a, input.b)); break;
+    case ScriptInput::press: gameWndProc(WindowMessage::leftDown, 0, 0); break;
+    case ScriptInput::release: gameWndProc(WindowMessage::leftUp, 0, 0); break;
+    default: break;
+    }
+    if (player->steps > 200000) {
+        std::fprintf(stderr, "the computer's turns did not end (turn %d, mode %d)\n", phaseState.turnNumber,
+                     phaseState.GameMode);
+        std::exit(1);
+    }
+}
+
+bool playTurns() {
+    const fs::path folder = fs::temp_directory_path() / ("gorv-ai-bench-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::copy(GORV_GAME_DIR, folder, fs::copy_options::recursive);
+    const fs::path before = fs::current_path();
+    fs::current_path(folder);
+    installGameServices();
+    setMessageBoxHandler([](const std::string&, const std::string&) {});
+    setClockSource([] { return fakeClock; });
+    setStartSeedSource([] { return 4711u; });
+    drawFrame = presentationHooks.drawFrame;
+    presentationHooks.drawFrame = timedFrame;
+    gameLoopUpCalls.moveComp = timedMoveComp;
+    gameLoopUpCalls.fireComp = timedFireComp;
+    // The script player only closes the windows; the game is left after
+    // two whole turns.
+    ScriptPlayer script(0);
+    player = &script;
+    gameLoopUpCalls.scriptStep = scriptStep;
+    openLog();
+    randomizeSeed();
+    bool ready = dirTextureDatabase() && dirObjectDatabase() && dirUnitDatabase();
+    loadTexts(gameSetupNames.language);
+    ready = ready && prepareLocalGame("flusstal.map");
+    if (ready) {
+        for (int32_t p = 0; p < kMaxPlayers; ++p) seatState.computerPlayers[p] = seatState.localPlayers[p];
+        seatState.optionFlags[kOptComputerMovementsVisible] = 1;
+        runGame();
+    }
+    releaseGLWindow();
+    fs::current_path(before);
+    fs::remove_all(folder);
+    return ready && !samples.moveDecisions.empty();
+}
+
+void replay(benchmark::State& state, const std::vector<double>& times) {
+    std::size_t i = 0;
+    for (auto _ : state) state.SetIterationTime(times[i++ % times.size()]);
+    state.counters["samples"] = double(times.size());
+}
+
+std::vector<double> seatTurnTimes() {
+    std::vector<double> times;
+    for (const auto& [key, seconds] : samples.seatTurns) times.push_back(seconds);
+    return times;
+}
+
+void BM_MoveDecision(benchmark::State& state) { replay(state, samples.moveDecisions); }
+void BM_LineOfSightSweep(benchmark::State& state) { replay(state, samples.sightSweeps); }
+void BM_ComputerTurn(benchmark::State& state) { replay(state, seatTurnTimes()); }
+void BM_RenderFrameSameScene(benchmark::State& state) { replay(state, samples.frames); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    bench_scene::startOwnXServer();
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    static int applicationArgc = 1;
+    static QApplication application(applicationArgc, argv);
+    if (!playTurns()) {
+        std::fprintf(stderr, "the computer did not move a unit\n");
+        bench_scene::stopOwnXServer();
+        return 1;
+    }
+    using Run = void (*)(benchmark::State&);
+    const std::pair<const char*, Run> runs[] = {{"BM_MoveDecision", BM_MoveDecision},
+                                                {"BM_LineOfSightSweep", BM_LineOfSightSweep},
+                                                {"BM_ComputerTurn", BM_ComputerTurn},
+                                                {"BM_RenderFrameSameScene", BM_RenderFrameSameScene}};
+    for (const auto& [name, run] : runs)
+        benchmark::RegisterBenchmark(name, run)->UseManualTime()->Unit(benchmark::kMillisecond);
+    bench_ratio::RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bench_ratio::printGoals(reporter.medians(), {{"MoveDecision", "LineOfSightSweep", 60},
+                                                 {"ComputerTurn", "RenderFrameSameScene", 100}});
+    bench_scene::stopOwnXServer();
+    return 0;
+}
