@@ -116,6 +116,21 @@ TEST_F(ComputerTurnTest, AUnitWithoutAnEnemyIsEndedWhereItStands) {
     EXPECT_EQ(findUnitById(1000, 1)->done, 1) << "the other list's copy too";
 }
 
+// A unit that cannot leave its hex is done as its Done button makes it:
+// no movement, no heat, and the other machines are told.
+TEST_F(ComputerTurnTest, AUnitThatStaysIsDoneAsItsDoneButtonMakesIt) {
+    UnitRecord* unit = addUnit(1000, 0, 5, 5);
+    unit->walkPoints = 0;
+    addUnit(2000, 1, 5, 12);
+    moveComp();
+    EXPECT_EQ(unit->done, 1);
+    EXPECT_EQ(unit->moveMode, kMoveNone);
+    EXPECT_EQ(unit->heat, 0);
+    EXPECT_EQ(unit->x, 5);
+    EXPECT_EQ(phaseState.GameMode, kModeMovementDone);
+    EXPECT_EQ(sent, std::vector<std::string>{"moved 1000"});
+}
+
 // A prone mech plans standing and stands up as its first step; the move
 // reaches the confirmation recorded as the pass it came from.
 TEST_F(ComputerTurnTest, AProneMechStandsUpFirstAndItsMoveIsRecordedByItsPass) {
