@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "rules/hexmap.h"
 #include "rules/rules.h"
 #include "rules/rules_state.h"
 
@@ -21,6 +22,10 @@ inline int32_t parameter(const GoalRecord& goal, int32_t n) { return goal.parame
 
 inline int32_t areaCentreX(const GoalRecord& goal) { return (parameter(goal, 1) + parameter(goal, 3)) / 2; }
 inline int32_t areaCentreY(const GoalRecord& goal) { return (parameter(goal, 2) + parameter(goal, 4)) / 2; }
+
+// A hex goal whose hex lies off the map (a damaged or hand-made file) is no
+// goal for the computer player.
+inline bool isHexGoalOnMap(const GoalRecord& goal) { return isOnMap(parameter(goal, 1), parameter(goal, 2)); }
 
 inline bool validPlayer(int32_t p) { return p >= 0 && p < kMaxPlayers; }
 

@@ -67,7 +67,8 @@ void chooseAttitude(const UnitRecord* unit) {
         if (!hasUnits(q)) continue;
         const bool guarding = anyGoal(q, [&](const GoalRecord& goal) {
             return (goal.kind == kGoalUnit + kNegated && isEnemy(owner, q)) || (goal.kind == kGoalUnit && q == owner) ||
-                   ((goal.kind == kGoalHex + kNegated || goal.kind == kGoalHex) && (isEnemy(owner, q) || q == owner));
+                   ((goal.kind == kGoalHex + kNegated || goal.kind == kGoalHex) && (isEnemy(owner, q) || q == owner) &&
+                    isHexGoalOnMap(goal));
         });
         if (guarding) {
             turn.attitude = gameRand() % 2;
@@ -183,7 +184,8 @@ UnitRecord* goalTarget(const UnitRecord* unit, UnitRecord* enemy) {
             const bool unitGoal =
                 (goal.kind == kGoalUnit && isEnemy(p, q)) || (goal.kind == kGoalUnit + kNegated && q == p);
             const bool hexGoal =
-                (goal.kind == kGoalHex && isEnemy(p, q)) || (goal.kind == kGoalHex + kNegated && q == p);
+                ((goal.kind == kGoalHex && isEnemy(p, q)) || (goal.kind == kGoalHex + kNegated && q == p)) &&
+                isHexGoalOnMap(goal);
             if (unitGoal) {
                 if (const UnitRecord* named = findUnitById(parameter(goal, 1), p))
                     target = nearestUnit(p, owner, named->x, named->y);
@@ -231,7 +233,8 @@ float attackValue(const UnitRecord* unit, const UnitRecord* target) {
             const bool unitGoal =
                 (goal.kind == kGoalUnit && isEnemy(p, q)) || (goal.kind == kGoalUnit + kNegated && q == p);
             const bool hexGoal =
-                (goal.kind == kGoalHex && isEnemy(p, q)) || (goal.kind == kGoalHex + kNegated && q == p);
+                ((goal.kind == kGoalHex && isEnemy(p, q)) || (goal.kind == kGoalHex + kNegated && q == p)) &&
+                isHexGoalOnMap(goal);
             if (unitGoal) {
                 const UnitRecord* named = findUnitById(parameter(goal, 1), p);
                 return named != nullptr && elsewhere(owner, named->x, named->y);

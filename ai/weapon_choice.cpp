@@ -110,7 +110,6 @@ void tryTarget(UnitRecord* unit, int32_t direction, float worth, int32_t budget,
 }
 
 bool isBuildingHex(int32_t x, int32_t y) {
-    if (!isOnMap(x, y)) return false;
     const int32_t kind = terrainKind(mapState.hexGrid[x][y]);
     return kind >= terrainLightBuilding && kind <= terrainHardenedBuilding;
 }
@@ -138,7 +137,7 @@ bool chooseWeapons(UnitRecord* unit) {
     // The buildings the player is to bring down.
     anyGoal(unit->owner, [&](const GoalRecord& goal) {
         const int32_t x = parameter(goal, 1), y = parameter(goal, 2);
-        if (goal.kind != kGoalHex || !isBuildingHex(x, y)) return false;
+        if (goal.kind != kGoalHex || !isHexGoalOnMap(goal) || !isBuildingHex(x, y)) return false;
         tryTarget(
             unit, hexDirection(unit->x, unit->y, x, y), 1.5f, budget, best, [&] { computeHexToHit(unit, x, y, 1, 0); },
             [&] {

@@ -93,6 +93,13 @@ TEST_F(TargetChoice, TheGoalsSetTheAttitude) {
     addGoal(0, 2, {1, 1, 3, 3, 0});
     EXPECT_EQ(attitudeFrom(mech), kAttitudeCloseIn);
 
+    // A hex goal off the map is no goal.
+    goalState = GoalState{};
+    addGoal(0, 5, {3, 400});
+    EXPECT_EQ(attitudeFrom(mech), first % 3);
+    addGoal(0, 5, {3, 3});
+    EXPECT_EQ(attitudeFrom(mech), second % 2);
+
     // The goals of a player without units count for nothing.
     goalState = GoalState{};
     addGoal(2, 1, {7});
@@ -181,7 +188,8 @@ TEST_F(TargetChoice, TheGoalsNameTheTarget) {
                           Case{"enemy's area", 1, 2, {14, 14, 16, 16, 1}, 9}, Case{"player to hunt", 0, 3, {1}, 8},
                           Case{"area to clear", 0, 130, {1, 11, 3, 13, 1}, 10},
                           Case{"enemy's unit goal", 1, 1, {9}, 9}, Case{"enemy's hex goal", 1, 5, {2, 11}, 10},
-                          Case{"own guarded hex", 0, 133, {14, 14}, 9}}) {
+                          Case{"own guarded hex", 0, 133, {14, 14}, 9},
+                          Case{"enemy's hex goal off the map", 1, 5, {2, 4000}, 11}}) {
         goalState = GoalState{};
         computerTurn = ComputerTurn{};
         if (c.kind != 0) addGoal(c.player, c.kind, c.parameters);
