@@ -1,12 +1,22 @@
 #pragma once
-// What the computer player's stages share: the goals as they read them.
+// What the computer player's stages share: the info window they show their
+// progress in, and the goals as they read them.
 
 #include <algorithm>
 #include <cstdint>
 
+#include "render/render.h"
 #include "rules/hexmap.h"
 #include "rules/rules.h"
 #include "rules/rules_state.h"
+
+// The info window's texture slot, where the stages are written.
+inline constexpr int32_t kInfoSlot = 0;
+
+// A frame shows the stage; none without a window.
+inline void showFrame() {
+    if (presentationHooks.drawFrame) presentationHooks.drawFrame();
+}
 
 // Goal kinds; a goal's negative form is its kind + 128.
 inline constexpr int32_t kGoalUnit = 1;
@@ -30,7 +40,9 @@ inline bool isHexGoalOnMap(const GoalRecord& goal) { return isOnMap(parameter(go
 inline bool validPlayer(int32_t p) { return p >= 0 && p < kMaxPlayers; }
 
 // q is an enemy of p.
-inline bool isEnemy(int32_t p, int32_t q) { return validPlayer(p) && validPlayer(q) && seatState.enemyMatrix[p][q] != 0; }
+inline bool isEnemy(int32_t p, int32_t q) {
+    return validPlayer(p) && validPlayer(q) && seatState.enemyMatrix[p][q] != 0;
+}
 
 inline bool hasUnits(int32_t player) { return countPlayerUnits(player) > 0; }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "ai/ai.h"
+#include "ai/ai_support.h"
 #include "datafiles/datafiles.h"
 #include "gameloop/gameloop.h"
 #include "platform/random.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr int32_t kInfoSlot = 0;
 constexpr int32_t kThinkingSample = 27;
 // The move panels' modes: a walk and a run are confirmed in them.
 constexpr int32_t kModeWalkPanel = 5;
@@ -29,10 +29,6 @@ constexpr int32_t kModeRunPanel = 6;
 constexpr int32_t kCommandUnitDone = 43;
 constexpr int32_t kStandUpStep = 7;
 constexpr int32_t kStandUpCost = 2;
-
-void showFrame() {
-    if (presentationHooks.drawFrame) presentationHooks.drawFrame();
-}
 
 // The info window shows the stages one below the other while the computer
 // thinks, with a sound, which stops however the entry point returns.

@@ -27,7 +27,6 @@ PositionScoring positionScoring;
 
 namespace {
 
-constexpr int32_t kInfoSlot = 0;
 constexpr float kAttackWeight = 1.5f;
 constexpr float kThreatWeight = 3.0f;
 constexpr float kNearGoalUnit = 20.0f;
@@ -88,10 +87,6 @@ UnitRecord unitAt(const UnitRecord& unit, int32_t x, int32_t y, int32_t height, 
     copy.facing = facing;
     copy.torsoFacing = facing;
     return copy;
-}
-
-void showFrame() {
-    if (presentationHooks.drawFrame) presentationHooks.drawFrame();
 }
 
 float distance(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {

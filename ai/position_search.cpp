@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ai/ai.h"
+#include "ai/ai_support.h"
 #include "datafiles/datafiles.h"
 #include "platform/clock.h"
 #include "platform/messagebox.h"
@@ -23,15 +24,10 @@ PositionSearch positionSearch;
 
 namespace {
 
-constexpr int32_t kInfoSlot = 0;
 
 // Foot infantry moves in the jumping pass, on its walking points.
 bool isFootInfantry(const UnitRecord* unit) {
     return unit->kind == kUnitInfantryFirst || unit->kind == kUnitInfantryFirst + 1;
-}
-
-void showFrame() {
-    if (presentationHooks.drawFrame) presentationHooks.drawFrame();
 }
 
 // The visited table's index of a place, or -1 outside the window.

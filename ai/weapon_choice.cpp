@@ -76,7 +76,8 @@ void takeBestSet(Declaration& best) {
         if (weaponChoice.bestSelection[i] <= 0) continue;
         const AttackOption& row = attackOptions.rows[i];
         best.shots[best.rows++] =
-            DeclaredShot{row.item, row.location, row.toHit, row.shots, row.damage, row.heat, 1, row.slotRef, gameRand(), 0};
+            DeclaredShot{row.item,   row.location, row.toHit, row.shots, row.damage,
+                         row.heat,   1,            row.slotRef, gameRand(), 0};
     }
 }
 

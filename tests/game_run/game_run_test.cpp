@@ -360,7 +360,8 @@ TEST_P(ComputerGame, EverySeatAComputerSeatPlaysTheMapToItsEnd) {
     run.turnLimit = c.turnLimit;
     ASSERT_EQ(runChild(folder, run, "computer"), 0) << readText(folder / "computer.out");
     const std::string log = readText(folder / "computer.log");
-    for (const char* bad : {"PROBLEME", "ERROR"}) EXPECT_EQ(log.find(bad), std::string::npos) << c.map << " logs " << bad;
+    for (const char* bad : {"PROBLEME", "ERROR"})
+        EXPECT_EQ(log.find(bad), std::string::npos) << c.map << " logs " << bad;
     const std::string out = readText(folder / "computer.out");
     const std::string winners = winnersOf(out);
     if (std::string(c.map) == "demo") {
