@@ -75,9 +75,9 @@ void takeBestSet(Declaration& best) {
     for (int32_t i = 0; i < std::min(attackOptions.count, kAttackOptionRows) && best.rows < kShotsPerBlock; ++i) {
         if (weaponChoice.bestSelection[i] <= 0) continue;
         const AttackOption& row = attackOptions.rows[i];
-        best.shots[best.rows++] =
-            DeclaredShot{row.item,   row.location, row.toHit, row.shots, row.damage,
-                         row.heat,   1,            row.slotRef, gameRand(), 0};
+        DeclaredShot& shot = best.shots[best.rows++];
+        shot = DeclaredShot{row.item, row.location, row.toHit, row.shots, row.damage, row.heat, 1, row.slotRef, 0, 0};
+        shot.seed = gameRand();
     }
 }
 
