@@ -10,6 +10,7 @@
 
 #include "datafiles/datafiles.h"
 #include "datafiles/datafiles_state.h"
+#include "launcher/launcher.h"
 #include "platform/files.h"
 #include "rules/buildings.h"
 #include "rules/intrusive_list.h"
@@ -326,6 +327,15 @@ int main(int argc, char** argv) {
         releasePackedBuffer(mapHandle);
     }
     releaseGameFileState();
+
+    // Settings.Dat as the launcher writes it.
+    SettingsFile settings;
+    settings.optionFlags[0] = settings.optionFlags[9] = 1;
+    settings.smtpServer = "mail.example";
+    settings.musicFolder = "musik\\";
+    settings.resolutionItem = 2;
+    settings.currentMapFile = "maps\\duell.map";
+    ok &= put(root / "settings", "settings", writeSettingsFile(settings));
 
     if (!ok) std::fprintf(stderr, "fuzz_seeds: a writer failed\n");
     return ok ? 0 : 1;

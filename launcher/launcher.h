@@ -3,7 +3,11 @@
 // saved game or turn file, and walking over the sections it does not need.
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
+
+#include "rules/rules_state.h"
 
 // Reads the header of the file at the path (relative to the working folder)
 // into the game's state: title and briefing, the players the file defines,
@@ -34,3 +38,51 @@ bool isInStartArea(int32_t player, int32_t x, int32_t y);
 // The save-file dialog on the maps folder for ".sav" files: true with the
 // chosen path.
 bool SaveDialog1(std::string& path);
+
+// ---- Settings.Dat ----
+
+inline constexpr const char* kSettingsFileName = "Settings.Dat";
+// Texts keep at most this many characters, as the game's 200-byte fields.
+inline constexpr std::size_t kSettingsTextMax = 199;
+// The fields in the order the file holds them.
+enum SettingsField : int32_t {
+    settingsSwitches,
+    settingsViewDistance,
+    settingsSnowFlakes,
+    settingsSmtpServer,
+    settingsMusicFolder,
+    settingsLanguage,
+    settingsResolution,
+    settingsColourDepth,
+    settingsDepthBuffer,
+    settingsWindowed,
+    settingsCurrentFile,
+    settingsFieldCount,
+};
+
+// What Settings.Dat holds: the switches and values, and the launcher's
+// control states (item indexes, -1 for none; an empty current file when no
+// file was selected).
+struct SettingsFile {
+    uint8_t optionFlags[kOptionFlagCount] = {};
+    int32_t viewDistance = 40;
+    int32_t nrSnowFlakes = 0;
+    std::string smtpServer;
+    std::string musicFolder;
+    int32_t language = 0;
+    int32_t resolutionItem = -1;
+    int32_t colourDepthItem = -1;
+    int32_t depthBufferItem = -1;
+    int32_t windowed = 0;
+    std::string currentMapFile;
+    // Read back: how many fields, in file order, the file held whole; the
+    // rest keep their values.
+    int32_t fieldsRead = settingsFieldCount;
+};
+
+SettingsFile readSettingsFile(std::span<const uint8_t> bytes);
+std::vector<uint8_t> writeSettingsFile(const SettingsFile& file);
+// Settings.Dat of the working folder, written whole or not at all; read,
+// false when there is none.
+bool saveSettingsFile(const SettingsFile& file);
+bool loadSettingsFile(SettingsFile& file);
