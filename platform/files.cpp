@@ -182,3 +182,23 @@ bool readFileBytes(std::string_view path, std::vector<uint8_t>& bytes) {
     if (ok) bytes = std::move(contents);
     return ok;
 }
+
+std::vector<std::string> listFolderFiles(std::string_view folder, std::string_view extension) {
+    std::vector<std::string> names;
+    std::error_code error;
+    const std::string resolved = resolvePathNoCase(folder);
+    for (fs::directory_iterator it(resolved.empty() ? "." : resolved, error), end; !error && it != end;
+         it.increment(error)) {
+        std::error_code ignored;
+        if (!it->is_regular_file(ignored)) continue;
+        const std::string name = it->path().filename().string();
+        if (name.empty() || name.front() == '.' || name.size() <= extension.size()) continue;
+        if (!equalNoCase(std::string_view(name).substr(name.size() - extension.size()), extension)) continue;
+        names.push_back(name);
+    }
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                            [](char x, char y) { return foldCase(x) < foldCase(y); });
+    });
+    return names;
+}

@@ -27,3 +27,9 @@ bool writeFileAtomically(std::string_view path, std::span<const uint8_t> bytes);
 // Reads the whole file (resolved with resolvePathNoCase) into bytes; false,
 // with bytes untouched, when it cannot be opened or read.
 bool readFileBytes(std::string_view path, std::vector<uint8_t>& bytes);
+
+// The names of the regular files in the folder (resolved with
+// resolvePathNoCase) whose names end in the extension without regard to
+// case; hidden files (names beginning with ".") are left out. Sorted by
+// name without regard to case. Empty when the folder is missing.
+std::vector<std::string> listFolderFiles(std::string_view folder, std::string_view extension);

@@ -148,6 +148,8 @@ extern PhaseState phaseState;
 
 // Option switches of the launcher that the rules read (indexes of optionFlags).
 constexpr int kOptionFlagCount = 50;
+constexpr int kOptSoundOn = 0;                    // the launcher's sound box
+constexpr int kOptMusicOn = 9;                    // the launcher's music box
 constexpr int kOptMovmentActsAtOnce = 8;
 constexpr int kOptPlayerChangeOnAttack = 17;
 constexpr int kOptDoReactionInEngage = 19;

@@ -22,8 +22,6 @@ SoundHooks soundHooks;
 
 namespace {
 
-constexpr int kOptSoundOn = 0;
-constexpr int kOptMusicOn = 9;
 constexpr int32_t kSequenceMode = 48;
 
 void logLine(const std::string& text) { writeLog((text + "\n").c_str()); }
