@@ -86,3 +86,10 @@ std::vector<uint8_t> writeSettingsFile(const SettingsFile& file);
 // false when there is none.
 bool saveSettingsFile(const SettingsFile& file);
 bool loadSettingsFile(SettingsFile& file);
+
+// ---- Music folder ----
+
+// Appends the music titles of the folder (MP3, OGG, WAV, the tracker
+// formats; extensions in any case) to displaySettings.musicFiles, at most
+// kMusicFileCount in all.
+void scanMusicFolder(const char* folder);

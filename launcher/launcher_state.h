@@ -27,5 +27,10 @@ struct LauncherState {
     // gives every player the goal of destroying all enemies. The selected
     // file is gameFileState.currentFileName.
     int32_t goalChoice = 0;
+    // Set from the program's start until the launcher is made: no handler
+    // writes Settings.Dat meanwhile.
+    uint8_t settingsLoading = 1;
+    // The audio library was started once, with or without success.
+    uint8_t soundStartTried = 0;
 };
 extern LauncherState launcherState;

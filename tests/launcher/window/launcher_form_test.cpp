@@ -1,0 +1,241 @@
+// The launcher window in a copy of the game folder: its start with and
+// without Settings.Dat, the settings written back byte for byte, damaged
+// settings, the file list and the selected file's data.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QCheckBox>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "datafiles/datafiles.h"
+#include "datafiles/datafiles_state.h"
+#include "launcher/launcher.h"
+#include "launcher/launcher_state.h"
+#include "launcher/window/launcher_form.h"
+#include "launcher/window/radio_group.h"
+#include "net/net_state.h"
+#include "platform/files.h"
+#include "platform/messagebox.h"
+#include "platform/qt/qt_texts.h"
+#include "render/render_state.h"
+#include "rules/rules_state.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<uint8_t> readBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string shown(const QWidget* control) {
+    if (auto* label = qobject_cast<const QLabel*>(control)) return latin1Bytes(label->text());
+    if (auto* button = qobject_cast<const QAbstractButton*>(control)) return latin1Bytes(button->text());
+    return {};
+}
+
+class LauncherForm : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home = fs::current_path();
+        folder = fs::temp_directory_path() / ("gorv-launcher-" + std::to_string(::getpid()) + "-" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::copy(GORV_GAME_DIR, folder, fs::copy_options::recursive);
+        fs::remove(folder / "Gorvantide3D");
+        fs::remove(folder / "Vedozerev");
+        fs::current_path(folder);
+        setMessageBoxHandler([](const std::string& caption, const std::string& text) {
+            ADD_FAILURE() << "message box " << caption << ": " << text;
+        });
+        seatState = SeatState{};
+        displaySettings = DisplaySettings{};
+        launcherState = LauncherState{};
+        netState = NetState{};
+        gameSetupNames.language = languageGerman;
+        gameFileState.currentFileName[0] = '\0';
+        weatherState.nrSnowFlakes = 0;
+    }
+    void TearDown() override {
+        delete form;
+        fs::current_path(home);
+        if (!HasFailure()) fs::remove_all(folder);
+    }
+    TForm1& start() {
+        form = new TForm1();
+        form->FormCreate();
+        return *form;
+    }
+    int32_t rowOf(const std::string& name) const {
+        for (int32_t i = 0; i < form->ListBox1->count(); ++i)
+            if (latin1Bytes(form->ListBox1->item(i)->text()) == name) return i;
+        return -1;
+    }
+    void click(const std::string& name) {
+        const int32_t row = rowOf(name);
+        ASSERT_GE(row, 0) << name;
+        form->ListBox1->setCurrentRow(row);
+    }
+
+    fs::path home, folder;
+    TForm1* form = nullptr;
+};
+
+TEST_F(LauncherForm, AFirstStartWritesNothingUntilTheUserChangesSomething) {
+    TForm1& f = start();
+    EXPECT_FALSE(fs::exists("Settings.Dat"));
+    EXPECT_EQ(gameSetupNames.language, languageGerman);
+    EXPECT_EQ(f.RadioGroup3->itemIndex(), 0);
+    EXPECT_TRUE(f.ListBox2->selectedItems().isEmpty());
+    EXPECT_EQ(f.RadioGroup1->itemIndex(), -1);
+    EXPECT_EQ(f.RadioGroup2->itemIndex(), -1);
+    EXPECT_TRUE(f.ListBox1->selectedItems().isEmpty());
+    EXPECT_FALSE(f.Button1->isEnabled());
+    EXPECT_EQ(shown(f.Button1), interfaceTextOf(36));
+
+    click("duell.map");
+    EXPECT_TRUE(f.Button1->isEnabled());
+    EXPECT_STREQ(gameFileState.currentFileName, "maps\\duell.map");
+    EXPECT_EQ(shown(f.Label7), std::string(interfaceTextOf(16)) + gameSetupNames.mapTitle);
+    EXPECT_EQ(shown(f.Label8), std::string(interfaceTextOf(3)) + ": 1 (" + colourNameOf(0) + "), 2 (" +
+                                   colourNameOf(1) + ")");
+    EXPECT_EQ(shown(f.Label9).substr(std::string(interfaceTextOf(18)).size()),
+              std::to_string(mapState.mapWidth) + " * " + std::to_string(mapState.mapHeight));
+    const SettingsFile written = readSettingsFile(readBytes("Settings.Dat"));
+    EXPECT_EQ(written.currentMapFile, "maps\\duell.map");
+    EXPECT_EQ(written.resolutionItem, -1);
+}
+
+// What the file holds is shown, and written back unchanged by the next
+// change that changes nothing.
+TEST_F(LauncherForm, TheSettingsComeBackByteForByte) {
+    SettingsFile file;
+    file.optionFlags[kOptWindowed] = 1;
+    file.optionFlags[kOptMovmentActsAtOnce] = 1;
+    file.viewDistance = 77;
+    file.nrSnowFlakes = 2500;
+    file.smtpServer = "mail.example";
+    file.musicFolder = "musik/";
+    file.language = 1;
+    file.resolutionItem = 3;
+    file.colourDepthItem = 1;
+    file.depthBufferItem = 0;
+    file.windowed = 1;
+    file.currentMapFile = "maps\\Festung.map";
+    const std::vector<uint8_t> bytes = writeSettingsFile(file);
+    ASSERT_TRUE(writeFileAtomically("Settings.Dat", bytes));
+
+    TForm1& f = start();
+    EXPECT_EQ(readBytes("Settings.Dat"), bytes) << "the start writes nothing";
+    EXPECT_EQ(gameSetupNames.language, languageEnglish);
+    EXPECT_EQ(f.RadioGroup3->itemIndex(), 1);
+    EXPECT_EQ(f.ListBox2->currentRow(), 3);
+    EXPECT_EQ(f.RadioGroup1->itemIndex(), 1);
+    EXPECT_EQ(f.RadioGroup2->itemIndex(), 0);
+    EXPECT_TRUE(f.CheckBox1->isChecked());
+    EXPECT_EQ(displaySettings.viewDistance, 77);
+    EXPECT_EQ(weatherState.nrSnowFlakes, 2500);
+    EXPECT_STREQ(netState.smtpServer, "mail.example");
+    // The last file is found by its name, whatever its case on disk.
+    ASSERT_EQ(f.ListBox1->selectedItems().size(), 1);
+    EXPECT_EQ(latin1Bytes(f.ListBox1->selectedItems().front()->text()), "festung.map");
+    EXPECT_TRUE(f.Button1->isEnabled());
+
+    // The file selected again is stored under its listed name.
+    file.currentMapFile = "maps\\festung.map";
+    f.ListBox2Click();
+    EXPECT_EQ(readBytes("Settings.Dat"), writeSettingsFile(file));
+}
+
+// A damaged file applies its fields before the damage; values no control
+// offers leave the controls as they are; nothing is rewritten.
+TEST_F(LauncherForm, DamagedSettingsKeepWhatTheyCannotGive) {
+    SettingsFile good;
+    good.language = 1;
+    good.resolutionItem = 2;
+    good.currentMapFile = "maps\\duell.map";
+    const std::vector<uint8_t> whole = writeSettingsFile(good);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        int32_t language, resolution;
+    };
+    std::vector<uint8_t> badValues = whole;
+    badValues[66 + 0] = 7;   // language 7
+    badValues[70 + 0] = 12;  // resolution 12
+    std::vector<uint8_t> negative = whole;
+    for (int i = 0; i < 4; ++i) negative[58 + i] = 0xff;  // the mail server's length -1
+    for (const Case& c : {Case{"cut in the switches", {whole.begin(), whole.begin() + 20}, 0, -1},
+                          Case{"cut after the language", {whole.begin(), whole.begin() + 70}, 1, -1},
+                          Case{"negative length", negative, 0, -1}, Case{"values out of range", badValues, 0, -1}}) {
+        delete form;
+        form = nullptr;
+        gameSetupNames.language = languageGerman;
+        launcherState = LauncherState{};
+        ASSERT_TRUE(writeFileAtomically("Settings.Dat", c.bytes));
+        TForm1& f = start();
+        EXPECT_EQ(gameSetupNames.language, c.language) << c.what;
+        EXPECT_EQ(f.ListBox2->selectedItems().isEmpty() ? -1 : f.ListBox2->currentRow(), c.resolution) << c.what;
+        EXPECT_EQ(readBytes("Settings.Dat"), c.bytes) << c.what;
+    }
+}
+
+TEST_F(LauncherForm, TheFileListMixesMapsSavesAndTurnFilesSortedWithoutCase) {
+    fs::copy_file("maps/duell.map", "maps/Alpen.MAP");
+    fs::copy_file("maps/duell.map", "maps/.versteckt.map");
+    std::ofstream("maps/kaputt.sav") << "no game";
+    fs::create_directories("eMail");
+    fs::copy_file("maps/duell.map", "eMail/Bergzug.VZM");
+    TForm1& f = start();
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < f.ListBox1->count(); ++i) names.push_back(latin1Bytes(f.ListBox1->item(i)->text()));
+    const std::vector<std::string> expected = {"Alpen.MAP",    "Bergzug.VZM",  "demo.map", "duell.map",
+                                               "festung.map",  "flusstal.map", "kaputt.sav", "schlacht.map"};
+    EXPECT_EQ(names, expected);
+
+    // A turn file whatever the case of its extension; its header is a map's
+    // here, which a turn file's reader refuses.
+    click("Bergzug.VZM");
+    EXPECT_STREQ(gameFileState.currentFileName, "eMail\\Bergzug.VZM");
+    EXPECT_EQ(shown(f.Button1), interfaceTextOf(11));
+    // A damaged saved game: no start, the file data back to bare captions.
+    click("kaputt.sav");
+    EXPECT_FALSE(f.Button1->isEnabled());
+    EXPECT_EQ(shown(f.Button1), interfaceTextOf(10));
+    EXPECT_EQ(shown(f.Label7), interfaceTextOf(16));
+    EXPECT_EQ(shown(f.Label9), interfaceTextOf(18));
+    click("Alpen.MAP");
+    EXPECT_TRUE(f.Button1->isEnabled());
+    EXPECT_EQ(shown(f.Button1), interfaceTextOf(36));
+}
+
+// The language switch gives every caption its text; a saved game stays
+// selected for loading. Pictures of both languages are kept beside the
+// test binary.
+TEST_F(LauncherForm, TheLanguageSwitchRelabelsTheWindow) {
+    TForm1& f = start();
+    click("duell.map");
+    f.resize(536, 440);
+    f.grab().save(QString::fromStdString((home / "launcher_de.png").string()));
+    EXPECT_EQ(shown(f.Button2), interfaceTextOf(33));
+    f.RadioGroup3->setItemIndex(1);
+    EXPECT_EQ(gameSetupNames.language, languageEnglish);
+    EXPECT_EQ(shown(f.Button2), interfaceTextOf(33));
+    EXPECT_NE(shown(f.Button2), "Abbruch");
+    EXPECT_EQ(latin1Bytes(f.RadioGroup3->title()), interfaceTextOf(534));
+    EXPECT_TRUE(f.Button1->isEnabled()) << "the file is read again";
+    f.grab().save(QString::fromStdString((home / "launcher_en.png").string()));
+    EXPECT_EQ(readSettingsFile(readBytes("Settings.Dat")).language, 1);
+}
+
+}  // namespace
