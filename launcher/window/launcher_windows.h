@@ -3,9 +3,13 @@
 // launcher and the game reach every one through this table.
 
 class TForm1;
+class TnewGameDlg;
+class TwaehleGegner;
 
 struct LauncherWindows {
     TForm1* Form1 = nullptr;
+    TnewGameDlg* newGameDlg = nullptr;
+    TwaehleGegner* waehleGegner = nullptr;
 };
 extern LauncherWindows launcherWindows;
 

@@ -1,0 +1,384 @@
+#include "launcher/window/new_game_dialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTableWidget>
+
+#include <charconv>
+#include <cstdio>
+#include <vector>
+
+#include "datafiles/datafiles.h"
+#include "datafiles/datafiles_state.h"
+#include "launcher/window/enemies_dialog.h"
+#include "launcher/window/launcher_windows.h"
+#include "launcher/window/radio_group.h"
+#include "launcher/window/run_modal.h"
+#include "net/net_lobby.h"
+#include "net/net_state.h"
+#include "platform/messagebox.h"
+#include "platform/qt/qt_texts.h"
+#include "rules/rules_state.h"
+
+namespace {
+
+constexpr int32_t kTextMax = 199;
+constexpr int32_t kCellMax = 10;
+constexpr int32_t kMinimumBattleValue = 140;
+// Lobby messages of the host.
+constexpr uint8_t kLobbyChat = 1;
+constexpr uint8_t kLobbyHostCancelled = 5;
+constexpr uint8_t kLobbySeatTexts = 7;
+constexpr uint8_t kLobbyLimitGrid = 8;
+constexpr uint8_t kLobbyGoalChoice = 9;
+
+std::string text(int32_t number) { return interfaceTextOf(number); }
+
+void appendText(std::vector<uint8_t>& payload, const std::string& value) {
+    payload.insert(payload.end(), value.begin(), value.end());
+    payload.push_back(0);
+}
+
+template <class Control>
+Control* at(Control* control, const std::string& name, int x, int y, int w, int h) {
+    control->setObjectName(QString::fromStdString(name));
+    control->setGeometry(x, y, w, h);
+    return control;
+}
+
+bool isPresent(int32_t kind) { return kind != seatAbsent; }
+
+}  // namespace
+
+TnewGameDlg::TnewGameDlg(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("newGameDlg"));
+    setFixedSize(600, 470);
+    for (int32_t n = 1; n <= 4; ++n) {
+        const int y = 10 + (n - 1) * 30;
+        SeatLabel[n] = at(new QLabel(this), "Label" + std::to_string(n), 10, y + 3, 120, 20);
+        ComboBox[n] = at(new QComboBox(this), "ComboBox" + std::to_string(n), 132, y, 170, 24);
+        for (int32_t kind = seatLocal; kind <= seatAbsent; ++kind) ComboBox[n]->addItem(QString());
+        connect(ComboBox[n], &QComboBox::activated, this, [this, n] { ComboBox1Change(ComboBox[n]); });
+    }
+    Label11 = at(new QLabel(this), "Label11", 318, 10, 270, 18);
+    ListBox1 = at(new QListWidget(this), "ListBox1", 318, 30, 180, 92);
+    for (int32_t n = 1; n <= 4; ++n) {
+        SeatButton[n] = at(new QPushButton(this), "Button" + std::to_string(n), 504, 30 + (n - 1) * 23, 86, 22);
+        SeatButton[n]->setEnabled(false);
+        connect(SeatButton[n], &QPushButton::clicked, this, [this, n] { assignSeat(n); });
+    }
+    Edit2 = at(new QLineEdit(this), "Edit2", 318, 126, 272, 22);
+    Edit2->setMaxLength(kTextMax);
+
+    StringGrid1 = at(new QTableWidget(6, 5, this), "StringGrid1", 10, 160, 302, 138);
+    // The row titles fit the narrow first column in a smaller font.
+    QFont small = StringGrid1->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    StringGrid1->setFont(small);
+    StringGrid1->horizontalHeader()->hide();
+    StringGrid1->verticalHeader()->hide();
+    // Wider than the 84 pixels of the original layout: the row titles stay
+    // readable in this platform's fonts.
+    StringGrid1->setColumnWidth(0, 108);
+    for (int32_t c = 1; c <= 4; ++c) StringGrid1->setColumnWidth(c, 47);
+    for (int32_t r = 0; r < 6; ++r) StringGrid1->setRowHeight(r, 22);
+    for (int32_t r = 0; r < 6; ++r)
+        for (int32_t c = 0; c < 5; ++c) {
+            auto* item = new QTableWidgetItem();
+            if (r == 0 || c == 0) item->setFlags(Qt::ItemIsEnabled);
+            StringGrid1->setItem(r, c, item);
+        }
+    connect(StringGrid1, &QTableWidget::itemChanged, this,
+            [this](QTableWidgetItem* item) { StringGrid1SetEditText(item->row(), item->column()); });
+    Label13 = at(new QLabel(this), "Label13", 10, 312, 281, 32);
+    Label13->setWordWrap(true);
+
+    const std::pair<QLabel**, const char*> rowLabels[] = {{&Label5, "Label5"}, {&Label6, "Label6"}, {&Label10, "Label10"}};
+    QLineEdit** edits[] = {&Edit5, &Edit7, &Edit6};
+    const char* editNames[] = {"Edit5", "Edit7", "Edit6"};
+    QPushButton** buttons[] = {&Button5, &Button7, &Button6};
+    const char* buttonNames[] = {"Button5", "Button7", "Button6"};
+    for (int32_t i = 0; i < 3; ++i) {
+        const int y = 350 + i * 26;
+        *rowLabels[i].first = at(new QLabel(this), rowLabels[i].second, 10, y + 3, 100, 18);
+        *edits[i] = at(new QLineEdit(this), editNames[i], 112, y, 100, 22);
+        (*edits[i])->setMaxLength(kCellMax);
+        *buttons[i] = at(new QPushButton(this), buttonNames[i], 218, y, 74, 22);
+        QLineEdit* from = *edits[i];
+        connect(*buttons[i], &QPushButton::clicked, this, [this, i, from] { fillRow(i + 1, from); });
+    }
+
+    RadioGroup5 = at(new RadioGroup(this, "RadioGroup5", "Ziele", {"vorgegebene Ziele", "Alle Gegner vernichten"}),
+                     "RadioGroup5", 318, 160, 272, 60);
+    RadioGroup5->setItemIndex(0);
+    connect(RadioGroup5, &RadioGroup::itemChosen, this, [this] { RadioGroup5Click(); });
+    GroupBox3 = at(new QGroupBox(this), "GroupBox3", 318, 226, 272, 84);
+    Label7 = at(new QLabel(GroupBox3), "Label7", 8, 18, 256, 18);
+    Label8 = at(new QLabel(GroupBox3), "Label8", 8, 38, 256, 18);
+    Label9 = at(new QLabel(GroupBox3), "Label9", 8, 58, 256, 18);
+    for (QLabel* shown : {Label7, Label8, Label9}) shown->setTextFormat(Qt::PlainText);
+
+    ListBox2 = at(new QListWidget(this), "ListBox2", 318, 316, 272, 88);
+    Edit1 = at(new QLineEdit(this), "Edit1", 318, 408, 272, 22);
+    Edit1->setMaxLength(kTextMax);
+    connect(Edit1, &QLineEdit::returnPressed, this, [this] { Edit1KeyPress(13); });
+
+    Button8 = at(new QPushButton(this), "Button8", 10, 436, 90, 25);
+    OKBtn = at(new QPushButton(QStringLiteral("OK"), this), "OKBtn", 410, 436, 86, 25);
+    CancelBtn = at(new QPushButton(this), "CancelBtn", 504, 436, 86, 25);
+    connect(Button8, &QPushButton::clicked, this, [this] { Button8Click(); });
+    connect(OKBtn, &QPushButton::clicked, this, [this] { done(1); });
+    connect(CancelBtn, &QPushButton::clicked, this, [this] { done(2); });
+    connect(this, &QDialog::finished, this, [](int result) {
+        if (result == 2) sendToEveryJoiner({kLobbyHostCancelled});
+    });
+    connect(ListBox1, &QListWidget::itemSelectionChanged, this, [this] { ListBox1Click(); });
+    connect(Edit2, &QLineEdit::textChanged, this, [this] { Edit2Change(); });
+}
+
+void TnewGameDlg::FormCreate() { Language(); }
+
+void TnewGameDlg::Language() {
+    setWindowTitle(latin1(text(59)));
+    for (int32_t n = 1; n <= 4; ++n) {
+        SeatLabel[n]->setText(latin1(text(3) + " " + std::to_string(n) + " (" + colourNameOf(n - 1) + ")"));
+        SeatButton[n]->setText(latin1(text(3) + " " + std::to_string(n)));
+        const QSignalBlocker quiet(ComboBox[n]);
+        for (int32_t kind = seatLocal; kind <= seatAbsent; ++kind) ComboBox[n]->setItemText(kind, latin1(text(512 + kind)));
+    }
+    Label11->setText(latin1(text(509)));
+    for (QPushButton* all : {Button5, Button6, Button7}) all->setText(latin1(text(510)));
+    Button8->setText(latin1(text(511)));
+    CancelBtn->setText(latin1(text(33)));
+    RadioGroup5->setTitle(latin1(text(205)));
+    RadioGroup5->setItemText(0, latin1(text(507)));
+    RadioGroup5->setItemText(1, latin1(text(508)));
+    Label13->setText(latin1(text(506)));
+    GroupBox3->setTitle(latin1(text(23)));
+    Label7->setText(latin1(text(16)));
+    Label8->setText(latin1(text(3) + ": "));
+    Label9->setText(latin1(text(18)));
+    Label5->setText(latin1(text(502)));
+    Label6->setText(latin1(text(503)));
+    Label10->setText(latin1(text(504)));
+    const QSignalBlocker quiet(StringGrid1);
+    for (int32_t c = 1; c <= 4; ++c) StringGrid1->item(0, c)->setText(latin1(text(501) + std::to_string(c)));
+    for (int32_t r = 1; r <= 5; ++r)
+        StringGrid1->item(r, 0)->setText(latin1(r == 5 ? " " + text(235) : text(501 + r)));
+    for (int32_t c = 1; c <= 4; ++c) {
+        StringGrid1->item(4, c)->setText(QStringLiteral("3"));
+        StringGrid1->item(5, c)->setText(QStringLiteral("0"));
+    }
+}
+
+// ---- Seats ----
+
+int32_t TnewGameDlg::seatKind(int32_t seat) const { return ComboBox[seat]->currentIndex(); }
+
+void TnewGameDlg::setSeatKind(int32_t seat, int32_t kind) {
+    const QSignalBlocker quiet(ComboBox[seat]);
+    ComboBox[seat]->setCurrentIndex(kind);
+}
+
+std::string TnewGameDlg::seatText(int32_t seat) const { return latin1Bytes(ComboBox[seat]->currentText()); }
+
+bool TnewGameDlg::listBoxSelected() const { return !ListBox1->selectedItems().isEmpty(); }
+
+void TnewGameDlg::ListBox1Click() {
+    const bool line = listBoxSelected() && !ListBox1->selectedItems().front()->text().isEmpty();
+    if (line) {
+        const QSignalBlocker quiet(Edit2);
+        Edit2->clear();
+    }
+    for (int32_t n = 1; n <= 4; ++n) SeatButton[n]->setEnabled(line);
+}
+
+void TnewGameDlg::Edit2Change() {
+    if (!Edit2->text().isEmpty()) {
+        const QSignalBlocker quiet(ListBox1);
+        ListBox1->clearSelection();
+        for (int32_t n = 1; n <= 4; ++n) SeatButton[n]->setEnabled(true);
+    } else if (!listBoxSelected()) {
+        for (int32_t n = 1; n <= 4; ++n) SeatButton[n]->setEnabled(false);
+    }
+}
+
+void TnewGameDlg::assignSeat(int32_t seat) {
+    if (!listBoxSelected()) {
+        if (Edit2->text().isEmpty()) return;
+        ComboBox[seat]->setItemText(seatEmail, latin1(text(514) + ": ") + Edit2->text());
+        setSeatKind(seat, seatEmail);
+        for (int32_t n = 1; n <= 4; ++n)
+            if (n != seat && seatKind(n) == seatLocal) setSeatKind(n, seatAbsent);
+    } else {
+        const std::string line = latin1Bytes(ListBox1->selectedItems().front()->text());
+        const std::string player = line.size() > 2 ? line.substr(2) : std::string();
+        ComboBox[seat]->setItemText(seatNetwork, latin1(player));
+        setSeatKind(seat, seatNetwork);
+        std::snprintf(gameSetupNames.playerNames[seat - 1], kPlayerNameSize, "%s", player.c_str());
+        // A network player holds one seat only.
+        for (int32_t n = 1; n <= 4; ++n)
+            if (n != seat && seatText(n) == player) setSeatKind(n, seatAbsent);
+    }
+    updatePlayers(listBoxSelected());
+}
+
+void TnewGameDlg::ComboBox1Change(QComboBox* sender) {
+    int32_t changed = 1;
+    for (int32_t n = 1; n <= 4; ++n)
+        if (ComboBox[n] == sender) changed = n;
+    const std::string shown = seatText(changed);
+    if (shown != text(513))
+        for (int32_t n = 1; n <= 4; ++n)
+            if (n != changed && seatKind(n) == seatNetwork && seatText(n) == shown) setSeatKind(n, seatAbsent);
+    updatePlayers(seatKind(changed) == seatNetwork);
+}
+
+int32_t TnewGameDlg::lineOfSeat(int32_t seat) const {
+    const std::string player = seatText(seat);
+    for (int32_t i = 0; i < ListBox1->count(); ++i) {
+        const std::string line = latin1Bytes(ListBox1->item(i)->text());
+        if (line.size() >= 2 && line.compare(2, player.size(), player) == 0) return i;
+    }
+    return -1;
+}
+
+void TnewGameDlg::updatePlayers(bool networkFirst) {
+    auto any = [this](int32_t kind) {
+        for (int32_t n = 1; n <= 4; ++n)
+            if (seatKind(n) == kind) return true;
+        return false;
+    };
+    // A game is either a network game or an e-mail game.
+    const int32_t kept = networkFirst ? seatNetwork : seatEmail;
+    const int32_t dropped = networkFirst ? seatEmail : seatNetwork;
+    if (any(kept))
+        for (int32_t n = 1; n <= 4; ++n)
+            if (seatKind(n) == dropped) setSeatKind(n, seatAbsent);
+    // A player the map defines is played by the computer when nobody sits there.
+    for (int32_t n = 1; n <= 4; ++n)
+        if (seatKind(n) == seatAbsent && phaseState.playerOrder[n - 1]) setSeatKind(n, seatComputer);
+    std::vector<uint8_t> seats = {kLobbySeatTexts};
+    for (int32_t n = 1; n <= 4; ++n) appendText(seats, seatText(n));
+    sendToEveryJoiner(seats);
+    OKBtn->setEnabled(firstProblem().empty());
+}
+
+std::string TnewGameDlg::firstProblem() const {
+    auto seat = [](int32_t n) { return " " + std::to_string(n) + " "; };
+    for (int32_t n = 1; n <= 4; ++n) {
+        if (seatKind(n) != seatNetwork) continue;
+        const int32_t line = lineOfSeat(n);
+        // A seat whose joiner is gone is not ready either.
+        if (line < 0) return text(3) + seat(n) + text(520);
+        if (!ListBox1->item(line)->text().startsWith(QStringLiteral("X "))) return text(3) + seat(n) + text(519);
+    }
+    int32_t present = 0;
+    for (int32_t n = 1; n <= 4; ++n) present += isPresent(seatKind(n));
+    if (present < 2) return text(522);
+    for (int32_t p = 1; p <= 4; ++p) {
+        if (!isPresent(seatKind(p))) continue;
+        bool enemy = false;
+        for (int32_t q = 1; q <= 4; ++q)
+            enemy = enemy || (isPresent(seatKind(q)) && seatState.enemyMatrix[p - 1][q - 1]);
+        if (!enemy) return text(3) + seat(p) + text(521);
+    }
+    for (int32_t n = 1; n <= 4; ++n)
+        if (seatText(n) == text(514)) return text(523) + seat(n) + text(524);
+    for (int32_t n = 1; n <= 4; ++n)
+        if (seatText(n) == text(513)) return text(3) + seat(n) + text(525);
+    for (int32_t n = 1; n <= 4; ++n) {
+        if (!isPresent(seatKind(n)) || phaseState.playerOrder[n - 1]) continue;
+        if (cellValue(1, n) < kMinimumBattleValue) return text(526) + seat(n) + text(527);
+        if (cellValue(2, n) < 1) return text(528) + seat(n) + text(529);
+        if (cellValue(3, n) < 1) return text(530) + seat(n) + text(529);
+    }
+    return {};
+}
+
+void TnewGameDlg::Button8Click() {
+    const std::string problem = firstProblem();
+    showMessageBox(text(511), problem.empty() ? text(531) : problem);
+}
+
+// ---- Grid and goals ----
+
+int32_t TnewGameDlg::cellValue(int32_t row, int32_t column) const {
+    const std::string cell = latin1Bytes(StringGrid1->item(row, column)->text());
+    int32_t value = 0;
+    const auto [end, error] = std::from_chars(cell.data(), cell.data() + cell.size(), value);
+    if (error != std::errc() || end != cell.data() + cell.size() || cell.empty() || value == -1) return kUnlimited;
+    return value;
+}
+
+void TnewGameDlg::setCell(int32_t row, int32_t column, const std::string& value) {
+    const QSignalBlocker quiet(StringGrid1);
+    StringGrid1->item(row, column)->setText(latin1(value));
+}
+
+void TnewGameDlg::fillRow(int32_t row, QLineEdit* from) {
+    const std::string typed = latin1Bytes(from->text());
+    int32_t value = 0;
+    const auto [end, error] = std::from_chars(typed.data(), typed.data() + typed.size(), value);
+    if (error != std::errc() || end != typed.data() + typed.size() || typed.empty()) value = kUnlimited;
+    for (int32_t c = 1; c <= 4; ++c) setCell(row, c, std::to_string(value));
+    sendCellValues();
+    updatePlayers(listBoxSelected());
+}
+
+void TnewGameDlg::StringGrid1SetEditText(int32_t row, int32_t column) {
+    // A cell keeps at most ten characters.
+    const QString typed = StringGrid1->item(row, column)->text();
+    if (typed.size() > kCellMax) setCell(row, column, latin1Bytes(typed.left(kCellMax)));
+    sendCellValues();
+    updatePlayers(listBoxSelected());
+}
+
+void TnewGameDlg::sendCellValues() {
+    std::vector<uint8_t> grid = {kLobbyLimitGrid};
+    for (int32_t r = 1; r <= 5; ++r)
+        for (int32_t c = 1; c <= 4; ++c) appendText(grid, latin1Bytes(StringGrid1->item(r, c)->text()));
+    sendToEveryJoiner(grid);
+}
+
+void TnewGameDlg::RadioGroup5Click() {
+    if (RadioGroup5->itemIndex() == 1) {
+        TwaehleGegner& enemies = *launcherWindows.waehleGegner;
+        enemies.showEnemyMatrix();
+        if (runModal(enemies) != 1) {
+            RadioGroup5->setItemIndex(0);
+            return;
+        }
+        auto& matrix = seatState.enemyMatrix;
+        for (int32_t p = 0; p < 4; ++p) matrix[p][p] = 0;
+        for (int32_t x = 1; x < 4; ++x)
+            for (int32_t y = 0; y < x; ++y) matrix[x][y] = matrix[y][x] = enemies.box[x][y]->isChecked() ? 1 : 0;
+    }
+    sendToEveryJoiner({kLobbyGoalChoice, uint8_t(std::max(RadioGroup5->itemIndex(), 0))});
+    updatePlayers(listBoxSelected());
+}
+
+void TnewGameDlg::Edit1KeyPress(int key) {
+    if (key != 13) return;
+    const std::string typed = latin1Bytes(Edit1->text());
+    addLobbyLine(typed);
+    std::vector<uint8_t> chat = {kLobbyChat};
+    appendText(chat, std::string(netState.ownAddress) + ": " + typed);
+    sendToEveryJoiner(chat);
+    Edit1->clear();
+}
+
+void addLobbyLine(const std::string& line) {
+    if (TnewGameDlg* dialog = launcherWindows.newGameDlg) {
+        dialog->ListBox2->addItem(latin1(line));
+        dialog->ListBox2->scrollToBottom();
+    }
+}

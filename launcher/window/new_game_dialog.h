@@ -1,0 +1,84 @@
+#pragma once
+// The new-game dialog TnewGameDlg: the host decides who sits in each of the
+// four seats (here, on a joining machine, by e-mail, the computer, or
+// nobody), each player's limits, era and to-hit modifier, and whether the
+// map's goals apply. OK is enabled only for a playable setup; "Info" names
+// the first problem. Every change goes to the connected joiners at once.
+
+#include <QDialog>
+
+#include <cstdint>
+#include <string>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTableWidget;
+class RadioGroup;
+
+// The seat kinds, as the items of a seat's combo box.
+enum SeatKind : int32_t { seatLocal, seatNetwork, seatEmail, seatComputer, seatAbsent };
+
+class TnewGameDlg : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TnewGameDlg(QWidget* parent = nullptr);
+
+    void FormCreate();
+    void Language();
+
+    void ListBox1Click();
+    void Edit2Change();
+    // Puts the selected connected player, or the typed address, into seat
+    // 1 to 4.
+    void assignSeat(int32_t seat);
+    void ComboBox1Change(QComboBox* sender);
+    // The value of Edit5, Edit7 or Edit6 into every player's cell of grid
+    // row 1, 2 or 3.
+    void fillRow(int32_t row, QLineEdit* from);
+    void StringGrid1SetEditText(int32_t row, int32_t column);
+    void RadioGroup5Click();
+    void Edit1KeyPress(int key);
+    void Button8Click();
+
+    // Normalises the seat kinds, tells the joiners and enables OK for a
+    // playable setup.
+    void updatePlayers(bool networkFirst);
+    void sendCellValues();
+
+    // A seat's kind and text (1 to 4).
+    int32_t seatKind(int32_t seat) const;
+    void setSeatKind(int32_t seat, int32_t kind);
+    std::string seatText(int32_t seat) const;
+    // A grid cell as a limit: no number, or -1, is 999999.
+    int32_t cellValue(int32_t row, int32_t column) const;
+    void setCell(int32_t row, int32_t column, const std::string& text);
+
+    QComboBox* ComboBox[5] = {};   // ComboBox1 to ComboBox4 at their numbers
+    QLabel* SeatLabel[5] = {};     // Label1 to Label4
+    QPushButton* SeatButton[5] = {};   // Button1 to Button4
+    QListWidget *ListBox1 = nullptr, *ListBox2 = nullptr;
+    QLineEdit *Edit1 = nullptr, *Edit2 = nullptr, *Edit5 = nullptr, *Edit6 = nullptr, *Edit7 = nullptr;
+    QPushButton *Button5 = nullptr, *Button6 = nullptr, *Button7 = nullptr, *Button8 = nullptr, *OKBtn = nullptr,
+                *CancelBtn = nullptr;
+    QTableWidget* StringGrid1 = nullptr;
+    RadioGroup* RadioGroup5 = nullptr;
+    QGroupBox* GroupBox3 = nullptr;
+    QLabel *Label5 = nullptr, *Label6 = nullptr, *Label7 = nullptr, *Label8 = nullptr, *Label9 = nullptr,
+           *Label10 = nullptr, *Label11 = nullptr, *Label13 = nullptr;
+
+private:
+    // The first problem of the setup as an interface-text message, or none.
+    std::string firstProblem() const;
+    bool listBoxSelected() const;
+    // The connected-player line that holds the seat's network player: its
+    // text from the third character on.
+    int32_t lineOfSeat(int32_t seat) const;
+};
+
+// Adds a line to the lobby chat of the setup dialogs.
+void addLobbyLine(const std::string& line);
