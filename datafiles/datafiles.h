@@ -423,6 +423,10 @@ void writeUnitResult(std::string& report, const UnitRecord& unit, bool removed, 
 // The winners' units of unit list 0, emplacements excluded, as a unit list
 // file (*.unl); false, with no file written, when they do not fit.
 bool exportSurvivors(const char* path);
+// The records of a unit list file (*.unl), each a new record of its own
+// that the caller takes over; a record that cannot be read ends the list,
+// keeping those before it. opened: the file was there and held its count.
+std::vector<UnitRecord*> readUnitListFile(const char* path, bool* opened = nullptr);
 // Bit q set when player q is an enemy of the player; bits 4 to 7 are 0.
 uint8_t packEnemyMask(int32_t player);
 // Takes a chosen-unit entry "[*][mod. ]design (pilot;P/G)" apart; false,

@@ -5,6 +5,7 @@
 
 #include "datafiles/datafiles.h"
 #include "datafiles/datafiles_state.h"
+#include "datafiles/game_file_support.h"
 #include "platform/bytes.h"
 #include "rules/intrusive_list.h"
 #include "rules/item_tables.h"
@@ -12,6 +13,7 @@
 #include "rules/slot_queries.h"
 
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -51,6 +53,31 @@ bool exportSurvivors(const char* path) {
         return false;
     }
     return savePackedBuffer(path, handle, params.keyIndex);
+}
+
+std::vector<UnitRecord*> readUnitListFile(const char* path, bool* opened) {
+    std::vector<UnitRecord*> records;
+    if (opened) *opened = false;
+    const PackedFileParams& params = kUnitListParams;
+    const int32_t handle = openPackedFile(path, params.keyIndex, params.fixedLeadIn, params.marker, params.skipCount);
+    if (handle < 0) return records;
+    const bool counted = packedRemaining(handle) >= 4;
+    const uint32_t count = counted ? readPackedU32(handle) : 0;
+    if (opened) *opened = counted;
+    std::vector<uint8_t> bytes(kUnitRecordSize);
+    for (uint32_t i = 0; i < count && packedRemaining(handle) >= kUnitRecordSize; ++i) {
+        if (!readPackedBlock(handle, bytes.data(), bytes.size())) break;
+        UnitRecord* unit = allocUnitRecord();
+        ByteReader in(bytes);
+        if (!unit || !readUnitRecord(in, *unit)) {
+            if (unit) freeUnitRecord(unit);
+            break;
+        }
+        unit->nextSlot = 0;
+        records.push_back(unit);
+    }
+    releasePackedBuffer(handle);
+    return records;
 }
 
 bool splitUnitListName(const char* entry, std::string& designName, std::string& pilotName, int32_t& piloting,

@@ -328,6 +328,32 @@ int main(int argc, char** argv) {
     }
     releaseGameFileState();
 
+    // A unit list of two survivors, as the salvage dialog exports them.
+    {
+        UnitRecord* first = allocUnitRecord();
+        UnitRecord* second = allocUnitRecord();
+        ok &= first != nullptr && second != nullptr;
+        if (first && second) {
+            std::snprintf(first->typeName, sizeof first->typeName, "Wolf WF-2");
+            std::snprintf(second->typeName, sizeof second->typeName, "Keiler KL-3");
+            second->kind = kUnitTracked;
+            second->tonnage = 50;
+            first->owner = second->owner = 0;
+            goalState.winnerFlags[0] = 1;
+            setListNext(*first, second);
+            unitState.unitLists[0] = first;
+            const std::string list = (root / "survivors.unl").string();
+            ok &= exportSurvivors(list.c_str());
+            std::vector<uint8_t> bytes;
+            ok &= readFileBytes(list, bytes);
+            ok &= put(root / "unit_list", "survivors", bytes);
+            std::filesystem::remove(list);
+            unitState.unitLists[0] = nullptr;
+            freeUnitRecord(first);
+            freeUnitRecord(second);
+        }
+    }
+
     // Settings.Dat as the launcher writes it.
     SettingsFile settings;
     settings.optionFlags[0] = settings.optionFlags[9] = 1;

@@ -3,13 +3,21 @@
 // launcher and the game reach every one through this table.
 
 class TForm1;
+class TShowUni;
 class TnewGameDlg;
+class TchooseStartup;
+class TbuildAUnit;
 class TwaehleGegner;
+class Tmunitionswahl;
 
 struct LauncherWindows {
     TForm1* Form1 = nullptr;
+    TShowUni* showUni = nullptr;
     TnewGameDlg* newGameDlg = nullptr;
+    TchooseStartup* chooseStartup = nullptr;
+    TbuildAUnit* buildAUnit = nullptr;
     TwaehleGegner* waehleGegner = nullptr;
+    Tmunitionswahl* munitionswahl = nullptr;
 };
 extern LauncherWindows launcherWindows;
 

@@ -22,6 +22,7 @@
 #include "launcher/window/launcher_windows.h"
 #include "launcher/window/radio_group.h"
 #include "launcher/window/run_modal.h"
+#include "launcher/window/start_units_dialog.h"
 #include "net/net_lobby.h"
 #include "net/net_state.h"
 #include "platform/messagebox.h"
@@ -377,8 +378,11 @@ void TnewGameDlg::Edit1KeyPress(int key) {
 }
 
 void addLobbyLine(const std::string& line) {
-    if (TnewGameDlg* dialog = launcherWindows.newGameDlg) {
-        dialog->ListBox2->addItem(latin1(line));
-        dialog->ListBox2->scrollToBottom();
+    const LauncherWindows& windows = launcherWindows;
+    for (QListWidget* chat : {windows.newGameDlg ? windows.newGameDlg->ListBox2 : nullptr,
+                              windows.chooseStartup ? windows.chooseStartup->ListBox3 : nullptr}) {
+        if (!chat) continue;
+        chat->addItem(latin1(line));
+        chat->scrollToBottom();
     }
 }
