@@ -93,3 +93,28 @@ bool loadSettingsFile(SettingsFile& file);
 // formats; extensions in any case) to displaySettings.musicFiles, at most
 // kMusicFileCount in all.
 void scanMusicFolder(const char* folder);
+
+// ---- Passwords ----
+
+// Scrambles a password in place; the terminator stays.
+void scramblePassword(char* text);
+// Printable ASCII only: every such character scrambles to one that is
+// neither the terminator nor a line feed, so the stored text keeps its
+// length through the game file's lines.
+bool isPasswordText(const std::string& text);
+
+// ---- Seats ----
+
+// The kinds of a seat, as the new-game dialog offers them.
+constexpr int32_t kSeatLocal = 0;
+constexpr int32_t kSeatNetwork = 1;
+constexpr int32_t kSeatEmail = 2;
+constexpr int32_t kSeatComputer = 3;
+constexpr int32_t kSeatAbsent = 4;
+// The seats a new game starts from, by the players the file defines: those
+// played here, the others absent; a file of no player or of player 1 alone
+// seats the first two.
+void preselectSeats(const int32_t present[kMaxPlayers], int32_t kinds[kMaxPlayers]);
+
+// The text of a socket error code, as the launcher shows it.
+const char* socketErrorText(int32_t code);

@@ -7,6 +7,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +23,7 @@
 #include "gameloop/gameloop.h"
 #include "launcher/launcher.h"
 #include "launcher/launcher_state.h"
+#include "launcher/window/launcher_windows.h"
 #include "launcher/window/radio_group.h"
 #include "net/net_state.h"
 #include "platform/files.h"
@@ -146,6 +149,16 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     connect(CheckBox3, &QCheckBox::toggled, this, [this] { CheckBox3Click(); });
     connect(RadioGroup3, &RadioGroup::itemChosen, this, [this] { RadioGroup3Click(); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    const std::pair<QPushButton*, void (TForm1::*)()> handlers[] = {
+        {Button1, &TForm1::Button1Click}, {Button3, &TForm1::Button3Click}, {Button4, &TForm1::Button4Click},
+        {Button5, &TForm1::Button5Click}, {Button6, &TForm1::Button6Click}, {Button7, &TForm1::Button7Click},
+        {Button8, &TForm1::Button8Click}, {Button9, &TForm1::Button9Click}, {Button10, &TForm1::Button10Click}};
+    for (const auto& [button, handler] : handlers)
+        connect(button, &QPushButton::clicked, this, [this, handler = handler] { (this->*handler)(); });
+    ServerSocket = new QTcpServer(this);
+    ServerSocket->setObjectName(QStringLiteral("ServerSocket"));
+    ClientSocket = new QTcpSocket(this);
+    ClientSocket->setObjectName(QStringLiteral("ClientSocket"));
 }
 
 void TForm1::FormCreate() {
@@ -411,6 +424,7 @@ void TForm1::RadioGroup3Click() {
     if (chosen < 0 || chosen == gameSetupNames.language) return;
     gameSetupNames.language = chosen;
     Language();
+    relabelWindows();
     ListBox1Click();
     saveSettings();
 }

@@ -15,6 +15,8 @@ class QGroupBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
+class QTcpServer;
+class QTcpSocket;
 class RadioGroup;
 
 class TForm1 : public QWidget {
@@ -45,6 +47,26 @@ public:
 
     void Button2Click();
 
+    // Starting games: a new game from a map, a saved game or an e-mail
+    // turn (the start button), a network game elsewhere (the join button).
+    void Button1Click();
+    void Button5Click();
+    bool chooseUnits(int32_t player, int32_t era);
+    bool setupMap();
+    // Mails a turn file; the mail client then sends the rest of the queue
+    // and closes the launcher.
+    void sendeEineEMail(const char* recipient, const char* path);
+
+    // The small buttons: music folder, own address, unit editor, options,
+    // help, map information, and the hidden import of unit texts.
+    void Button3Click();
+    void Button4Click();
+    void Button6Click();
+    void Button7Click();
+    void Button8Click();
+    void Button9Click();
+    void Button10Click();
+
     QListWidget *ListBox1 = nullptr, *ListBox2 = nullptr;
     RadioGroup *RadioGroup1 = nullptr, *RadioGroup2 = nullptr, *RadioGroup3 = nullptr;
     QCheckBox *CheckBox1 = nullptr, *CheckBox2 = nullptr, *CheckBox3 = nullptr;
@@ -53,11 +75,23 @@ public:
            *Label6 = nullptr, *Label7 = nullptr, *Label8 = nullptr, *Label9 = nullptr, *stStatus = nullptr;
     QPushButton *Button1 = nullptr, *Button2 = nullptr, *Button3 = nullptr, *Button4 = nullptr, *Button5 = nullptr,
                 *Button6 = nullptr, *Button7 = nullptr, *Button8 = nullptr, *Button9 = nullptr, *Button10 = nullptr;
+    QTcpServer* ServerSocket = nullptr;
+    QTcpSocket* ClientSocket = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The resolution, colour and depth-buffer bits, the window and the sound
+    // from the launcher's controls, as a game starts.
+    void takeDisplaySettings();
+    void setStartControlsEnabled(bool enabled);
+    void newGame();
+    void continueGame(bool emailTurn);
+    // After a game: the queued turn files mailed, then the launcher closed.
+    void mailAndClose();
+    void openServer();
+    void leaveHostRole();
     // The music title at random from the scanned folder, shown in Label6
     // when it plays.
     void playRandomTitle();

@@ -2,12 +2,22 @@
 // The program's windows, made once at its start and kept until it ends; the
 // launcher and the game reach every one through this table.
 
+// The program's name, the caption of its message boxes.
+inline constexpr const char* kProgramTitle = "Gorvantide 3D";
+
 class TForm1;
 class TShowUni;
 class TnewGameDlg;
 class TchooseStartup;
 class TbuildAUnit;
+class ToptionDlg;
 class TwaehleGegner;
+class TnewPassword;
+class TemailDlg;
+class TMapInfo;
+class TOKBottomDlg1;
+class THelper;
+class TsalvageDlg;
 class Tmunitionswahl;
 
 struct LauncherWindows {
@@ -16,7 +26,14 @@ struct LauncherWindows {
     TnewGameDlg* newGameDlg = nullptr;
     TchooseStartup* chooseStartup = nullptr;
     TbuildAUnit* buildAUnit = nullptr;
+    ToptionDlg* optionDlg = nullptr;
     TwaehleGegner* waehleGegner = nullptr;
+    TnewPassword* newPassword = nullptr;
+    TemailDlg* emailDlg = nullptr;
+    TMapInfo* mapInfo = nullptr;
+    TOKBottomDlg1* okBottomDlg = nullptr;
+    THelper* helper = nullptr;
+    TsalvageDlg* salvageDlg = nullptr;
     Tmunitionswahl* munitionswahl = nullptr;
 };
 extern LauncherWindows launcherWindows;
@@ -25,3 +42,5 @@ extern LauncherWindows launcherWindows;
 // the settings and the file list), shows the launcher and lets its music
 // label follow the titles. Tests call it after installing their seams.
 void createLauncherWindows();
+// Every window but the launcher in the new language, in the program's order.
+void relabelWindows();

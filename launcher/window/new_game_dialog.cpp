@@ -55,7 +55,7 @@ Control* at(Control* control, const std::string& name, int x, int y, int w, int 
     return control;
 }
 
-bool isPresent(int32_t kind) { return kind != seatAbsent; }
+bool isPresent(int32_t kind) { return kind != kSeatAbsent; }
 
 }  // namespace
 
@@ -66,7 +66,7 @@ TnewGameDlg::TnewGameDlg(QWidget* parent) : QDialog(parent) {
         const int y = 10 + (n - 1) * 30;
         SeatLabel[n] = at(new QLabel(this), "Label" + std::to_string(n), 10, y + 3, 120, 20);
         ComboBox[n] = at(new QComboBox(this), "ComboBox" + std::to_string(n), 132, y, 170, 24);
-        for (int32_t kind = seatLocal; kind <= seatAbsent; ++kind) ComboBox[n]->addItem(QString());
+        for (int32_t kind = kSeatLocal; kind <= kSeatAbsent; ++kind) ComboBox[n]->addItem(QString());
         connect(ComboBox[n], &QComboBox::activated, this, [this, n] { ComboBox1Change(ComboBox[n]); });
     }
     Label11 = at(new QLabel(this), "Label11", 318, 10, 270, 18);
@@ -153,7 +153,7 @@ void TnewGameDlg::Language() {
         SeatLabel[n]->setText(latin1(text(3) + " " + std::to_string(n) + " (" + colourNameOf(n - 1) + ")"));
         SeatButton[n]->setText(latin1(text(3) + " " + std::to_string(n)));
         const QSignalBlocker quiet(ComboBox[n]);
-        for (int32_t kind = seatLocal; kind <= seatAbsent; ++kind) ComboBox[n]->setItemText(kind, latin1(text(512 + kind)));
+        for (int32_t kind = kSeatLocal; kind <= kSeatAbsent; ++kind) ComboBox[n]->setItemText(kind, latin1(text(512 + kind)));
     }
     Label11->setText(latin1(text(509)));
     for (QPushButton* all : {Button5, Button6, Button7}) all->setText(latin1(text(510)));
@@ -215,19 +215,19 @@ void TnewGameDlg::Edit2Change() {
 void TnewGameDlg::assignSeat(int32_t seat) {
     if (!listBoxSelected()) {
         if (Edit2->text().isEmpty()) return;
-        ComboBox[seat]->setItemText(seatEmail, latin1(text(514) + ": ") + Edit2->text());
-        setSeatKind(seat, seatEmail);
+        ComboBox[seat]->setItemText(kSeatEmail, latin1(text(514) + ": ") + Edit2->text());
+        setSeatKind(seat, kSeatEmail);
         for (int32_t n = 1; n <= 4; ++n)
-            if (n != seat && seatKind(n) == seatLocal) setSeatKind(n, seatAbsent);
+            if (n != seat && seatKind(n) == kSeatLocal) setSeatKind(n, kSeatAbsent);
     } else {
         const std::string line = latin1Bytes(ListBox1->selectedItems().front()->text());
         const std::string player = line.size() > 2 ? line.substr(2) : std::string();
-        ComboBox[seat]->setItemText(seatNetwork, latin1(player));
-        setSeatKind(seat, seatNetwork);
+        ComboBox[seat]->setItemText(kSeatNetwork, latin1(player));
+        setSeatKind(seat, kSeatNetwork);
         std::snprintf(gameSetupNames.playerNames[seat - 1], kPlayerNameSize, "%s", player.c_str());
         // A network player holds one seat only.
         for (int32_t n = 1; n <= 4; ++n)
-            if (n != seat && seatText(n) == player) setSeatKind(n, seatAbsent);
+            if (n != seat && seatText(n) == player) setSeatKind(n, kSeatAbsent);
     }
     updatePlayers(listBoxSelected());
 }
@@ -239,8 +239,8 @@ void TnewGameDlg::ComboBox1Change(QComboBox* sender) {
     const std::string shown = seatText(changed);
     if (shown != text(513))
         for (int32_t n = 1; n <= 4; ++n)
-            if (n != changed && seatKind(n) == seatNetwork && seatText(n) == shown) setSeatKind(n, seatAbsent);
-    updatePlayers(seatKind(changed) == seatNetwork);
+            if (n != changed && seatKind(n) == kSeatNetwork && seatText(n) == shown) setSeatKind(n, kSeatAbsent);
+    updatePlayers(seatKind(changed) == kSeatNetwork);
 }
 
 int32_t TnewGameDlg::lineOfSeat(int32_t seat) const {
@@ -259,14 +259,14 @@ void TnewGameDlg::updatePlayers(bool networkFirst) {
         return false;
     };
     // A game is either a network game or an e-mail game.
-    const int32_t kept = networkFirst ? seatNetwork : seatEmail;
-    const int32_t dropped = networkFirst ? seatEmail : seatNetwork;
+    const int32_t kept = networkFirst ? kSeatNetwork : kSeatEmail;
+    const int32_t dropped = networkFirst ? kSeatEmail : kSeatNetwork;
     if (any(kept))
         for (int32_t n = 1; n <= 4; ++n)
-            if (seatKind(n) == dropped) setSeatKind(n, seatAbsent);
+            if (seatKind(n) == dropped) setSeatKind(n, kSeatAbsent);
     // A player the map defines is played by the computer when nobody sits there.
     for (int32_t n = 1; n <= 4; ++n)
-        if (seatKind(n) == seatAbsent && phaseState.playerOrder[n - 1]) setSeatKind(n, seatComputer);
+        if (seatKind(n) == kSeatAbsent && phaseState.playerOrder[n - 1]) setSeatKind(n, kSeatComputer);
     std::vector<uint8_t> seats = {kLobbySeatTexts};
     for (int32_t n = 1; n <= 4; ++n) appendText(seats, seatText(n));
     sendToEveryJoiner(seats);
@@ -276,7 +276,7 @@ void TnewGameDlg::updatePlayers(bool networkFirst) {
 std::string TnewGameDlg::firstProblem() const {
     auto seat = [](int32_t n) { return " " + std::to_string(n) + " "; };
     for (int32_t n = 1; n <= 4; ++n) {
-        if (seatKind(n) != seatNetwork) continue;
+        if (seatKind(n) != kSeatNetwork) continue;
         const int32_t line = lineOfSeat(n);
         // A seat whose joiner is gone is not ready either.
         if (line < 0) return text(3) + seat(n) + text(520);

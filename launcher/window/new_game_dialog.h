@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "launcher/launcher.h"
+
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -18,9 +20,6 @@ class QListWidget;
 class QPushButton;
 class QTableWidget;
 class RadioGroup;
-
-// The seat kinds, as the items of a seat's combo box.
-enum SeatKind : int32_t { seatLocal, seatNetwork, seatEmail, seatComputer, seatAbsent };
 
 class TnewGameDlg : public QDialog {
     Q_OBJECT

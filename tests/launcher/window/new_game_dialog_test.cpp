@@ -86,9 +86,9 @@ protected:
 TEST_F(NewGameDialog, AbsentPlayersTheMapDefinesArePlayedByTheComputer) {
     phaseState.playerOrder[0] = phaseState.playerOrder[1] = 1;
     seatState.enemyMatrix[0][1] = seatState.enemyMatrix[1][0] = 1;
-    seats({seatAbsent, seatAbsent, seatAbsent, seatAbsent});
+    seats({kSeatAbsent, kSeatAbsent, kSeatAbsent, kSeatAbsent});
     dialog.updatePlayers(false);
-    EXPECT_EQ(kinds(), (std::vector<int32_t>{seatComputer, seatComputer, seatAbsent, seatAbsent}));
+    EXPECT_EQ(kinds(), (std::vector<int32_t>{kSeatComputer, kSeatComputer, kSeatAbsent, kSeatAbsent}));
     // Map players need no limits; their enemies decide.
     EXPECT_TRUE(dialog.OKBtn->isEnabled());
     seatState.enemyMatrix[1][0] = 0;
@@ -101,14 +101,14 @@ TEST_F(NewGameDialog, AbsentPlayersTheMapDefinesArePlayedByTheComputer) {
 // player holds one seat only.
 TEST_F(NewGameDialog, SeatKindsMixAsTheGameAllows) {
     everyoneAtWar();
-    seats({seatLocal, seatLocal, seatLocal, seatAbsent});
+    seats({kSeatLocal, kSeatLocal, kSeatLocal, kSeatAbsent});
     dialog.Edit2->setText(QStringLiteral("hans@example.org"));
     dialog.SeatButton[2]->click();
-    EXPECT_EQ(kinds(), (std::vector<int32_t>{seatAbsent, seatEmail, seatAbsent, seatAbsent}));
+    EXPECT_EQ(kinds(), (std::vector<int32_t>{kSeatAbsent, kSeatEmail, kSeatAbsent, kSeatAbsent}));
     EXPECT_EQ(dialog.seatText(2), std::string(interfaceTextOf(514)) + ": hans@example.org");
 
-    choose(3, seatNetwork);
-    EXPECT_EQ(dialog.seatKind(2), seatAbsent) << "network first drops the e-mail seat";
+    choose(3, kSeatNetwork);
+    EXPECT_EQ(dialog.seatKind(2), kSeatAbsent) << "network first drops the e-mail seat";
 
     dialog.ListBox1->addItem(QStringLiteral("O rechner: Hans"));
     dialog.ListBox1->addItem(QStringLiteral("X rechner: Grete"));
@@ -118,13 +118,13 @@ TEST_F(NewGameDialog, SeatKindsMixAsTheGameAllows) {
     EXPECT_STREQ(gameSetupNames.playerNames[0], "rechner: Hans") << "seat 1 names player 0";
     dialog.ListBox1->setCurrentRow(0);
     dialog.SeatButton[4]->click();
-    EXPECT_EQ(dialog.seatKind(1), seatAbsent) << "Hans moved to seat 4";
-    EXPECT_EQ(dialog.seatKind(4), seatNetwork);
+    EXPECT_EQ(dialog.seatKind(1), kSeatAbsent) << "Hans moved to seat 4";
+    EXPECT_EQ(dialog.seatKind(4), kSeatNetwork);
 }
 
 TEST_F(NewGameDialog, OkWaitsForEveryJoinerAndEveryLimit) {
     everyoneAtWar();
-    seats({seatLocal, seatLocal, seatAbsent, seatAbsent});
+    seats({kSeatLocal, kSeatLocal, kSeatAbsent, kSeatAbsent});
     for (int32_t c = 1; c <= 4; ++c)
         for (int32_t r = 1; r <= 3; ++r) dialog.setCell(r, c, "");
     dialog.updatePlayers(false);
@@ -166,15 +166,15 @@ TEST_F(NewGameDialog, OkWaitsForEveryJoinerAndEveryLimit) {
 
 TEST_F(NewGameDialog, DestroyingAllEnemiesAsksWhoFightsWhom) {
     seatState.enemyMatrix[0][1] = seatState.enemyMatrix[1][0] = 1;
-    seats({seatLocal, seatLocal, seatLocal, seatAbsent});
+    seats({kSeatLocal, kSeatLocal, kSeatLocal, kSeatAbsent});
     // Cancelled: back to the map's goals, the matrix untouched.
-    setModalRunner([](QDialog&) { return 2; });
+    setModalRunner([](QWidget&) { return 2; });
     dialog.RadioGroup5->setItemIndex(1);
     EXPECT_EQ(dialog.RadioGroup5->itemIndex(), 0);
     EXPECT_EQ(seatState.enemyMatrix[2][0], 0);
     EXPECT_FALSE(dialog.OKBtn->isEnabled()) << "player 3 has no enemy";
     // Players 1 and 3 at war, 1 and 2 no longer.
-    setModalRunner([](QDialog& shown) {
+    setModalRunner([](QWidget& shown) {
         auto& matrix = static_cast<TwaehleGegner&>(shown);
         EXPECT_TRUE(matrix.box[1][0]->isChecked());
         matrix.box[1][0]->setChecked(false);
@@ -194,7 +194,7 @@ TEST_F(NewGameDialog, DestroyingAllEnemiesAsksWhoFightsWhom) {
 TEST_F(NewGameDialog, IsPicturedInBothLanguages) {
     everyoneAtWar();
     dialog.Label7->setText(QStringLiteral("Name: Duell im Tal"));
-    seats({seatLocal, seatComputer, seatAbsent, seatAbsent});
+    seats({kSeatLocal, kSeatComputer, kSeatAbsent, kSeatAbsent});
     dialog.ListBox1->addItem(QStringLiteral("X rechner: Hans"));
     dialog.updatePlayers(false);
     dialog.grab().save(QString::fromStdString((home / "new_game_de.png").string()));

@@ -207,7 +207,7 @@ TEST_F(StartUnits, OtherAmmunitionMakesAnEditedCopy) {
     dialog->Button9->click();
     EXPECT_EQ(entry(0), "*" + design + " (Ada;5/4)");
     EXPECT_TRUE(dialog->Button6->isEnabled());
-    setModalRunner([](QDialog& shown) {
+    setModalRunner([](QWidget& shown) {
         auto& dialogShown = static_cast<Tmunitionswahl&>(shown);
         dialogShown.StringGrid1->selectRow(1);
         dialogShown.ListBox1->setCurrentRow(1);

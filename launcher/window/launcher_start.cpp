@@ -1,0 +1,408 @@
+// The launcher's buttons that start games and open its dialogs: a new game
+// set up in the new-game and start-units dialogs, a saved game or an
+// e-mail turn continued, and the small buttons beside them.
+
+#include <QCheckBox>
+#include <QHostAddress>
+#include <QHostInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+
+#include "datafiles/datafiles.h"
+#include "datafiles/datafiles_state.h"
+#include "gameloop/gameloop.h"
+#include "launcher/launcher.h"
+#include "launcher/launcher_state.h"
+#include "launcher/window/email_dialog.h"
+#include "launcher/window/launcher_form.h"
+#include "launcher/window/launcher_windows.h"
+#include "launcher/window/map_info_dialog.h"
+#include "launcher/window/new_game_dialog.h"
+#include "launcher/window/options_dialog.h"
+#include "launcher/window/password_dialog.h"
+#include "launcher/window/radio_group.h"
+#include "launcher/window/run_modal.h"
+#include "launcher/window/start_units_dialog.h"
+#include "net/net_lobby.h"
+#include "net/net_state.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/messagebox.h"
+#include "platform/qt/qt_texts.h"
+#include "platform/random.h"
+#include "render/render.h"
+#include "render/render_state.h"
+#include "rules/intrusive_list.h"
+#include "rules/rules.h"
+#include "rules/rules_state.h"
+#include "unitdesigner/build_units.h"
+#include "unitdesigner/construction.h"
+
+namespace {
+
+constexpr uint16_t kGamePort = 60422;
+constexpr uint8_t kLobbyGameStart = 14;
+constexpr uint8_t kHostLeaves = '2';
+constexpr int32_t kStartSyncCount = 10;
+constexpr int32_t kEmailPrefixLength = 8;
+// Resolutions of ListBox2; the first item reads 200 rows and gives 240.
+constexpr int32_t kResolutions[7][2] = {{320, 240},  {640, 480},   {800, 600},  {1024, 768},
+                                        {1280, 960}, {1600, 1200}, {1920, 1440}};
+
+bool equalNoCase(const std::string& a, const char* b) {
+    const std::string other(b);
+    return a.size() == other.size() && std::equal(a.begin(), a.end(), other.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// A grid cell as an integer; none gives the fallback.
+int32_t gridInteger(const TnewGameDlg& dialog, int32_t row, int32_t column, int32_t fallback) {
+    const std::string cell = latin1Bytes(dialog.StringGrid1->item(row, column)->text());
+    int32_t value = 0;
+    const auto [end, error] = std::from_chars(cell.data(), cell.data() + cell.size(), value);
+    if (cell.empty() || error != std::errc() || end != cell.data() + cell.size()) return fallback;
+    return value;
+}
+
+void copyText(char* target, std::size_t size, const std::string& text) { std::snprintf(target, size, "%s", text.c_str()); }
+
+// The password dialog for the acting player, in the mode, captioned with
+// the player; the typed text scrambled, or none when it was cancelled.
+bool askPassword(uint8_t mode, char (&typed)[kPasswordSize]) {
+    TnewPassword& dialog = *launcherWindows.newPassword;
+    const int32_t player = std::clamp(phaseState.aktPlr, 0, kMaxPlayers - 1);
+    dialog.setMode(mode);
+    dialog.setWindowTitle(latin1(std::string(interfaceTextOf(3)) + " " + std::to_string(player + 1) + ", " +
+                                 interfaceTextOf(12)));
+    if (runModal(dialog) != 1) return false;
+    copyText(typed, kPasswordSize, latin1Bytes(dialog.Edit1->text()));
+    scramblePassword(typed);
+    return true;
+}
+
+// A new password for the acting player, stored scrambled; cancelled, the
+// turn is played without one.
+void setNewPassword() {
+    char typed[kPasswordSize];
+    if (askPassword(0, typed)) copyText(gameFileState.passwords[std::clamp(phaseState.aktPlr, 0, 3)], kPasswordSize, typed);
+}
+
+}  // namespace
+
+void TForm1::takeDisplaySettings() {
+    DisplaySettings& display = displaySettings;
+    const int32_t resolution = ListBox2->selectedItems().isEmpty() ? -1 : ListBox2->currentRow();
+    if (resolution >= 0 && resolution < 7) {
+        display.screenWidth = kResolutions[resolution][0];
+        display.screenHeight = kResolutions[resolution][1];
+    }
+    display.colorDepth = RadioGroup1->itemIndex() == 0 ? 16 : 32;
+    display.zBufferDepth = RadioGroup2->itemIndex() == 0 ? 16 : 32;
+    seatState.optionFlags[kOptWindowed] = CheckBox1->isChecked() ? 1 : 0;
+    display.soundOff = CheckBox2->isChecked() ? 0 : 1;
+}
+
+void TForm1::setStartControlsEnabled(bool enabled) {
+    for (QWidget* control : std::initializer_list<QWidget*>{Button1, Button2, Button3, Button4, Button5, Button6, Button7,
+                                                             ListBox1, ListBox2, CheckBox1, RadioGroup1, RadioGroup2})
+        control->setEnabled(enabled);
+}
+
+void TForm1::openServer() {
+    if (ServerSocket->isListening()) return;
+    if (!ServerSocket->listen(QHostAddress::Any, kGamePort)) {
+        // A local game needs no server: the port taken is only logged.
+        const int32_t code = ServerSocket->serverError() == QAbstractSocket::AddressInUseError ? 10048 : 0;
+        logFormat("Server: %s\n", socketErrorText(code));
+    }
+}
+
+void TForm1::leaveHostRole() {
+    netRole.isServer = 0;
+    ServerSocket->close();
+}
+
+void TForm1::Button1Click() {
+    takeDisplaySettings();
+    const std::string caption = latin1Bytes(Button1->text());
+    if (caption == interfaceTextOf(10)) continueGame(false);
+    else if (caption == interfaceTextOf(11)) continueGame(true);
+    else newGame();
+}
+
+void TForm1::continueGame(bool emailTurn) {
+    setStartControlsEnabled(false);
+    if (emailTurn) {
+        const int32_t player = std::clamp(phaseState.aktPlr, 0, kMaxPlayers - 1);
+        copyText(netState.ownAddress, sizeof netState.ownAddress, gameSetupNames.playerNames[player]);
+        const std::string stored = gameFileState.passwords[player];
+        if (stored.empty()) {
+            setNewPassword();
+        } else {
+            char typed[kPasswordSize];
+            const bool given = askPassword(1, typed);
+            if (given && stored != typed) showMessageBox(kProgramTitle, interfaceTextOf(13));
+            if (!given || stored != typed) {
+                setStartControlsEnabled(true);
+                return;
+            }
+        }
+    } else {
+        // Everyone of a saved game plays here again; the computer seats come
+        // from the file.
+        for (int32_t p = 0; p < kMaxPlayers; ++p) seatState.localPlayers[p] = 1;
+    }
+    runGame();
+    mailAndClose();
+}
+
+void TForm1::newGame() {
+    ClientSocket->abort();
+    openServer();
+    netRole.isServer = 1;
+    TnewGameDlg& dialog = *launcherWindows.newGameDlg;
+    dialog.Label7->setText(Label7->text());
+    dialog.Label8->setText(Label8->text());
+    dialog.Label9->setText(Label9->text());
+    for (int32_t p = 0; p < kMaxPlayers; ++p) {
+        const PlayerSetup& setup = gameFileState.playerSetup[p];
+        dialog.setCell(1, p + 1, std::to_string(setup.maxBattleValue));
+        dialog.setCell(2, p + 1, std::to_string(setup.maxUnits));
+        dialog.setCell(3, p + 1, std::to_string(setup.maxTonnage));
+        dialog.setCell(4, p + 1, std::to_string(launcherState.playerEra[p]));
+    }
+    dialog.ListBox1->clear();
+    int32_t present[kMaxPlayers], kinds[kMaxPlayers];
+    for (int32_t p = 0; p < kMaxPlayers; ++p) present[p] = phaseState.playerOrder[p] != 0;
+    preselectSeats(present, kinds);
+    for (int32_t p = 0; p < kMaxPlayers; ++p) dialog.setSeatKind(p + 1, kinds[p]);
+    for (int32_t n = 1; n <= 4; ++n) dialog.SeatButton[n]->setEnabled(false);
+    dialog.updatePlayers(false);
+    const std::string intro = gameFileState.briefing[0][0];
+    const bool demo = equalNoCase(intro, "nur eine Demo") || equalNoCase(intro, "just a demo");
+    if (!demo && runModal(dialog) != 1) {
+        leaveHostRole();
+        return;
+    }
+    bool network = false, email = false;
+    for (int32_t p = 0; p < kMaxPlayers; ++p) {
+        const int32_t kind = dialog.seatKind(p + 1);
+        seatState.computerPlayers[p] = kind == kSeatComputer;
+        seatState.localPlayers[p] = kind == kSeatLocal || kind == kSeatEmail || kind == kSeatComputer;
+        network = network || kind == kSeatNetwork;
+        email = email || kind == kSeatEmail;
+    }
+    phaseState.GameMode = 0;
+    if (network) {
+        std::vector<uint8_t> start = {kLobbyGameStart, 0, 0};
+        for (int32_t p = 0; p < kMaxPlayers; ++p) {
+            if (seatState.localPlayers[p])
+                copyText(gameSetupNames.playerNames[p], kPlayerNameSize, netState.ownAddress);
+            start[1] |= uint8_t(seatState.computerPlayers[p] << p);
+            start[2] |= uint8_t(seatState.localPlayers[p] << p);
+        }
+        for (const char* name : gameSetupNames.playerNames) {
+            start.insert(start.end(), name, name + std::strlen(name));
+            start.push_back(0);
+        }
+        sendToEveryJoiner(start);
+    } else {
+        leaveHostRole();
+    }
+    for (int32_t& counter : netState.syncCounters) counter = kStartSyncCount;
+    for (int32_t p = 0; p < kMaxPlayers; ++p) {
+        PlayerSetup& setup = gameFileState.playerSetup[p];
+        auto limit = [&](int32_t row) {
+            const int32_t value = gridInteger(dialog, row, p + 1, kUnlimited);
+            return value < 0 ? kUnlimited : value;
+        };
+        setup.maxBattleValue = limit(1);
+        setup.maxUnits = limit(2);
+        setup.maxTonnage = limit(3);
+    }
+    // Edited copies of an earlier attempt go with the list.
+    releaseUnits();
+    for (int32_t p = 0; p < kMaxPlayers; ++p) {
+        const PlayerSetup& setup = gameFileState.playerSetup[p];
+        if (!seatState.localPlayers[p] || setup.maxBattleValue <= 0 || setup.maxUnits <= 0 || setup.maxTonnage <= 0)
+            continue;
+        if (!chooseUnits(p, gridInteger(dialog, 4, p + 1, 3))) return;
+    }
+    if (email) {
+        seatState.emailGame = 1;
+        for (int32_t p = 0; p < kMaxPlayers; ++p) {
+            const std::string seat = dialog.seatText(p + 1);
+            copyText(gameSetupNames.playerNames[p], kPlayerNameSize,
+                     seat.size() > std::size_t(kEmailPrefixLength) ? seat.substr(kEmailPrefixLength) : "");
+            seatState.localPlayers[p] = p == 0;
+        }
+        // The turn files go out under player 1's address.
+        copyText(netState.ownAddress, sizeof netState.ownAddress, gameSetupNames.playerNames[0]);
+    }
+    for (int32_t p = 0; p < kMaxPlayers; ++p) netState.syncCounters[p] += seatState.localPlayers[p] ? 1 : 0;
+    const bool composed = setupMap();
+    for (auto& names : launcherState.chosenUnitNames) names.clear();
+    if (!composed) {
+        // The composer said why where it knows; nothing starts.
+        leaveHostRole();
+        setStartControlsEnabled(true);
+        return;
+    }
+    for (int32_t p = 0; p < kMaxPlayers; ++p)
+        seatState.playerToHitModifier[p] = std::clamp(gridInteger(dialog, 5, p + 1, 0), -9, 9);
+    setStartControlsEnabled(false);
+    if (email) setNewPassword();
+    for (int32_t& counter : netState.syncCounters) counter = 0;
+    if (netRole.isServer) seatState.netzMode = 0;
+    runGame();
+    if (netRole.isServer && std::none_of(std::begin(goalState.winnerFlags), std::end(goalState.winnerFlags),
+                                         [](uint8_t won) { return won != 0; }))
+        sendToEveryJoiner({kHostLeaves, 0});
+    mailAndClose();
+}
+
+bool TForm1::chooseUnits(int32_t player, int32_t era) {
+    TchooseStartup& dialog = *launcherWindows.chooseStartup;
+    dialog.choosingPlayer = player;
+    dialog.choosingEra = era < 0 || era > 3 ? 3 : era;
+    dialog.chosenBattleValue = dialog.chosenCount = dialog.chosenTonnage = 0;
+    dialog.showTotals();
+    dialog.ListBox1->clearSelection();
+    dialog.updateUnits();
+    dialog.ListBox2->clear();
+    dialog.setWindowTitle(latin1(std::string(interfaceTextOf(3)) + " " + std::to_string(player + 1) + ": " +
+                                 interfaceTextOf(4)));
+    if (runModal(dialog) != 1) {
+        releaseUnits();
+        return false;
+    }
+    std::vector<std::string>& names = launcherState.chosenUnitNames[player];
+    names.clear();
+    for (int32_t i = 0; i < dialog.ListBox2->count(); ++i) names.push_back(latin1Bytes(dialog.ListBox2->item(i)->text()));
+    return true;
+}
+
+bool TForm1::setupMap() { return ::setupMap(); }
+
+void TForm1::mailAndClose() {
+    NetState& net = netState;
+    if (seatState.emailGame && net.mailQueueCount > 0) {
+        TemailDlg& dialog = *launcherWindows.emailDlg;
+        for (int32_t i = 0; i < std::min(net.mailQueueCount, kMailQueueSize); ++i) {
+            const MailQueueEntry& mail = net.mailQueue[i];
+            dialog.Label[i + 1]->setText(latin1(std::string(mail.recipient) + interfaceTextOf(14) + mail.path));
+            dialog.Label[i + 1]->show();
+        }
+        dialog.offerDeletion();
+        if (runModal(dialog) == 1) {
+            sendeEineEMail(net.mailQueue[0].recipient, net.mailQueue[0].path);
+            return;
+        }
+        net.mailQueueCount = 0;
+    }
+    netRole.isServer = 0;
+    ServerSocket->close();
+    close();
+}
+
+void TForm1::Button5Click() {
+    takeDisplaySettings();
+    // The join dialog takes no host yet: it closes as cancelled.
+    netRole.isClient = 0;
+    ClientSocket->abort();
+}
+
+// ---- The small buttons ----
+
+void TForm1::Button3Click() {
+    FileDialogRequest request;
+    request.filter = "Alle Dateien (*.*)|*.*";
+    std::string path;
+    if (!showFileDialog(request, path)) return;
+    const std::string folder = std::filesystem::path(path).parent_path().string() + "/";
+    DisplaySettings& display = displaySettings;
+    copyText(display.musicFolder, sizeof display.musicFolder, folder);
+    display.musicFileCount = 0;
+    scanMusicFolder(display.musicFolder);
+    if (display.musicFileCount <= 0) return;
+    CheckBox3->setChecked(true);
+    stopMusicChannel();
+    const int32_t pick = gameRand() % display.musicFileCount;
+    const std::string title = std::string(display.musicFolder) + display.musicFiles[pick];
+    if (CheckBox3->isChecked() && LoadMusi(title.c_str())) Label6->setText(latin1(title));
+    saveSettings();
+}
+
+void TForm1::Button4Click() {
+    const QString name = QHostInfo::localHostName();
+    const QHostInfo host = QHostInfo::fromName(name);
+    QString address;
+    for (const QHostAddress& candidate : host.addresses())
+        if (candidate.protocol() == QAbstractSocket::IPv4Protocol) {
+            address = candidate.toString();
+            break;
+        }
+    if (name.isEmpty() || host.error() != QHostInfo::NoError || address.isEmpty()) {
+        const int32_t code = host.error() == QHostInfo::HostNotFound ? 11001 : 10050;
+        showMessageBox(kProgramTitle, std::string("Network error: ") + socketErrorText(code));
+        return;
+    }
+    // Every byte three digits wide.
+    const quint32 ip = QHostAddress(address).toIPv4Address();
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%03u.%03u.%03u.%03u", ip >> 24, (ip >> 16) & 255, (ip >> 8) & 255, ip & 255);
+    showMessageBox(kProgramTitle, "Network Name: " + latin1Bytes(host.hostName()) + "   IP: " + shown);
+}
+
+void TForm1::Button6Click() {
+    TbuildAUnit& editor = *launcherWindows.buildAUnit;
+    editor.noDesign = true;
+    editor.setWindowModality(Qt::ApplicationModal);
+    editor.show();
+}
+
+void TForm1::Button7Click() {
+    ToptionDlg& dialog = *launcherWindows.optionDlg;
+    dialog.optionsToDialog();
+    if (runModal(dialog) == 1 && dialog.dialogToOptions()) saveSettings();
+}
+
+void TForm1::Button8Click() {
+    THelper& helper = *launcherWindows.helper;
+    helper.navigate((std::filesystem::current_path() / "gorvantide3d_hilfe.htm").string());
+    helper.show();
+}
+
+void TForm1::Button9Click() {
+    TMapInfo& info = *launcherWindows.mapInfo;
+    info.showMapInfo();
+    runModal(info);
+}
+
+void TForm1::Button10Click() {
+    UnitTextImportStatus status;
+    status.adding = [this](const std::string& text) {
+        Label7->setText(latin1(text));
+        Label7->repaint();
+    };
+    importUnitTextFolder(status);
+    showMessageBox(kProgramTitle, "Fertig");
+}
+
+void TForm1::sendeEineEMail(const char*, const char*) {
+    // No mail client yet: the queue is given up and the launcher closes as
+    // after the last mail.
+    netState.mailQueueCount = 0;
+    close();
+}
