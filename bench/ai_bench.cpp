@@ -27,6 +27,7 @@
 #include "platform/messagebox.h"
 #include "platform/random.h"
 #include "rules/attack_support.h"
+#include "tests/game_run/local_game.h"
 #include "tests/game_run/script_player.h"
 
 namespace {

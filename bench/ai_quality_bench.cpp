@@ -24,6 +24,7 @@
 #include "platform/random.h"
 #include "rules/rules.h"
 #include "rules/rules_state.h"
+#include "tests/game_run/local_game.h"
 #include "tests/game_run/script_player.h"
 
 namespace {
@@ -42,23 +43,7 @@ void scriptStep() {
         gameMenuCommand(123);
         return;
     }
-    const ScriptInput input = player->next();
-    switch (input.kind) {
-    case ScriptInput::moveTo: gameWndProc(WindowMessage::mouseMove, 0, packPoint(input.a, input.b)); break;
-    case ScriptInput::press: gameWndProc(WindowMessage::leftDown, 0, 0); break;
-    case ScriptInput::release: gameWndProc(WindowMessage::leftUp, 0, 0); break;
-    case ScriptInput::key:
-        gameWndProc(WindowMessage::keyDown, input.a, 0);
-        gameWndProc(WindowMessage::keyUp, input.a, 0);
-        break;
-    case ScriptInput::pressHex:
-        gameWndProc(WindowMessage::mouseMove, 0, packPoint(200, 300));
-        gameWndProc(WindowMessage::leftDown, 0, 0);
-        selectHex(input.a, input.b, nullptr);
-        break;
-    case ScriptInput::dragHex: previewTarget(input.a, input.b, nullptr); break;
-    default: break;
-    }
+    playHeadless(player->next());
 }
 
 // One game in this process: the computer on the seat, the script player on

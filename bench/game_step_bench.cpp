@@ -22,6 +22,7 @@
 #include "platform/clock.h"
 #include "platform/messagebox.h"
 #include "platform/random.h"
+#include "tests/game_run/local_game.h"
 #include "tests/game_run/script_player.h"
 
 namespace {

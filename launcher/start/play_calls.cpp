@@ -1,5 +1,4 @@
-// The calls of the subsystems that a game run makes without a window, and
-// the local game the program starts.
+// The calls of the subsystems that a game run makes without a window.
 
 #include <cstdio>
 #include <string>
@@ -34,21 +33,6 @@ const StartZone* startZone(int32_t player, int32_t index) {
     return &setup.startZones[index];
 }
 
-// The seats a new game preselects from the players the file defines.
-void seatPlayers() {
-    const PhaseState& phase = phaseState;
-    int32_t defined = 0;
-    for (int32_t p = 0; p < kMaxPlayers; ++p) defined += phase.playerOrder[p] ? 1 : 0;
-    SeatState& seats = seatState;
-    for (int32_t p = 0; p < kMaxPlayers; ++p) {
-        bool local = phase.playerOrder[p] != 0;
-        if (defined == 0 || (defined == 1 && phase.playerOrder[0])) local = p < 2;
-        else if (defined == 1) local = p == 0 || phase.playerOrder[p];
-        seats.localPlayers[p] = local ? 1 : 0;
-        seats.computerPlayers[p] = 0;
-    }
-}
-
 }  // namespace
 
 void installPlayCalls() {
@@ -71,39 +55,4 @@ void installPlayCalls() {
     gameLoopUpCalls.moveComp = moveComp;
     gameLoopUpCalls.fireComp = fireComp;
     gameLoopUpCalls.endCompPhase = endCompPhase;
-}
-
-void loadStartData() {
-    openLog();
-    randomizeSeed();
-    seeds.Zuffi = gameRand();
-    dirTextureDatabase();
-    dirObjectDatabase();
-    dirSoundDatabase();
-    dirUnitDatabase();
-    std::string why;
-    if (!loadTexts(gameSetupNames.language, &why)) fatalError("Error at loading texts!", why);
-}
-
-bool prepareLocalGame(const char* mapName) {
-    LauncherState& launcher = launcherState;
-    std::snprintf(gameFileState.currentFileName, sizeof gameFileState.currentFileName, "maps\\%s", mapName);
-    std::string why;
-    if (!loadMapData(gameFileState.currentFileName, &why)) {
-        const std::string file = gameFileState.currentFileName;
-        showMessageBox("ERROR !!!", "Error at loading map " + file + "!\n" + file + ": " + why);
-        return false;
-    }
-    seatPlayers();
-    seatState.optionFlags[kOptWindowed] = 1;
-    // Weapon fire is shown: without the options dialog a player could not
-    // switch it on.
-    seatState.optionFlags[kOptShowShotAnimations] = 1;
-    DisplaySettings& display = displaySettings;
-    display.soundOff = 1;
-    display.colorDepth = 32;
-    display.zBufferDepth = 32;
-    phaseState.GameMode = kModeBriefingStart;
-    for (auto& names : launcher.chosenUnitNames) names.clear();
-    return setupMap();
 }

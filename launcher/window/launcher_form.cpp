@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -28,6 +29,7 @@
 #include "net/net_state.h"
 #include "platform/files.h"
 #include "platform/messagebox.h"
+#include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_texts.h"
 #include "platform/random.h"
 #include "render/render.h"
@@ -189,6 +191,7 @@ void TForm1::FormCreate() {
 void TForm1::Language() {
     std::string why;
     if (!loadTexts(gameSetupNames.language, &why)) fatalError("Error at loading texts!", why);
+    useGermanQtTexts(gameSetupNames.language == languageGerman);
     Button1->setEnabled(loadMapData(gameFileState.currentFileName));
     for (int32_t p = 0; p < kMaxPlayers; ++p) {
         gameSetupNames.playerNames[p][0] = '\0';
@@ -229,6 +232,8 @@ void TForm1::FormClose() {
 void TForm1::closeEvent(QCloseEvent* event) {
     FormClose();
     event->accept();
+    // The program ends with its launcher, whatever other window is open.
+    QCoreApplication::quit();
 }
 
 void TForm1::Button2Click() { close(); }

@@ -28,6 +28,7 @@
 #include "platform/random.h"
 #include "rules/rules.h"
 #include "rules/rules_state.h"
+#include "tests/game_run/local_game.h"
 #include "tests/game_run/script_player.h"
 
 namespace fs = std::filesystem;
@@ -51,28 +52,6 @@ int32_t frameMs = 35;
 ScriptPlayer* player = nullptr;
 std::string savePath;
 
-void execute(const ScriptInput& input) {
-    switch (input.kind) {
-    case ScriptInput::moveTo: gameWndProc(WindowMessage::mouseMove, 0, packPoint(input.a, input.b)); break;
-    case ScriptInput::press: gameWndProc(WindowMessage::leftDown, 0, 0); break;
-    case ScriptInput::release: gameWndProc(WindowMessage::leftUp, 0, 0); break;
-    case ScriptInput::key:
-        gameWndProc(WindowMessage::keyDown, input.a, 0);
-        gameWndProc(WindowMessage::keyUp, input.a, 0);
-        break;
-    case ScriptInput::pressHex:
-        // Without a window the hex is picked by its column and row.
-        gameWndProc(WindowMessage::mouseMove, 0, packPoint(200, 300));
-        gameWndProc(WindowMessage::leftDown, 0, 0);
-        selectHex(input.a, input.b, nullptr);
-        break;
-    case ScriptInput::dragHex: previewTarget(input.a, input.b, nullptr); break;
-    case ScriptInput::close: gameWndProc(WindowMessage::destroy, 0, 0); break;
-    case ScriptInput::frame:
-    case ScriptInput::wait: break;
-    }
-}
-
 int32_t envNumber(const char* name, int32_t fallback) {
     const char* text = std::getenv(name);
     return text && *text ? std::atoi(text) : fallback;
@@ -94,7 +73,7 @@ void scriptStep() {
         shownMode = phaseState.GameMode;
         std::fprintf(stderr, "mode %d input %d %d %d\n", shownMode, int(input.kind), input.a, input.b);
     }
-    execute(input);
+    playHeadless(input);
     if (player->steps > kStepLimit) {
         std::fprintf(stderr, "The scripted game did not end: turn %d, GameMode %d.\n", phaseState.turnNumber,
                      phaseState.GameMode);

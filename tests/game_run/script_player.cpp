@@ -275,3 +275,25 @@ ScriptInput ScriptPlayer::next() {
     queue.pop_front();
     return input;
 }
+
+void playHeadless(const ScriptInput& input) {
+    switch (input.kind) {
+    case ScriptInput::moveTo: gameWndProc(WindowMessage::mouseMove, 0, packPoint(input.a, input.b)); break;
+    case ScriptInput::press: gameWndProc(WindowMessage::leftDown, 0, 0); break;
+    case ScriptInput::release: gameWndProc(WindowMessage::leftUp, 0, 0); break;
+    case ScriptInput::key:
+        gameWndProc(WindowMessage::keyDown, input.a, 0);
+        gameWndProc(WindowMessage::keyUp, input.a, 0);
+        break;
+    case ScriptInput::pressHex:
+        // Without a window the hex is picked by its column and row.
+        gameWndProc(WindowMessage::mouseMove, 0, packPoint(200, 300));
+        gameWndProc(WindowMessage::leftDown, 0, 0);
+        selectHex(input.a, input.b, nullptr);
+        break;
+    case ScriptInput::dragHex: previewTarget(input.a, input.b, nullptr); break;
+    case ScriptInput::close: gameWndProc(WindowMessage::destroy, 0, 0); break;
+    case ScriptInput::frame:
+    case ScriptInput::wait: break;
+    }
+}

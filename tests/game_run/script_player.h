@@ -62,3 +62,7 @@ void viewPoint(float x, float y, int32_t& px, int32_t& py);
 bool hexPixel(int32_t column, int32_t row, int32_t& px, int32_t& py);
 // The same for a point of the world.
 bool worldPixel(float x, float y, float z, int32_t& px, int32_t& py);
+
+// Carries out an input without a window: through the game window's
+// procedure, hexes picked by column and row.
+void playHeadless(const ScriptInput& input);

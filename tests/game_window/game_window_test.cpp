@@ -40,6 +40,7 @@
 #include "rules/game_modes.h"
 #include "rules/rules.h"
 #include "rules/rules_state.h"
+#include "tests/game_run/local_game.h"
 #include "tests/game_run/script_player.h"
 
 namespace fs = std::filesystem;
