@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the game needs, builds the game folder with its content (the
 # data archives, the unit database, the maps and the texts), the game
-# Gorvantide3D and the resource editor Vedozerev, and starts the game there.
+# Gorvantide3D and the resource editor Vedozerev, and starts the game there:
+# its launcher opens.
 # The compiler's output goes to build/build.log and is shown only when the
 # build fails.
 set -euo pipefail
@@ -19,6 +20,6 @@ if ! { cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
   exit 1
 fi
 echo "The game folder is $dir/game; the resource editor is there too: cd $dir/game && ./Vedozerev"
-echo "Starting the game on the duel map for two players at this machine..."
+echo "Starting the game: its launcher opens, where a map or a saved game is chosen..."
 cd "$dir/game"
 exec ./Gorvantide3D
