@@ -254,7 +254,8 @@ void TForm1::newGame() {
     const bool composed = setupMap();
     for (auto& names : launcherState.chosenUnitNames) names.clear();
     if (!composed) {
-        // The composer said why where it knows; nothing starts.
+        // Nothing starts; the launcher stays as it was.
+        showMessageBox(kProgramTitle, std::string("Error at composing the game of ") + gameFileState.currentFileName + "!");
         leaveHostRole();
         setStartControlsEnabled(true);
         return;

@@ -13,7 +13,13 @@
 #include <QCloseEvent>
 #include <QImage>
 #include <QKeyEvent>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -29,6 +35,14 @@
 #include "datafiles/datafiles_state.h"
 #include "gameloop/gameloop.h"
 #include "launcher/launcher.h"
+#include "launcher/window/ammo_dialog.h"
+#include "launcher/window/launcher_form.h"
+#include "launcher/window/launcher_windows.h"
+#include "launcher/window/new_game_dialog.h"
+#include "launcher/window/run_modal.h"
+#include "launcher/window/start_units_dialog.h"
+#include "platform/dialogs.h"
+#include "platform/qt/qt_texts.h"
 #include "launcher/start/start.h"
 #include "platform/clock.h"
 #include "platform/gl/gl_window.h"
@@ -326,6 +340,126 @@ TEST(WindowRun, Child) {
     EXPECT_TRUE(script.saved());
     std::printf("turn %d\n", phaseState.turnNumber);
     releaseGLWindow();
+}
+
+// A new user's way through the launcher: the file chosen, the display set,
+// a new game with two people here and start units for both (one with other
+// ammunition), turns played in the game window and saved through the save
+// dialog; or the saved game chosen again and continued.
+int answerLauncher(QWidget& window) {
+    if (auto* dialog = dynamic_cast<TnewGameDlg*>(&window)) {
+        dialog->Edit5->setText(QStringLiteral("99999"));
+        dialog->Button5->click();
+        dialog->Edit7->setText(QStringLiteral("1"));
+        dialog->Button7->click();
+        dialog->Edit6->setText(QStringLiteral("200"));
+        dialog->Button6->click();
+        std::fprintf(stderr, "new game, OK %d\n", dialog->OKBtn->isEnabled() ? 1 : 0);
+        return 1;
+    }
+    if (auto* dialog = dynamic_cast<TchooseStartup*>(&window)) {
+        // A mech whose weapons take a second kind of ammunition.
+        for (int32_t i = 0; i < dialog->ListBox1->count(); ++i) {
+            const std::string name = latin1Bytes(dialog->ListBox1->item(i)->text());
+            if (!launcherWindows.munitionswahl->loadAmmoFromUnit(name.c_str())) continue;
+            dialog->ListBox1->setCurrentRow(i);
+            dialog->ListBox1Click();
+            dialog->Button2->click();
+            break;
+        }
+        if (dialog->choosingPlayer == 1 && dialog->ListBox2->count() > 0) {
+            dialog->ListBox2->setCurrentRow(0);
+            dialog->ListBox2Click();
+            dialog->Button6->click();
+        }
+        for (int32_t i = 0; i < dialog->ListBox2->count(); ++i)
+            std::fprintf(stderr, "player %d brings %s\n", dialog->choosingPlayer + 1,
+                         latin1Bytes(dialog->ListBox2->item(i)->text()).c_str());
+        return 1;
+    }
+    if (auto* dialog = dynamic_cast<Tmunitionswahl*>(&window)) {
+        dialog->StringGrid1->selectRow(1);
+        dialog->ListBox1->setCurrentRow(1);
+        dialog->ListBox1Click();
+        return 1;
+    }
+    return 2;
+}
+
+TEST(WindowRun, FromTheLauncher) {
+    const char* text = std::getenv("GORV_LAUNCHER_WINDOW_RUN");
+    if (!text) GTEST_SKIP() << "run by the game window test only";
+    std::istringstream in(text);
+    int32_t saveTurn = 0;
+    std::string file;
+    in >> saveTurn >> savePath >> file;
+    static int argc = 1;
+    static char name[] = "Gorvantide3D";
+    static char* argv[] = {name, nullptr};
+    static QApplication* application = new QApplication(argc, argv);
+    (void)application;
+    installGameServices();
+    setClockSource([] { return fakeClock; });
+    setStartSeedSource([] { return 4711u; });
+    setMessageBoxHandler([](const std::string& caption, const std::string& message) {
+        std::fprintf(stderr, "message box %s: %s\n", caption.c_str(), message.c_str());
+    });
+    setFileDialogHandler([](const FileDialogRequest&, std::string& chosen) {
+        chosen = savePath;
+        return true;
+    });
+    setModalRunner(answerLauncher);
+    static ScriptPlayer script(saveTurn);
+    player = &script;
+    gameLoopUpCalls.scriptStep = scriptStep;
+    createLauncherWindows();
+    TForm1& launcher = *launcherWindows.Form1;
+    std::fprintf(stderr, "settings shown: resolution %d windowed %d\n",
+                 launcher.ListBox2->selectedItems().isEmpty() ? -1 : launcher.ListBox2->currentRow(),
+                 launcher.CheckBox1->isChecked() ? 1 : 0);
+    launcher.ListBox2->setCurrentRow(2);
+    launcher.CheckBox1->setChecked(true);
+    const QList<QListWidgetItem*> found = launcher.ListBox1->findItems(QString::fromStdString(file), Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << file;
+    launcher.ListBox1->setCurrentItem(found.front());
+    std::fprintf(stderr, "start button %s\n", latin1Bytes(launcher.Button1->text()).c_str());
+    QTimer::singleShot(0, &launcher, [&launcher] { launcher.Button1->click(); });
+    QApplication::exec();
+    EXPECT_TRUE(script.saved());
+    std::printf("turn %d\n", phaseState.turnNumber);
+}
+
+TEST(GameWindow, ANewUserStartsInTheLauncherSavesAndContinues) {
+    const fs::path folder = fs::temp_directory_path() / ("gorv-launcher-window-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::copy(GORV_GAME_DIR, folder, fs::copy_options::recursive);
+    auto start = [&](const std::string& run, const std::string& name) {
+        std::ostringstream command;
+        command << "cd '" << folder.string() << "' && LP_NUM_THREADS=0 GORV_LAUNCHER_WINDOW_RUN='" << run << "' '"
+                << fs::read_symlink("/proc/self/exe").string() << "' --gtest_filter=WindowRun.FromTheLauncher > '"
+                << name << ".out' 2>&1";
+        const int status = std::system(command.str().c_str());
+        fs::rename(folder / "log.txt", folder / (name + ".log"));
+        return WEXITSTATUS(status);
+    };
+    ASSERT_EQ(start("2 maps/neu2.sav duell.map", "new"), 0) << readText(folder / "new.out");
+    const std::string first = readText(folder / "new.out");
+    EXPECT_NE(first.find("settings shown: resolution -1 windowed 0"), std::string::npos) << first;
+    EXPECT_NE(first.find("new game, OK 1"), std::string::npos) << first;
+    EXPECT_NE(first.find("player 1 brings "), std::string::npos) << first;
+    EXPECT_NE(first.find("player 2 brings mod. "), std::string::npos) << "other ammunition";
+    ASSERT_TRUE(fs::exists(folder / "maps" / "neu2.sav"));
+    ASSERT_EQ(start("3 maps/neu3.sav neu2.sav", "again"), 0) << readText(folder / "again.out");
+    const std::string again = readText(folder / "again.out");
+    EXPECT_NE(again.find("settings shown: resolution 2 windowed 1"), std::string::npos) << again;
+    EXPECT_NE(again.find("start button Weiterspielen"), std::string::npos) << again;
+    EXPECT_NE(again.find("turn 3"), std::string::npos) << again;
+    EXPECT_TRUE(fs::exists(folder / "maps" / "neu3.sav"));
+    for (const char* name : {"new", "again"}) {
+        const std::string log = readText(folder / (std::string(name) + ".log"));
+        for (const char* bad : {"PROBLEME", "ERROR"}) EXPECT_EQ(log.find(bad), std::string::npos) << name;
+    }
+    if (!::testing::Test::HasFailure()) fs::remove_all(folder);
 }
 
 TEST(GameWindow, TurnsArePlayedWithTheMouseAndKeysSavedAndGoOnAfterAReload) {

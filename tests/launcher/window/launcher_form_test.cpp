@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -21,11 +22,17 @@
 #include "launcher/launcher.h"
 #include "launcher/launcher_state.h"
 #include "launcher/window/launcher_form.h"
+#include "launcher/window/launcher_windows.h"
+#include "launcher/window/new_game_dialog.h"
+#include "launcher/window/password_dialog.h"
+#include "launcher/window/run_modal.h"
+#include "launcher/window/start_units_dialog.h"
 #include "launcher/window/radio_group.h"
 #include "net/net_state.h"
 #include "platform/files.h"
 #include "platform/messagebox.h"
 #include "platform/qt/qt_texts.h"
+#include "render/render.h"
 #include "render/render_state.h"
 #include "rules/rules_state.h"
 
@@ -236,6 +243,88 @@ TEST_F(LauncherForm, TheLanguageSwitchRelabelsTheWindow) {
     EXPECT_TRUE(f.Button1->isEnabled()) << "the file is read again";
     f.grab().save(QString::fromStdString((home / "launcher_en.png").string()));
     EXPECT_EQ(readSettingsFile(readBytes("Settings.Dat")).language, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A composition that fails starts nothing: the host role is left, the
+// launcher stays usable, and the user is told.
+TEST_F(LauncherForm, AGameWhoseFileCannotBeComposedDoesNotStart) {
+    std::string told;
+    setMessageBoxHandler([&told](const std::string&, const std::string& text) { told = text; });
+    setModalRunner([](QWidget&) { return 1; });
+    TnewGameDlg dialog;
+    dialog.FormCreate();
+    TchooseStartup units;
+    launcherWindows.newGameDlg = &dialog;
+    launcherWindows.chooseStartup = &units;
+    TForm1& f = start();
+    click("duell.map");
+    fs::remove("maps/duell.map");
+    f.Button1->click();
+    EXPECT_EQ(told, "Error at composing the game of maps\\duell.map!");
+    EXPECT_EQ(netRole.isServer, 0);
+    EXPECT_TRUE(f.Button1->isEnabled());
+    EXPECT_TRUE(f.ListBox1->isEnabled());
+    setModalRunner(nullptr);
+    launcherWindows = LauncherWindows{};
+}
+
+// A wrong password for an e-mail turn: told so, and no game.
+TEST_F(LauncherForm, AWrongPasswordPlaysNoTurn) {
+    std::string told;
+    setMessageBoxHandler([&told](const std::string&, const std::string& text) { told = text; });
+    TnewPassword password;
+    password.FormCreate();
+    launcherWindows.newPassword = &password;
+    TForm1& f = start();
+    click("duell.map");
+    phaseState.aktPlr = 1;
+    std::snprintf(gameFileState.passwords[1], kPasswordSize, "geheim");
+    scramblePassword(gameFileState.passwords[1]);
+    f.Button1->setText(QString::fromLatin1(interfaceTextOf(11)));
+    setModalRunner([](QWidget& shown) {
+        static_cast<TnewPassword&>(shown).Edit1->setText(QStringLiteral("falsch"));
+        return 1;
+    });
+    f.Button1->click();
+    EXPECT_EQ(told, interfaceTextOf(13));
+    EXPECT_TRUE(f.Button1->isEnabled()) << "the launcher stays usable";
+    EXPECT_TRUE(f.ListBox1->isEnabled());
+    setModalRunner(nullptr);
+    launcherWindows = LauncherWindows{};
+}
+
+}  // namespace
+
+namespace {
+
+// The sound box starts the audio library once; a library that cannot start
+// leaves the box unchecked for the rest of the run.
+TEST_F(LauncherForm, TheSoundBoxStartsTheSoundOnce) {
+    TForm1& f = start();
+    soundHooks.loopbackDevice = true;
+    f.CheckBox2->setChecked(true);
+    EXPECT_TRUE(f.CheckBox2->isChecked());
+    EXPECT_EQ(displaySettings.soundOff, 0);
+    EXPECT_EQ(seatState.optionFlags[kOptSoundOn], 1);
+    EXPECT_TRUE(f.Button3->isEnabled());
+    EXPECT_TRUE(f.CheckBox3->isEnabled());
+    EXPECT_EQ(readSettingsFile(readBytes("Settings.Dat")).optionFlags[kOptSoundOn], 1);
+    f.CheckBox2->setChecked(false);
+    EXPECT_FALSE(f.Button3->isEnabled());
+    EXPECT_EQ(seatState.optionFlags[kOptSoundOn], 0);
+    closeSound();
+    soundHooks.loopbackDevice = false;
+
+    // A library that failed to start: the box unchecks itself.
+    launcherState.soundStartTried = 1;
+    displaySettings.soundOff = 1;
+    f.CheckBox2->setChecked(true);
+    EXPECT_FALSE(f.CheckBox2->isChecked());
+    EXPECT_EQ(seatState.optionFlags[kOptSoundOn], 0);
 }
 
 }  // namespace
