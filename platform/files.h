@@ -33,3 +33,9 @@ bool readFileBytes(std::string_view path, std::vector<uint8_t>& bytes);
 // case; hidden files (names beginning with ".") are left out. Sorted by
 // name without regard to case. Empty when the folder is missing.
 std::vector<std::string> listFolderFiles(std::string_view folder, std::string_view extension);
+
+// Names compared as the game's files are found: a to z without regard to
+// case, every other byte as it is.
+bool equalNoCase(std::string_view a, std::string_view b);
+bool endsWithNoCase(std::string_view text, std::string_view ending);
+bool lessNoCase(std::string_view a, std::string_view b);

@@ -10,17 +10,12 @@
 #include <vector>
 
 #include "datafiles/datafiles.h"
+#include "platform/files.h"
 #include "vedozerev/vedozerev.h"
 
-// ASE keys and texture names compare without regard to case, ASCII letters only.
-inline char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+// ASE keys and texture names compare without regard to case, ASCII letters
+// only (equalNoCase).
 
-inline bool equalNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (upperAscii(a[i]) != upperAscii(b[i])) return false;
-    return true;
-}
 
 // A message text from a printf format.
 [[gnu::format(printf, 1, 2)]] inline std::string formatMessage(const char* format, ...) {

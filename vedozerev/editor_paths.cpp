@@ -15,15 +15,6 @@ EditorPaths editorPaths;
 
 namespace {
 
-char upperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool equalNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (upperCase(a[i]) != upperCase(b[i])) return false;
-    return true;
-}
-
 // The part of a path after its last folder separator or drive colon.
 std::string_view fileNamePart(std::string_view path) {
     const std::size_t cut = path.find_last_of("\\/:");

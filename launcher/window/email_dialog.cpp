@@ -14,12 +14,9 @@
 namespace {
 
 bool isTurnFile(const std::string& path) {
-    auto lower = [](std::string text) {
-        for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
-        return text;
-    };
-    const std::string name = lower(path);
-    return name.rfind("email\\", 0) == 0 && name.size() > 10 && name.compare(name.size() - 4, 4, ".vzm") == 0;
+    constexpr std::string_view kFolder = "eMail\\";
+    return path.size() > kFolder.size() + 4 && equalNoCase(std::string_view(path).substr(0, kFolder.size()), kFolder) &&
+           endsWithNoCase(path, ".vzm");
 }
 
 }  // namespace

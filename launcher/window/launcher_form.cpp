@@ -45,18 +45,6 @@ constexpr int32_t kResolutionCount = 7;
 
 QString text(int32_t number) { return latin1(interfaceTextOf(number)); }
 
-bool endsWithNoCase(const std::string& name, const char* ending) {
-    const std::size_t length = std::char_traits<char>::length(ending);
-    if (name.size() < length) return false;
-    return std::equal(name.end() - std::ptrdiff_t(length), name.end(), ending, [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-    });
-}
-
-bool equalNoCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && endsWithNoCase(a, b.c_str());
-}
-
 template <class Control>
 Control* at(Control* control, const char* name, int x, int y, int w, int h) {
     control->setObjectName(QString::fromLatin1(name));
@@ -246,11 +234,7 @@ void TForm1::lookForMapFiles() {
         const std::vector<std::string> found = listFolderFiles(folder, extension);
         names.insert(names.end(), found.begin(), found.end());
     }
-    std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-            return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
-        });
-    });
+    std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return lessNoCase(a, b); });
     const QSignalBlocker quiet(ListBox1);
     for (const std::string& name : names) ListBox1->addItem(latin1(name));
 }

@@ -59,13 +59,6 @@ constexpr int32_t kEmailPrefixLength = 8;
 constexpr int32_t kResolutions[7][2] = {{320, 240},  {640, 480},   {800, 600},  {1024, 768},
                                         {1280, 960}, {1600, 1200}, {1920, 1440}};
 
-bool equalNoCase(const std::string& a, const char* b) {
-    const std::string other(b);
-    return a.size() == other.size() && std::equal(a.begin(), a.end(), other.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 // A grid cell as an integer; none gives the fallback.
 int32_t gridInteger(const TnewGameDlg& dialog, int32_t row, int32_t column, int32_t fallback) {
     const std::string cell = latin1Bytes(dialog.StringGrid1->item(row, column)->text());

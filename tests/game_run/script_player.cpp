@@ -203,6 +203,8 @@ void ScriptPlayer::decide() {
         if (!unit) {
             clickButton(102);
         } else if (ui.selectedUnit != unit || !(button(0) || button(1) || button(5) || button(43))) {
+            // The view is turned to the unit first, as a person scrolls to it.
+            queue.push_back({ScriptInput::frame, unit->x, unit->y, unit->x, unit->y});
             queue.push_back({ScriptInput::pressHex, unit->x, unit->y});
             queue.push_back({ScriptInput::release});
         } else if (unit->unitId == walkedUnitId && phaseState.turnNumber == walkedTurn && button(43)) {
