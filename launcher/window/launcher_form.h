@@ -53,6 +53,8 @@ public:
     void Button5Click();
     bool chooseUnits(int32_t player, int32_t era);
     bool setupMap();
+    // Sends the composed game file to every joiner.
+    void sendMap();
     // Mails a turn file; the mail client then sends the rest of the queue
     // and closes the launcher.
     void sendeEineEMail(const char* recipient, const char* path);
@@ -101,3 +103,6 @@ private:
 // "day.month.year   hh:mm:ss" of the file's last change; empty when it
 // cannot be read.
 std::string formatFileDate(const char* path);
+// The machine's host name and its first IPv4 address, every byte three
+// digits wide; false with the error's text in name.
+bool getLocalHostAddress(std::string& name, std::string& address);

@@ -255,6 +255,7 @@ void TForm1::newGame() {
     }
     for (int32_t p = 0; p < kMaxPlayers; ++p)
         seatState.playerToHitModifier[p] = std::clamp(gridInteger(dialog, 5, p + 1, 0), -9, 9);
+    if (netRole.isServer) sendMap();
     setStartControlsEnabled(false);
     if (email) setNewPassword();
     for (int32_t& counter : netState.syncCounters) counter = 0;
@@ -338,32 +339,40 @@ void TForm1::Button3Click() {
     saveSettings();
 }
 
-void TForm1::Button4Click() {
-    const QString name = QHostInfo::localHostName();
-    const QHostInfo host = QHostInfo::fromName(name);
-    QString address;
-    for (const QHostAddress& candidate : host.addresses())
+bool getLocalHostAddress(std::string& name, std::string& address) {
+    const QString host = QHostInfo::localHostName();
+    const QHostInfo found = QHostInfo::fromName(host);
+    QString first;
+    for (const QHostAddress& candidate : found.addresses())
         if (candidate.protocol() == QAbstractSocket::IPv4Protocol) {
-            address = candidate.toString();
+            first = candidate.toString();
             break;
         }
-    if (name.isEmpty() || host.error() != QHostInfo::NoError || address.isEmpty()) {
-        const int32_t code = host.error() == QHostInfo::HostNotFound ? 11001 : 10050;
-        showMessageBox(kProgramTitle, std::string("Network error: ") + socketErrorText(code));
-        return;
+    if (host.isEmpty() || found.error() != QHostInfo::NoError || first.isEmpty()) {
+        name = socketErrorText(found.error() == QHostInfo::HostNotFound ? 11001 : 10050);
+        return false;
     }
     // Every byte three digits wide.
-    const quint32 ip = QHostAddress(address).toIPv4Address();
+    const quint32 ip = QHostAddress(first).toIPv4Address();
     char shown[32];
     std::snprintf(shown, sizeof shown, "%03u.%03u.%03u.%03u", ip >> 24, (ip >> 16) & 255, (ip >> 8) & 255, ip & 255);
-    showMessageBox(kProgramTitle, "Network Name: " + latin1Bytes(host.hostName()) + "   IP: " + shown);
+    name = latin1Bytes(found.hostName());
+    address = shown;
+    return true;
+}
+
+void TForm1::Button4Click() {
+    std::string name, address;
+    if (getLocalHostAddress(name, address))
+        showMessageBox(kProgramTitle, "Network Name: " + name + "   IP: " + address);
+    else
+        showMessageBox(kProgramTitle, "Network error: " + name);
 }
 
 void TForm1::Button6Click() {
     TbuildAUnit& editor = *launcherWindows.buildAUnit;
     editor.noDesign = true;
-    editor.setWindowModality(Qt::ApplicationModal);
-    editor.show();
+    runModal(editor);
 }
 
 void TForm1::Button7Click() {
@@ -399,4 +408,9 @@ void TForm1::sendeEineEMail(const char*, const char*) {
     // after the last mail.
     netState.mailQueueCount = 0;
     close();
+}
+
+void TForm1::sendMap() {
+    // The host's server socket takes no joiners yet: nobody waits for the
+    // game file.
 }

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
@@ -191,7 +192,6 @@ TEST_F(SmallDialogs, TheMapInformationDrawsTheMapInItsPanel) {
     EXPECT_EQ(info.Karte->pixmap().height(), 2 * mapState.mapHeight + 1);
     EXPECT_EQ(latin1Bytes(info.Kartenname->text()), gameSetupNames.mapTitle);
     EXPECT_EQ(latin1Bytes(info.StringGrid1->item(1, 2)->text()), seatState.enemyMatrix[1][0] ? "X" : " ");
-    picture(info, "map_info_de");
 }
 
 // A bin emptied in play comes back empty and may be refilled; a full one
@@ -211,7 +211,6 @@ TEST_F(SmallDialogs, AmmunitionIsChosenAndRefilledPerBin) {
     dialog.ListBox1->setCurrentRow(1);
     dialog.ListBox1Click();
     EXPECT_EQ(dialog.ammoUnit->slots[row.location][row.slot].state, shots);
-    picture(dialog, "ammunition_de");
 
     std::unique_ptr<UnitRecord, void (*)(UnitRecord*)> played(newUnitFromDatabase(design.c_str()), freeUnitRecord);
     played->slots[row.location][row.slot] = CriticalSlot{0, 0};
@@ -260,6 +259,19 @@ TEST_F(SmallDialogs, EveryDialogIsPicturedInBothLanguages) {
         help.FormCreate();
         help.navigate("gorvantide3d_hilfe.htm");
         picture(help, "help" + suffix);
+        ASSERT_TRUE(loadMapData("maps\\duell.map"));
+        TOKBottomDlg1 textBox;
+        TMapInfo info(textBox);
+        info.FormCreate();
+        info.showMapInfo();
+        picture(info, "map_info" + suffix);
+        for (int32_t line = 0; line < kBriefingLines; ++line)
+            textBox.Memo1->appendPlainText(latin1(gameFileState.briefing[0][line]));
+        picture(textBox, "text_box" + suffix);
+        Tmunitionswahl ammo;
+        ammo.FormCreate();
+        for (int32_t i = 0; i < unitDirectory.count && !ammo.ammoUnit; ++i) ammo.loadAmmoFromUnit(unitDirectory.names[i]);
+        picture(ammo, "ammunition" + suffix);
     }
     ASSERT_TRUE(loadTexts(languageGerman));
 }

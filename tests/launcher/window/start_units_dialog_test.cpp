@@ -285,11 +285,16 @@ TEST_F(StartUnits, UnitListsAddTheirRecordsAsEditedEntries) {
     fs::remove_all(folder);
 }
 
-TEST_F(StartUnits, IsPictured) {
+TEST_F(StartUnits, IsPicturedInBothLanguages) {
     choose("Wolf WF-2", "Kurt", 4, 3);
     select(0);
     dialog->grab().save(QString::fromStdString((home / "start_units_de.png").string()));
     sheet->grab().save(QString::fromStdString((home / "start_units_sheet.png").string()));
+    ASSERT_TRUE(loadTexts(languageEnglish));
+    dialog->Language();
+    select(0);
+    dialog->grab().save(QString::fromStdString((home / "start_units_en.png").string()));
+    ASSERT_TRUE(loadTexts(languageGerman));
 }
 
 }  // namespace
