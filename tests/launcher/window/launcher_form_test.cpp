@@ -27,6 +27,7 @@
 #include "launcher/window/password_dialog.h"
 #include "launcher/window/run_modal.h"
 #include "launcher/window/start_units_dialog.h"
+#include "unitdesigner/show_unit.h"
 #include "launcher/window/radio_group.h"
 #include "net/net_state.h"
 #include "platform/files.h"
@@ -325,6 +326,51 @@ TEST_F(LauncherForm, TheSoundBoxStartsTheSoundOnce) {
     f.CheckBox2->setChecked(true);
     EXPECT_FALSE(f.CheckBox2->isChecked());
     EXPECT_EQ(seatState.optionFlags[kOptSoundOn], 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The entries chosen in the start-units dialog reach the composed game file:
+// the design's name line, and a reinforcement's arrival condition.
+TEST_F(LauncherForm, TheChosenUnitsAreComposedIntoTheGameFile) {
+    TShowUni sheet;
+    sheet.FormCreate();
+    TchooseStartup units;
+    launcherWindows.showUni = &sheet;
+    launcherWindows.chooseStartup = &units;
+    TForm1& f = start();
+    units.FormCreate();
+    click("festung.map");
+    setModalRunner([&units](QWidget&) {
+        const QList<QListWidgetItem*> found = units.ListBox1->findItems(QStringLiteral("Wolf WF-2"), Qt::MatchExactly);
+        if (found.isEmpty()) return 2;
+        units.ListBox1->setCurrentItem(found.front());
+        units.ListBox1Click();
+        units.Edit2->setText(QStringLiteral("Kurt"));
+        units.Button2->click();
+        units.ListBox2->setCurrentRow(0);
+        units.ListBox2Click();
+        units.Button9->click();
+        return 1;
+    });
+    ASSERT_TRUE(f.chooseUnits(0, 3));
+    ASSERT_EQ(launcherState.chosenUnitNames[0].size(), 1u);
+    EXPECT_EQ(launcherState.chosenUnitNames[0][0].rfind("*Wolf WF-2 (Kurt;", 0), 0u) << launcherState.chosenUnitNames[0][0];
+    ASSERT_TRUE(f.setupMap());
+    const int32_t handle = packedBufferTable.gameFileBuffer;
+    ASSERT_GE(handle, 0);
+    const PackedBuffer& buffer = packedBufferTable.buffers[handle];
+    const std::string payload(reinterpret_cast<const char*>(buffer.data) + buffer.position, buffer.size - buffer.position);
+    EXPECT_NE(payload.find("Wolf WF-2\n"), std::string::npos);
+    EXPECT_NE(payload.find(std::string("Kurt\n")), std::string::npos);
+    EXPECT_NE(payload.find(std::string("\x26\x01\x64\x00", 4)), std::string::npos) << "arrives as a reinforcement";
+    releasePackedBuffer(handle);
+    packedBufferTable.gameFileBuffer = -1;
+    for (auto& names : launcherState.chosenUnitNames) names.clear();
+    setModalRunner(nullptr);
+    launcherWindows = LauncherWindows{};
 }
 
 }  // namespace
