@@ -298,3 +298,15 @@ TEST_F(StartUnits, IsPicturedInBothLanguages) {
 }
 
 }  // namespace
+
+namespace {
+
+// A player brings at most 99 units: further choices are refused.
+TEST_F(StartUnits, NoMoreThanNinetyNineEntries) {
+    dialog->CheckBox1->setChecked(true);
+    for (int32_t i = 0; i < 101; ++i) choose("Hase HS-1", "P", 5, 4);
+    EXPECT_EQ(dialog->ListBox2->count(), 99);
+    EXPECT_EQ(dialog->chosenCount, 99);
+}
+
+}  // namespace
