@@ -2,6 +2,8 @@
 // Services of the launcher that need no window: reading the header of a map,
 // saved game or turn file, and walking over the sections it does not need.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -118,3 +120,12 @@ void preselectSeats(const int32_t present[kMaxPlayers], int32_t kinds[kMaxPlayer
 
 // The text of a socket error code, as the launcher shows it.
 const char* socketErrorText(int32_t code);
+
+// A text into a fixed field of the given size, cut to fit with its
+// terminator.
+inline void copyText(char* target, std::size_t size, const std::string& text) {
+    if (size == 0) return;
+    const std::size_t length = std::min(text.size(), size - 1);
+    text.copy(target, length);
+    target[length] = '\0';
+}

@@ -61,10 +61,6 @@ QLabel* label(QWidget* parent, const char* name, const char* caption, int x, int
     return at(new QLabel(latin1(caption), parent), name, x, y, w, h);
 }
 
-void copyText(char* target, std::size_t size, const std::string& text) {
-    std::snprintf(target, size, "%s", text.c_str());
-}
-
 }  // namespace
 
 std::string formatFileDate(const char* path) {

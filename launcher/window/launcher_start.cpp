@@ -68,8 +68,6 @@ int32_t gridInteger(const TnewGameDlg& dialog, int32_t row, int32_t column, int3
     return value;
 }
 
-void copyText(char* target, std::size_t size, const std::string& text) { std::snprintf(target, size, "%s", text.c_str()); }
-
 // The password dialog for the acting player, in the mode, captioned with
 // the player; the typed text scrambled, or none when it was cancelled.
 bool askPassword(uint8_t mode, char (&typed)[kPasswordSize]) {
