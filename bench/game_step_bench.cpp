@@ -141,7 +141,9 @@ int main(int argc, char** argv) {
         bench_scene::stopOwnXServer();
         return 1;
     }
-    benchmark::RegisterBenchmark("BM_GameStepDuringWalk", BM_GameStepDuringWalk)->UseManualTime()->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_GameStepDuringWalk", BM_GameStepDuringWalk)
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_GameStepDuringResolution", BM_GameStepDuringResolution)
         ->UseManualTime()
         ->Unit(benchmark::kMicrosecond);

@@ -28,7 +28,8 @@ void makeDirectory(int32_t count) {
     for (int32_t i = 0; i < count; ++i) {
         std::snprintf(directory.names[i], kUnitDirectoryNameSize, "%c%c%c Entwurf %05d", 'A' + gameRand() % 26,
                       'a' + gameRand() % 26, 'a' + gameRand() % 26, gameRand() % 100000);
-        directory.rows[i] = UnitIndexRow{gameRand() % 5, gameRand() % 3, 20 + 5 * (gameRand() % 17), 500 + gameRand() % 6000};
+        directory.rows[i] =
+            UnitIndexRow{gameRand() % 5, gameRand() % 3, 20 + 5 * (gameRand() % 17), 500 + gameRand() % 6000};
     }
 }
 

@@ -78,7 +78,8 @@ long stalePid(const std::string& name) {
     const std::string counter = name.substr(counterDot + 1, name.size() - 4 - counterDot - 1);
     const std::string pid = name.substr(pidDot + 1, counterDot - pidDot - 1);
     const auto digits = [](const std::string& text) {
-        return !text.empty() && text.size() <= 9 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+        return !text.empty() && text.size() <= 9 &&
+               std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
     };
     if (!digits(counter) || !digits(pid)) return 0;
     const long value = std::stol(pid);
@@ -100,7 +101,8 @@ void sweepStaleTemporaries(const std::string& target) {
     std::error_code error;
     for (fs::directory_iterator it(key, error), end; !error && it != end; it.increment(error)) {
         std::error_code ignored;
-        if (it->is_regular_file(ignored) && stalePid(it->path().filename().string()) != 0) fs::remove(it->path(), ignored);
+        if (it->is_regular_file(ignored) && stalePid(it->path().filename().string()) != 0)
+            fs::remove(it->path(), ignored);
     }
 }
 

@@ -158,7 +158,8 @@ bool Tmunitionswahl::prepareAmmoDialog(const UnitRecord& record) {
         const int32_t designed = design.slots[l][s].item;
         // A bin emptied in play comes back, empty.
         if (isAmmo(designed) && slot.item == 0) slot = CriticalSlot{designed, 0};
-        if (const AltAmmoRow* row = alternativesOf(slot.item)) claimBins(unit, slot.item, row->normal, row->alternative, ammoRows);
+        if (const AltAmmoRow* row = alternativesOf(slot.item))
+            claimBins(unit, slot.item, row->normal, row->alternative, ammoRows);
         if (isAmmo(slot.item) && slot.state < lookupShotsPerTon(slot.item)) {
             if (!listed(ammoRows, l, s)) ammoRows.push_back({l, s, slot.item, 0});
             refills.push_back({l, s});
@@ -187,7 +188,8 @@ void Tmunitionswahl::fillGrid() {
         const CriticalSlot& slot = binSlot(row);
         int32_t place = 270 + row.location;
         if (ammoUnit->kind == kUnitBuilding) place = 254;
-        else if (ammoUnit->kind != kUnitMech) place = 250 + vehicleSlotLocation(*ammoUnit, row.location * kSlotsPerLocation + row.slot);
+        else if (ammoUnit->kind != kUnitMech)
+            place = 250 + vehicleSlotLocation(*ammoUnit, row.location * kSlotsPerLocation + row.slot);
         const int r = int(i) + 1;
         StringGrid1->setItem(r, 0, new QTableWidgetItem(latin1(itemNameOf(slot.item))));
         StringGrid1->setItem(r, 1, new QTableWidgetItem(QString::number(slot.state)));

@@ -54,5 +54,6 @@ void TemailDlg::offerDeletion() { Button1->setEnabled(isTurnFile(gameFileState.c
 
 void TemailDlg::Button1Click() {
     Button1->setEnabled(false);
-    if (isTurnFile(gameFileState.currentFileName)) std::remove(resolvePathNoCase(gameFileState.currentFileName).c_str());
+    if (isTurnFile(gameFileState.currentFileName))
+        std::remove(resolvePathNoCase(gameFileState.currentFileName).c_str());
 }

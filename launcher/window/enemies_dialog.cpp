@@ -31,7 +31,8 @@ TwaehleGegner::TwaehleGegner(QWidget* parent) : QDialog(parent) {
             tick = named(new QCheckBox(this), ("x" + std::to_string(x) + "y" + std::to_string(y)).c_str());
             tick->setGeometry(kLeft + y * kCell + 4, kTop + x * kCell + 4, 20, 20);
             QLabel*& mark = mirror[x][y];
-            mark = named(new QLabel(QStringLiteral("X"), this), ("x" + std::to_string(y) + "y" + std::to_string(x)).c_str());
+            mark = named(new QLabel(QStringLiteral("X"), this),
+                         ("x" + std::to_string(y) + "y" + std::to_string(x)).c_str());
             mark->setGeometry(kLeft + x * kCell + 8, kTop + y * kCell + 4, 16, 20);
             mark->setVisible(false);
             connect(tick, &QCheckBox::toggled, mark, &QLabel::setVisible);

@@ -230,7 +230,8 @@ void TForm1::lookForMapFiles() {
         const std::vector<std::string> found = listFolderFiles(folder, extension);
         names.insert(names.end(), found.begin(), found.end());
     }
-    std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return lessNoCase(a, b); });
+    std::stable_sort(names.begin(), names.end(),
+                     [](const std::string& a, const std::string& b) { return lessNoCase(a, b); });
     const QSignalBlocker quiet(ListBox1);
     for (const std::string& name : names) ListBox1->addItem(latin1(name));
 }

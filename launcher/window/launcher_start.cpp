@@ -86,7 +86,8 @@ bool askPassword(uint8_t mode, char (&typed)[kPasswordSize]) {
 // turn is played without one.
 void setNewPassword() {
     char typed[kPasswordSize];
-    if (askPassword(0, typed)) copyText(gameFileState.passwords[std::clamp(phaseState.aktPlr, 0, 3)], kPasswordSize, typed);
+    if (askPassword(0, typed))
+        copyText(gameFileState.passwords[std::clamp(phaseState.aktPlr, 0, 3)], kPasswordSize, typed);
 }
 
 }  // namespace
@@ -105,8 +106,9 @@ void TForm1::takeDisplaySettings() {
 }
 
 void TForm1::setStartControlsEnabled(bool enabled) {
-    for (QWidget* control : std::initializer_list<QWidget*>{Button1, Button2, Button3, Button4, Button5, Button6, Button7,
-                                                             ListBox1, ListBox2, CheckBox1, RadioGroup1, RadioGroup2})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{Button1, Button2, Button3, Button4, Button5, Button6, Button7, ListBox1,
+                                         ListBox2, CheckBox1, RadioGroup1, RadioGroup2})
         control->setEnabled(enabled);
 }
 
@@ -246,7 +248,8 @@ void TForm1::newGame() {
     for (auto& names : launcherState.chosenUnitNames) names.clear();
     if (!composed) {
         // Nothing starts; the launcher stays as it was.
-        showMessageBox(kProgramTitle, std::string("Error at composing the game of ") + gameFileState.currentFileName + "!");
+        showMessageBox(kProgramTitle,
+                       std::string("Error at composing the game of ") + gameFileState.currentFileName + "!");
         leaveHostRole();
         setStartControlsEnabled(true);
         return;
@@ -282,7 +285,8 @@ bool TForm1::chooseUnits(int32_t player, int32_t era) {
     }
     std::vector<std::string>& names = launcherState.chosenUnitNames[player];
     names.clear();
-    for (int32_t i = 0; i < dialog.ListBox2->count(); ++i) names.push_back(latin1Bytes(dialog.ListBox2->item(i)->text()));
+    for (int32_t i = 0; i < dialog.ListBox2->count(); ++i)
+        names.push_back(latin1Bytes(dialog.ListBox2->item(i)->text()));
     return true;
 }
 

@@ -143,7 +143,8 @@ void TMapInfo::showMapInfo() {
     Player->setText(latin1(players));
     for (int32_t p = 1; p <= 4; ++p) {
         for (int32_t q = 1; q <= 4; ++q)
-            StringGrid1->item(q, p)->setText(seatState.enemyMatrix[p - 1][q - 1] ? QStringLiteral("X") : QStringLiteral(" "));
+            StringGrid1->item(q, p)->setText(seatState.enemyMatrix[p - 1][q - 1] ? QStringLiteral("X")
+                                                                                 : QStringLiteral(" "));
         StringGrid2->item(1, p)->setText(QString::number(gameFileState.playerSetup[p - 1].startZoneCount));
     }
 }

@@ -102,7 +102,8 @@ TnewGameDlg::TnewGameDlg(QWidget* parent) : QDialog(parent) {
     Label13 = at(new QLabel(this), "Label13", 10, 312, 281, 32);
     Label13->setWordWrap(true);
 
-    const std::pair<QLabel**, const char*> rowLabels[] = {{&Label5, "Label5"}, {&Label6, "Label6"}, {&Label10, "Label10"}};
+    const std::pair<QLabel**, const char*> rowLabels[] = {
+        {&Label5, "Label5"}, {&Label6, "Label6"}, {&Label10, "Label10"}};
     QLineEdit** edits[] = {&Edit5, &Edit7, &Edit6};
     const char* editNames[] = {"Edit5", "Edit7", "Edit6"};
     QPushButton** buttons[] = {&Button5, &Button7, &Button6};
@@ -153,7 +154,8 @@ void TnewGameDlg::Language() {
         SeatLabel[n]->setText(latin1(text(3) + " " + std::to_string(n) + " (" + colourNameOf(n - 1) + ")"));
         SeatButton[n]->setText(latin1(text(3) + " " + std::to_string(n)));
         const QSignalBlocker quiet(ComboBox[n]);
-        for (int32_t kind = kSeatLocal; kind <= kSeatAbsent; ++kind) ComboBox[n]->setItemText(kind, latin1(text(512 + kind)));
+        for (int32_t kind = kSeatLocal; kind <= kSeatAbsent; ++kind)
+            ComboBox[n]->setItemText(kind, latin1(text(512 + kind)));
     }
     Label11->setText(latin1(text(509)));
     for (QPushButton* all : {Button5, Button6, Button7}) all->setText(latin1(text(510)));

@@ -99,7 +99,8 @@ ToptionDlg::ToptionDlg(QWidget* parent) : QDialog(parent) {
     for (int32_t box = 1; box <= 32; ++box) {
         const bool graphics = isGraphics(box);
         QWidget* group = graphics ? GroupBox1 : GroupBox2;
-        CheckBox[box] = named(new QCheckBox(latin1(kBoxCaption[box]), group), ("CheckBox" + std::to_string(box)).c_str());
+        CheckBox[box] =
+            named(new QCheckBox(latin1(kBoxCaption[box]), group), ("CheckBox" + std::to_string(box)).c_str());
         const int row = graphics ? graphicsRow++ : rulesRow++;
         CheckBox[box]->setGeometry(8, 20 + row * 21, group->width() - 16, 20);
     }

@@ -48,7 +48,8 @@ void TsalvageDlg::Language() {
 
 void TsalvageDlg::Button1Click() {
     std::string path;
-    if (!chooseFile("Choose a file for salvage-data.", "Salvage text (*.txt)|*.txt|Alle Dateien (*.*)|*.*", "txt", path))
+    if (!chooseFile("Choose a file for salvage-data.", "Salvage text (*.txt)|*.txt|Alle Dateien (*.*)|*.*", "txt",
+                    path))
         return;
     if (writeResults(path.c_str())) showMessageBox(kProgramTitle, interfaceTextOf(542));
 }

@@ -103,7 +103,8 @@ bool hasEditedMark(const std::string& text) { return text.find(kEdited) == 0 || 
 bool carriesAmmoWeapon(const UnitRecord& unit) {
     bool found = false;
     walkSlots(unit, [&](const CriticalSlot& slot) {
-        found = found || std::find(std::begin(kAmmoWeapons), std::end(kAmmoWeapons), slot.item) != std::end(kAmmoWeapons);
+        found =
+            found || std::find(std::begin(kAmmoWeapons), std::end(kAmmoWeapons), slot.item) != std::end(kAmmoWeapons);
     });
     return found;
 }
@@ -111,7 +112,8 @@ bool carriesAmmoWeapon(const UnitRecord& unit) {
 bool hasPartialBin(const UnitRecord& unit) {
     bool found = false;
     walkSlots(unit, [&](const CriticalSlot& slot) {
-        found = found || (slot.item >= kFirstAmmo && slot.item <= kLastAmmo && slot.state < lookupShotsPerTon(slot.item));
+        found =
+            found || (slot.item >= kFirstAmmo && slot.item <= kLastAmmo && slot.state < lookupShotsPerTon(slot.item));
     });
     return found;
 }
@@ -177,7 +179,8 @@ TchooseStartup::TchooseStartup(QWidget* parent) : QDialog(parent) {
     const char* kindNames[7] = {"Typ0", "Typ1", "Typ2", "Typ3", "Typ4", "Typ5", "Typ13"};
     const char* kindCaptions[7] = {"Gorvantides", "Kettenfahrzeuge", "Radfahrzeuge", "Luftkissenfahrz.",
                                    "Senkrechtstarter", "Infanterie", "Minen"};
-    for (int i = 0; i < 7; ++i) Typ[i] = checkBox(filters, kindNames[i], kindCaptions[i], 8 + (i / 4) * 140, 6 + (i % 4) * 24);
+    for (int i = 0; i < 7; ++i)
+        Typ[i] = checkBox(filters, kindNames[i], kindCaptions[i], 8 + (i / 4) * 140, 6 + (i % 4) * 24);
     const char* eraNames[3] = {"Zeit0", "Zeit1", "Zeit2"};
     const char* eraCaptions[3] = {"3025", "3050 FIS", "3050 Clans"};
     for (int i = 0; i < 3; ++i) Zeit[i] = checkBox(filters, eraNames[i], eraCaptions[i], 288, 6 + i * 24, 90);
@@ -233,8 +236,9 @@ void TchooseStartup::Language() {
     GroupBox1->setTitle(text(452));
     GroupBox2->setTitle(text(453));
     CheckBox1->setText(text(454));
-    const std::pair<QPushButton*, int32_t> captions[] = {{Button1, 455}, {Button2, 456}, {Button3, 457}, {Button4, 33},
-                                                         {Button5, 537}, {Button6, 251}, {Button7, 545}, {Button9, 566}};
+    const std::pair<QPushButton*, int32_t> captions[] = {{Button1, 455}, {Button2, 456}, {Button3, 457},
+                                                         {Button4, 33},  {Button5, 537}, {Button6, 251},
+                                                         {Button7, 545}, {Button9, 566}};
     for (const auto& [button, number] : captions) button->setText(text(number));
     Label4->setText(text(532));
     Label5->setText(text(533));

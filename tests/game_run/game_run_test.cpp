@@ -144,11 +144,15 @@ protected:
     fs::path folder;
 };
 
-const std::vector<std::string> kRunMilestones = {
-    "------------------- Starting Game -------------------", "------------------- doing the Game -------------------",
-    "------------------- running Game-Main-Loop -------------------", "MainLoop, GameMode == 51",
-    "starte Bewegung von Einheit", "Einheit soll feuern", "------------------- leaving Game-Main-Loop -------------------",
-    "freeAll done", "Game terminate..."};
+const std::vector<std::string> kRunMilestones = {"------------------- Starting Game -------------------",
+                                                 "------------------- doing the Game -------------------",
+                                                 "------------------- running Game-Main-Loop -------------------",
+                                                 "MainLoop, GameMode == 51",
+                                                 "starte Bewegung von Einheit",
+                                                 "Einheit soll feuern",
+                                                 "------------------- leaving Game-Main-Loop -------------------",
+                                                 "freeAll done",
+                                                 "Game terminate..."};
 
 }  // namespace
 
@@ -246,8 +250,9 @@ TEST_F(GameRun, TheDemoMapPlaysItsScriptedSequenceUntilItLeaves) {
 
 TEST_F(GameRun, TheLargeMapIsPlayedForTwoTurnsAndSaved) {
     ASSERT_EQ(runChild(folder, {35, 2, "maps/tal2.sav", "flusstal.map"}, "tal"), 0) << readText(folder / "tal.out");
-    expectCleanLog("tal", {"------------------- running Game-Main-Loop -------------------", "starte Bewegung von Einheit",
-                           "------------------- leaving Game-Main-Loop -------------------", "Game terminate..."});
+    expectCleanLog("tal",
+                   {"------------------- running Game-Main-Loop -------------------", "starte Bewegung von Einheit",
+                    "------------------- leaving Game-Main-Loop -------------------", "Game terminate..."});
     EXPECT_FALSE(unpacked(folder / "maps/tal2.sav").empty());
 }
 

@@ -467,7 +467,8 @@ TEST(GameWindow, TurnsArePlayedWithTheMouseAndKeysSavedAndGoOnAfterAReload) {
     fs::remove_all(folder);
     fs::copy(GORV_GAME_DIR, folder, fs::copy_options::recursive);
     ASSERT_EQ(runChild(folder, 3, "maps/window3.sav", "", "first"), 0) << readText(folder / "first.out");
-    ASSERT_EQ(runChild(folder, 4, "maps/window4.sav", "maps/window3.sav", "again"), 0) << readText(folder / "again.out");
+    ASSERT_EQ(runChild(folder, 4, "maps/window4.sav", "maps/window3.sav", "again"), 0)
+        << readText(folder / "again.out");
     for (const char* name : {"first", "again"}) {
         const std::string log = readText(folder / (std::string(name) + ".log"));
         for (const char* bad : {"Fehler", "PROBLEME", "ERROR"}) EXPECT_EQ(log.find(bad), std::string::npos) << name;
@@ -491,7 +492,8 @@ TEST(GameWindow, TurnsArePlayedWithTheMouseAndKeysSavedAndGoOnAfterAReload) {
     EXPECT_GT(changed, 30);
     EXPECT_GT(onLine, changed * 3 / 4);
     for (const char* frame : {"laser_beam.png", "shot_results.png", "report_window.png"})
-        if (fs::exists(folder / frame)) fs::copy_file(folder / frame, fs::current_path() / frame, fs::copy_options::overwrite_existing);
+        if (fs::exists(folder / frame))
+            fs::copy_file(folder / frame, fs::current_path() / frame, fs::copy_options::overwrite_existing);
     EXPECT_TRUE(fs::exists(folder / "maps/window4.sav"));
     if (!::testing::Test::HasFailure()) fs::remove_all(folder);
 }

@@ -70,7 +70,8 @@ void scriptStep() {
     fakeClock += 35;
     playHeadless(player->next());
     if (player->steps > kStepLimit) {
-        std::fprintf(stderr, "The game did not end: turn %d, GameMode %d.\n", phaseState.turnNumber, phaseState.GameMode);
+        std::fprintf(stderr, "The game did not end: turn %d, GameMode %d.\n", phaseState.turnNumber,
+                     phaseState.GameMode);
         std::exit(3);
     }
 }
@@ -174,7 +175,8 @@ TEST(LauncherChild, Run) {
         moveComp();
     };
     TForm1& launcher = *launcherWindows.Form1;
-    const QList<QListWidgetItem*> found = launcher.ListBox1->findItems(QString::fromStdString(run.file), Qt::MatchExactly);
+    const QList<QListWidgetItem*> found =
+        launcher.ListBox1->findItems(QString::fromStdString(run.file), Qt::MatchExactly);
     ASSERT_EQ(found.size(), 1) << run.file;
     launcher.ListBox1->setCurrentItem(found.front());
     std::fprintf(stderr, "start button %s\n", latin1Bytes(launcher.Button1->text()).c_str());

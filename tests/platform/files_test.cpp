@@ -162,7 +162,8 @@ TEST_F(FilesTest, FailedWriteLeavesTheOldFileAndNoTemporary) {
 }  // namespace
 
 TEST_F(FilesTest, AFolderListsItsFilesOfAnExtensionInAnyCaseSortedWithoutCase) {
-    for (const char* name : {"b.MAP", "a.map", "C.Map", ".hidden.map", "d.sav", "map"}) writeFile(folder / "maps" / name, "x");
+    for (const char* name : {"b.MAP", "a.map", "C.Map", ".hidden.map", "d.sav", "map"})
+        writeFile(folder / "maps" / name, "x");
     fs::create_directories(folder / "maps" / "folder.map");
     const std::vector<std::string> expected = {"a.map", "b.MAP", "C.Map", "Wueste.map"};
     EXPECT_EQ(listFolderFiles((folder / "MAPS").string(), ".map"), expected);

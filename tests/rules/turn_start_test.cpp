@@ -500,7 +500,8 @@ TEST_F(WholeTurnTest, TurnsRunThroughThePhasesInOrder) {
     }
     const std::string log = logText();
     int endsOfTurn = 0;
-    for (std::size_t at = log.find("doEndeStuff in\n"); at != std::string::npos; at = log.find("doEndeStuff in\n", at + 1)) {
+    for (std::size_t at = log.find("doEndeStuff in\n"); at != std::string::npos;
+         at = log.find("doEndeStuff in\n", at + 1)) {
         ++endsOfTurn;
     }
     EXPECT_EQ(endsOfTurn, 2);

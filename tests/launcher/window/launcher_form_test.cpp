@@ -357,12 +357,14 @@ TEST_F(LauncherForm, TheChosenUnitsAreComposedIntoTheGameFile) {
     });
     ASSERT_TRUE(f.chooseUnits(0, 3));
     ASSERT_EQ(launcherState.chosenUnitNames[0].size(), 1u);
-    EXPECT_EQ(launcherState.chosenUnitNames[0][0].rfind("*Wolf WF-2 (Kurt;", 0), 0u) << launcherState.chosenUnitNames[0][0];
+    EXPECT_EQ(launcherState.chosenUnitNames[0][0].rfind("*Wolf WF-2 (Kurt;", 0), 0u)
+        << launcherState.chosenUnitNames[0][0];
     ASSERT_TRUE(f.setupMap());
     const int32_t handle = packedBufferTable.gameFileBuffer;
     ASSERT_GE(handle, 0);
     const PackedBuffer& buffer = packedBufferTable.buffers[handle];
-    const std::string payload(reinterpret_cast<const char*>(buffer.data) + buffer.position, buffer.size - buffer.position);
+    const std::string payload(reinterpret_cast<const char*>(buffer.data) + buffer.position,
+                              buffer.size - buffer.position);
     EXPECT_NE(payload.find("Wolf WF-2\n"), std::string::npos);
     EXPECT_NE(payload.find(std::string("Kurt\n")), std::string::npos);
     EXPECT_NE(payload.find(std::string("\x26\x01\x64\x00", 4)), std::string::npos) << "arrives as a reinforcement";

@@ -142,8 +142,9 @@ TEST_F(NewGameDialog, OkWaitsForEveryJoinerAndEveryLimit) {
         dialog.setCell(3, 2, "100");
         dialog.StringGrid1->item(c.row, 2)->setText(QString::fromLatin1(c.value));
         EXPECT_EQ(dialog.OKBtn->isEnabled(), c.ok) << c.row << " " << c.value;
-        const std::string expected = c.second ? std::string(interfaceTextOf(c.first)) + " 2 " + interfaceTextOf(c.second)
-                                              : std::string(interfaceTextOf(c.first));
+        const std::string expected = c.second
+                                         ? std::string(interfaceTextOf(c.first)) + " 2 " + interfaceTextOf(c.second)
+                                         : std::string(interfaceTextOf(c.first));
         EXPECT_EQ(info(), expected) << c.row << " " << c.value;
     }
     dialog.StringGrid1->item(3, 1)->setText(QStringLiteral("12345678901234"));

@@ -270,7 +270,8 @@ TEST_F(SmallDialogs, EveryDialogIsPicturedInBothLanguages) {
         picture(textBox, "text_box" + suffix);
         Tmunitionswahl ammo;
         ammo.FormCreate();
-        for (int32_t i = 0; i < unitDirectory.count && !ammo.ammoUnit; ++i) ammo.loadAmmoFromUnit(unitDirectory.names[i]);
+        for (int32_t i = 0; i < unitDirectory.count && !ammo.ammoUnit; ++i)
+            ammo.loadAmmoFromUnit(unitDirectory.names[i]);
         picture(ammo, "ammunition" + suffix);
     }
     ASSERT_TRUE(loadTexts(languageGerman));

@@ -79,12 +79,14 @@ protected:
     }
     std::vector<std::string> available() const {
         std::vector<std::string> names;
-        for (int32_t i = 0; i < dialog->ListBox1->count(); ++i) names.push_back(latin1Bytes(dialog->ListBox1->item(i)->text()));
+        for (int32_t i = 0; i < dialog->ListBox1->count(); ++i)
+            names.push_back(latin1Bytes(dialog->ListBox1->item(i)->text()));
         return names;
     }
     std::string entry(int32_t row) const { return latin1Bytes(dialog->ListBox2->item(row)->text()); }
     void choose(const char* design, const char* pilot, int32_t piloting, int32_t gunnery) {
-        const QList<QListWidgetItem*> found = dialog->ListBox1->findItems(QString::fromLatin1(design), Qt::MatchExactly);
+        const QList<QListWidgetItem*> found =
+            dialog->ListBox1->findItems(QString::fromLatin1(design), Qt::MatchExactly);
         ASSERT_FALSE(found.isEmpty()) << design;
         dialog->ListBox1->setCurrentItem(found.front());
         dialog->ListBox1Click();
@@ -175,7 +177,9 @@ TEST_F(StartUnits, SortingByTonnageKeepsEqualTonnagesInNameOrder) {
         std::unique_ptr<UnitRecord, void (*)(UnitRecord*)> unit(newUnitFromDatabase(name.c_str()), freeUnitRecord);
         return unit ? unit->tonnage : -1;
     };
-    auto namePlace = [&](const std::string& name) { return std::find(byName.begin(), byName.end(), name) - byName.begin(); };
+    auto namePlace = [&](const std::string& name) {
+        return std::find(byName.begin(), byName.end(), name) - byName.begin();
+    };
     for (std::size_t i = 1; i < byTonnage.size(); ++i) {
         const int32_t a = tonnage(byTonnage[i - 1]), b = tonnage(byTonnage[i]);
         EXPECT_LE(a, b) << byTonnage[i - 1] << " " << byTonnage[i];
