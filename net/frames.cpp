@@ -1,0 +1,54 @@
+// Frames of network play, and their reassembly from what a connection reads.
+
+#include <algorithm>
+#include <cstdio>
+
+#include "net/net.h"
+
+void putBE32(uint8_t* destination, int32_t value) {
+    const uint32_t bits = uint32_t(value);
+    for (int i = 0; i < 4; ++i) destination[i] = uint8_t(bits >> (24 - 8 * i));
+}
+
+int32_t getInt32BE(const uint8_t* source) {
+    uint32_t bits = 0;
+    for (int i = 0; i < 4; ++i) bits = (bits << 8) | source[i];
+    return int32_t(bits);
+}
+
+std::vector<uint8_t> encodeFrame(std::span<const uint8_t> payload) {
+    std::vector<uint8_t> frame(4 + payload.size());
+    putBE32(frame.data(), int32_t(payload.size()));
+    std::copy(payload.begin(), payload.end(), frame.begin() + 4);
+    return frame;
+}
+
+bool FrameAssembler::feed(std::span<const uint8_t> bytes, const Deliver& deliver, std::string* why) {
+    while (!bytes.empty()) {
+        if (length_ == 0) {
+            const std::size_t take = std::min<std::size_t>(bytes.size(), std::size_t(4 - prefixFill_));
+            std::copy_n(bytes.begin(), take, prefix_ + prefixFill_);
+            prefixFill_ += int32_t(take);
+            bytes = bytes.subspan(take);
+            if (prefixFill_ < 4) return true;
+            const int32_t announced = getInt32BE(prefix_);
+            prefixFill_ = 0;
+            if (announced < 1 || announced > kMessageBufferSize) {
+                if (why) *why = "Laenge " + std::to_string(announced) + " abgelehnt";
+                return false;
+            }
+            length_ = announced;
+            payload_.clear();
+            payload_.reserve(std::size_t(announced));
+        }
+        const std::size_t take = std::min<std::size_t>(bytes.size(), std::size_t(length_) - payload_.size());
+        payload_.insert(payload_.end(), bytes.begin(), bytes.begin() + std::ptrdiff_t(take));
+        bytes = bytes.subspan(take);
+        if (payload_.size() < std::size_t(length_)) return true;
+        std::vector<uint8_t> whole;
+        whole.swap(payload_);
+        length_ = 0;
+        deliver(std::move(whole));
+    }
+    return true;
+}
