@@ -354,6 +354,10 @@ int main(int argc, char** argv) {
         }
     }
 
+    // A mail server's dialogue, read in pieces of two bytes.
+    const std::string dialogue = "\x01" "220 mail ESMTP\r\n250-mail\r\n250 HELP\r\n354 go on\r\n550 no\r\n";
+    ok &= put(root / "smtp_reply", "dialogue", std::vector<uint8_t>(dialogue.begin(), dialogue.end()));
+
     // Settings.Dat as the launcher writes it.
     SettingsFile settings;
     settings.optionFlags[0] = settings.optionFlags[9] = 1;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The largest payload a frame may announce: the size of the receive buffer.
@@ -38,4 +39,39 @@ private:
     int32_t prefixFill_ = 0;
     int32_t length_ = 0;   // the frame being collected; 0 between frames
     std::vector<uint8_t> payload_;
+};
+
+// ---- E-mail turn files and the mail client's texts ----
+
+// The turn file's path for a recipient: "eMail\" + the address up to its
+// "@" (its first four characters without one) + "_" + the turn as three
+// digits + "_" + the phase word + ".vzm". Characters other than letters,
+// digits, '.', '_' and '-' become '_', so no address leads out of the eMail
+// folder.
+std::string turnFileName(const std::string& address, int32_t turn, const std::string& phaseWord);
+
+// Names handed out in one game run: a name given before gets "_2", "_3",
+// ... before its ".vzm", so no turn file of the run overwrites another.
+class TurnFileNames {
+public:
+    std::string take(const std::string& name);
+
+private:
+    std::vector<std::string> taken_;
+};
+
+// One line of the attachment: up to 57 bytes in the standard base64
+// alphabet, padded with "=" (76 characters for a full line).
+std::string encodeBase64(std::span<const uint8_t> bytes);
+
+// The mail server's replies from what the socket reads, however it is cut:
+// a reply is complete with its line "ddd " (after any "ddd-" lines), and its
+// code is the one acted on.
+class SmtpReplyReader {
+public:
+    // The codes of the replies made whole by these bytes, in order.
+    std::vector<std::string> feed(std::string_view bytes);
+
+private:
+    std::string line_;
 };
