@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
@@ -33,6 +34,7 @@
 #include "launcher/window/run_modal.h"
 #include "launcher/window/salvage_dialog.h"
 #include "launcher/window/start_units_dialog.h"
+#include "net/net_state.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/messagebox.h"
@@ -60,6 +62,7 @@ struct StartRun {
     std::string savePath;     // where the save dialog saves
     int32_t computerSeat = 0; // a seat (1 to 4) the computer plays, 0 none
     std::string unitList;     // loaded in every start-units dialog
+    std::string emailSeat2;   // an address given to seat 2, making an e-mail game
 };
 
 uint32_t fakeClock = 100000;
@@ -68,6 +71,12 @@ StartRun run;
 
 void scriptStep() {
     fakeClock += 35;
+    static bool shown = false;
+    if (!shown) {
+        shown = true;
+        std::fprintf(stderr, "mail game %d, sender %s, seats here %d%d\n", seatState.emailGame, netState.ownAddress,
+                     seatState.localPlayers[0], seatState.localPlayers[1]);
+    }
     playHeadless(player->next());
     if (player->steps > kStepLimit) {
         std::fprintf(stderr, "The game did not end: turn %d, GameMode %d.\n", phaseState.turnNumber,
@@ -81,6 +90,13 @@ int answer(QWidget& window) {
         if (run.computerSeat > 0) {
             dialog->setSeatKind(run.computerSeat, kSeatComputer);
             dialog->updatePlayers(false);
+        }
+        if (!run.emailSeat2.empty()) {
+            // Both players by e-mail, the first one at this machine.
+            dialog->Edit2->setText(QStringLiteral("hans@example.org"));
+            dialog->SeatButton[1]->click();
+            dialog->Edit2->setText(QString::fromStdString(run.emailSeat2));
+            dialog->SeatButton[2]->click();
         }
         std::fprintf(stderr, "new game, OK %d\n", dialog->OKBtn->isEnabled() ? 1 : 0);
         return dialog->OKBtn->isEnabled() ? 1 : 2;
@@ -104,8 +120,9 @@ StartRun childRun() {
     const char* text = std::getenv("GORV_LAUNCHER_RUN");
     std::istringstream in(text ? text : "");
     StartRun r;
-    in >> r.file >> r.saveTurn >> r.savePath >> r.computerSeat >> r.unitList;
+    in >> r.file >> r.saveTurn >> r.savePath >> r.computerSeat >> r.unitList >> r.emailSeat2;
     if (r.unitList == "-") r.unitList.clear();
+    if (r.emailSeat2 == "-") r.emailSeat2.clear();
     return r;
 }
 
@@ -129,7 +146,8 @@ protected:
         std::ostringstream command;
         command << "cd '" << folder.string() << "' && QT_QPA_PLATFORM=offscreen GORV_LAUNCHER_RUN='" << r.file << ' '
                 << r.saveTurn << ' ' << (r.savePath.empty() ? "-" : r.savePath) << ' ' << r.computerSeat << ' '
-                << (r.unitList.empty() ? "-" : r.unitList) << "' '" << fs::read_symlink("/proc/self/exe").string()
+                << (r.unitList.empty() ? "-" : r.unitList) << ' ' << (r.emailSeat2.empty() ? "-" : r.emailSeat2)
+                << "' '" << fs::read_symlink("/proc/self/exe").string()
                 << "' --gtest_filter=LauncherChild.Run > '" << name << ".out' 2>&1";
         const int status = std::system(command.str().c_str());
         fs::rename(folder / "log.txt", folder / (name + ".log"));
@@ -246,4 +264,18 @@ TEST_F(LauncherRun, ASavedGameContinuesFromTheLauncher) {
     EXPECT_NE(out("again").find("start button Weiterspielen"), std::string::npos) << "the caption of a saved game";
     EXPECT_TRUE(fs::exists(folder / "maps" / "weiter4.sav"));
     EXPECT_NE(out("again").find("turn 4"), std::string::npos) << out("again");
+}
+
+// A new e-mail game mails its turn files under player 1's address, and
+// only player 1 plays at this machine.
+TEST_F(LauncherRun, ANewEmailGameSendsUnderTheFirstPlayersAddress) {
+    StartRun mail;
+    mail.file = "duell.map";
+    mail.saveTurn = -1;
+    mail.emailSeat2 = "grete@example.org";
+    ASSERT_EQ(start(mail, "mail"), 0) << out("mail");
+    const std::string text = out("mail");
+    const std::size_t at = text.find("mail game 1, sender ");
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(text.substr(at, text.find('\n', at) - at), "mail game 1, sender hans@example.org, seats here 10");
 }
