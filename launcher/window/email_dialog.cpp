@@ -33,9 +33,9 @@ TemailDlg::TemailDlg(QWidget* parent) : QDialog(parent) {
     Button1 = named(new QPushButton(latin1("alte l\xf6schen"), this), "Button1");
     Button1->setGeometry(10, 134, 120, 25);
     OKBtn = named(new QPushButton(QStringLiteral("OK"), this), "OKBtn");
-    OKBtn->setGeometry(190, 134, 106, 25);
+    OKBtn->setGeometry(138, 134, 134, 25);
     CancelBtn = named(new QPushButton(this), "CancelBtn");
-    CancelBtn->setGeometry(304, 134, 106, 25);
+    CancelBtn->setGeometry(278, 134, 134, 25);
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(OKBtn, &QPushButton::clicked, this, [this] { done(1); });
     connect(CancelBtn, &QPushButton::clicked, this, [this] { done(2); });

@@ -12,13 +12,13 @@ TnewPassword::TnewPassword(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("newPassword"));
     setFixedSize(300, 130);
     Label1 = named(new QLabel(QStringLiteral("Password"), this), "Label1");
-    Label1->setGeometry(10, 12, 100, 20);
+    Label1->setGeometry(10, 12, 134, 20);
     Edit1 = named(new QLineEdit(this), "Edit1");
-    Edit1->setGeometry(110, 10, 180, 22);
+    Edit1->setGeometry(148, 10, 142, 22);
     Label2 = named(new QLabel(QStringLiteral("Kontrolle"), this), "Label2");
-    Label2->setGeometry(10, 42, 100, 20);
+    Label2->setGeometry(10, 42, 134, 20);
     Edit2 = named(new QLineEdit(this), "Edit2");
-    Edit2->setGeometry(110, 40, 180, 22);
+    Edit2->setGeometry(148, 40, 142, 22);
     // Printable ASCII: nothing that scrambles into a line's end.
     auto* printable = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[\\x20-\\x7e]{0,199}")), this);
     for (QLineEdit* field : {Edit1, Edit2}) {
