@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "rules/rules_state.h"
@@ -120,6 +121,13 @@ void preselectSeats(const int32_t present[kMaxPlayers], int32_t kinds[kMaxPlayer
 
 // The text of a socket error code, as the launcher shows it.
 const char* socketErrorText(int32_t code);
+
+// The whole text as a decimal integer; the fallback when it is none.
+int32_t wholeInteger(std::string_view text, int32_t fallback);
+
+// The players the selected file defines, "1 (blue), 3 (red)" with their
+// colour names; interface text 17 ("none") when it defines none.
+std::string definedPlayersText();
 
 // A text into a fixed field of the given size, cut to fit with its
 // terminator.

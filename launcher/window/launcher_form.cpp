@@ -33,17 +33,18 @@
 #include "platform/qt/qt_texts.h"
 #include "platform/random.h"
 #include "render/render.h"
+#include "unitdesigner/designer_texts.h"
 #include "render/render_state.h"
 #include "rules/rules.h"
 #include "rules/rules_state.h"
+
+using designer_texts::interfaceString;
 
 namespace {
 
 const char* const kResolutions[] = {"320*200", "640*480", "800*600", "1024*768", "1280*960", "1600*1200",
                                     "1920*1440"};
 constexpr int32_t kResolutionCount = 7;
-
-QString text(int32_t number) { return latin1(interfaceTextOf(number)); }
 
 template <class Control>
 Control* at(Control* control, const char* name, int x, int y, int w, int h) {
@@ -182,30 +183,30 @@ void TForm1::Language() {
         gameFileState.passwords[p][0] = '\0';
     }
     for (QLabel* version : {Label1, Label3, Label4}) version->setFixedWidth(81);
-    RadioGroup1->setTitle(text(20));
-    RadioGroup2->setTitle(text(21));
-    CheckBox1->setText(text(22));
-    GroupBox3->setTitle(text(23));
-    Label7->setText(text(16));
-    Label8->setText(text(3) + QStringLiteral(": "));
-    Label9->setText(text(18));
-    Label2->setText(text(15));
-    GroupBox1->setTitle(text(24));
-    CheckBox2->setText(text(25));
-    CheckBox3->setText(text(26));
-    Label5->setText(text(27));
+    RadioGroup1->setTitle(interfaceString(20));
+    RadioGroup2->setTitle(interfaceString(21));
+    CheckBox1->setText(interfaceString(22));
+    GroupBox3->setTitle(interfaceString(23));
+    Label7->setText(interfaceString(16));
+    Label8->setText(interfaceString(3) + QStringLiteral(": "));
+    Label9->setText(interfaceString(18));
+    Label2->setText(interfaceString(15));
+    GroupBox1->setTitle(interfaceString(24));
+    CheckBox2->setText(interfaceString(25));
+    CheckBox3->setText(interfaceString(26));
+    Label5->setText(interfaceString(27));
     const std::pair<QPushButton*, int32_t> buttons[] = {{Button9, 28}, {Button3, 29}, {Button4, 30}, {Button6, 31},
                                                         {Button7, 32}, {Button2, 33}, {Button8, 34}, {Button5, 35},
                                                         {Button1, 36}};
-    for (const auto& [button, number] : buttons) button->setText(text(number));
+    for (const auto& [button, number] : buttons) button->setText(interfaceString(number));
     const std::pair<QWidget*, int32_t> hints[] = {
         {ListBox1, 37}, {ListBox2, 38}, {RadioGroup1, 39}, {RadioGroup2, 40}, {CheckBox1, 41}, {GroupBox3, 42},
         {Label7, 43},   {Label8, 44},   {Label9, 45},      {Label2, 46},      {GroupBox1, 47}, {CheckBox2, 48},
         {CheckBox3, 49}, {Label5, 50},  {Button9, 51},     {Button3, 52},     {Button4, 53},   {Button6, 54},
         {Button7, 55},  {Button2, 56},  {Button8, 57},     {Button5, 58},     {Button1, 59}};
-    for (const auto& [control, number] : hints) control->setToolTip(text(number));
-    RadioGroup3->setTitle(text(534));
-    RadioGroup3->setToolTip(text(535));
+    for (const auto& [control, number] : hints) control->setToolTip(interfaceString(number));
+    RadioGroup3->setTitle(interfaceString(534));
+    RadioGroup3->setToolTip(interfaceString(535));
 }
 
 void TForm1::FormClose() {
@@ -259,32 +260,23 @@ void TForm1::ListBox1Click() {
         caption = 10;
         hint = 61;
     }
-    Button1->setText(text(caption));
-    Button1->setToolTip(text(hint));
+    Button1->setText(interfaceString(caption));
+    Button1->setToolTip(interfaceString(hint));
     if (!readable) {
-        Label7->setText(text(16));
-        Label8->setText(text(3) + QStringLiteral(": "));
-        Label9->setText(text(18));
-        Label2->setText(text(15));
+        Label7->setText(interfaceString(16));
+        Label8->setText(interfaceString(3) + QStringLiteral(": "));
+        Label9->setText(interfaceString(18));
+        Label2->setText(interfaceString(15));
     }
     saveSettings();
 }
 
 bool TForm1::loadMapData(const char* path) {
-    Label2->setText(text(15) + latin1(formatFileDate(path)));
+    Label2->setText(interfaceString(15) + latin1(formatFileDate(path)));
     if (!::loadMapData(path)) return false;
-    Label7->setText(text(16) + latin1(gameSetupNames.mapTitle));
-    std::string players = std::string(interfaceTextOf(3)) + ": ";
-    bool any = false;
-    for (int32_t p = 0; p < kMaxPlayers; ++p) {
-        if (!phaseState.playerOrder[p]) continue;
-        players += std::to_string(p + 1) + " (" + colourNameOf(p) + "), ";
-        any = true;
-    }
-    if (any) players.resize(players.size() - 2);
-    else players += interfaceTextOf(17);
-    Label8->setText(latin1(players));
-    Label9->setText(text(18) + QString::number(mapState.mapWidth) + QStringLiteral(" * ") +
+    Label7->setText(interfaceString(16) + latin1(gameSetupNames.mapTitle));
+    Label8->setText(latin1(std::string(interfaceTextOf(3)) + ": " + definedPlayersText()));
+    Label9->setText(interfaceString(18) + QString::number(mapState.mapWidth) + QStringLiteral(" * ") +
                     QString::number(mapState.mapHeight));
     return true;
 }

@@ -14,7 +14,6 @@
 #include <QTcpSocket>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <filesystem>
 
@@ -58,15 +57,6 @@ constexpr int32_t kEmailPrefixLength = 8;
 // Resolutions of ListBox2; the first item reads 200 rows and gives 240.
 constexpr int32_t kResolutions[7][2] = {{320, 240},  {640, 480},   {800, 600},  {1024, 768},
                                         {1280, 960}, {1600, 1200}, {1920, 1440}};
-
-// A grid cell as an integer; none gives the fallback.
-int32_t gridInteger(const TnewGameDlg& dialog, int32_t row, int32_t column, int32_t fallback) {
-    const std::string cell = latin1Bytes(dialog.StringGrid1->item(row, column)->text());
-    int32_t value = 0;
-    const auto [end, error] = std::from_chars(cell.data(), cell.data() + cell.size(), value);
-    if (cell.empty() || error != std::errc() || end != cell.data() + cell.size()) return fallback;
-    return value;
-}
 
 // The password dialog for the acting player, in the mode, captioned with
 // the player; the typed text scrambled, or none when it was cancelled.
@@ -217,7 +207,7 @@ void TForm1::newGame() {
     for (int32_t p = 0; p < kMaxPlayers; ++p) {
         PlayerSetup& setup = gameFileState.playerSetup[p];
         auto limit = [&](int32_t row) {
-            const int32_t value = gridInteger(dialog, row, p + 1, kUnlimited);
+            const int32_t value = dialog.cellInteger(row, p + 1, kUnlimited);
             return value < 0 ? kUnlimited : value;
         };
         setup.maxBattleValue = limit(1);
@@ -230,7 +220,7 @@ void TForm1::newGame() {
         const PlayerSetup& setup = gameFileState.playerSetup[p];
         if (!seatState.localPlayers[p] || setup.maxBattleValue <= 0 || setup.maxUnits <= 0 || setup.maxTonnage <= 0)
             continue;
-        if (!chooseUnits(p, gridInteger(dialog, 4, p + 1, 3))) return;
+        if (!chooseUnits(p, dialog.cellInteger(4, p + 1, 3))) return;
     }
     if (email) {
         seatState.emailGame = 1;
@@ -255,7 +245,7 @@ void TForm1::newGame() {
         return;
     }
     for (int32_t p = 0; p < kMaxPlayers; ++p)
-        seatState.playerToHitModifier[p] = std::clamp(gridInteger(dialog, 5, p + 1, 0), -9, 9);
+        seatState.playerToHitModifier[p] = std::clamp(dialog.cellInteger(5, p + 1, 0), -9, 9);
     if (netRole.isServer) sendMap();
     setStartControlsEnabled(false);
     if (email) setNewPassword();
@@ -335,9 +325,7 @@ void TForm1::Button3Click() {
     if (display.musicFileCount <= 0) return;
     CheckBox3->setChecked(true);
     stopMusicChannel();
-    const int32_t pick = gameRand() % display.musicFileCount;
-    const std::string title = std::string(display.musicFolder) + display.musicFiles[pick];
-    if (CheckBox3->isChecked() && LoadMusi(title.c_str())) Label6->setText(latin1(title));
+    playRandomTitle();
     saveSettings();
 }
 

@@ -17,6 +17,7 @@
 
 #include "datafiles/datafiles.h"
 #include "datafiles/datafiles_state.h"
+#include "launcher/launcher.h"
 #include "launcher/window/run_modal.h"
 #include "platform/files.h"
 #include "platform/qt/qt_texts.h"
@@ -131,16 +132,7 @@ void TMapInfo::showMapInfo() {
     Kartenname->setText(latin1(gameSetupNames.mapTitle));
     Size->setText(latin1(interfaceTextOf(18)) + QString::number(map.mapWidth) + QStringLiteral(" * ") +
                   QString::number(map.mapHeight));
-    std::string players = interfaceTextOf(202);
-    bool any = false;
-    for (int32_t p = 0; p < kMaxPlayers; ++p) {
-        if (!phaseState.playerOrder[p]) continue;
-        players += std::to_string(p + 1) + " (" + colourNameOf(p) + "), ";
-        any = true;
-    }
-    if (any) players.resize(players.size() - 2);
-    else players += interfaceTextOf(17);
-    Player->setText(latin1(players));
+    Player->setText(latin1(std::string(interfaceTextOf(202)) + definedPlayersText()));
     for (int32_t p = 1; p <= 4; ++p) {
         for (int32_t q = 1; q <= 4; ++q)
             StringGrid1->item(q, p)->setText(seatState.enemyMatrix[p - 1][q - 1] ? QStringLiteral("X")

@@ -12,7 +12,6 @@
 #include <QSignalBlocker>
 #include <QTableWidget>
 
-#include <charconv>
 #include <cstdio>
 #include <vector>
 
@@ -314,12 +313,13 @@ void TnewGameDlg::Button8Click() {
 
 // ---- Grid and goals ----
 
+int32_t TnewGameDlg::cellInteger(int32_t row, int32_t column, int32_t fallback) const {
+    return wholeInteger(latin1Bytes(StringGrid1->item(row, column)->text()), fallback);
+}
+
 int32_t TnewGameDlg::cellValue(int32_t row, int32_t column) const {
-    const std::string cell = latin1Bytes(StringGrid1->item(row, column)->text());
-    int32_t value = 0;
-    const auto [end, error] = std::from_chars(cell.data(), cell.data() + cell.size(), value);
-    if (error != std::errc() || end != cell.data() + cell.size() || cell.empty() || value == -1) return kUnlimited;
-    return value;
+    const int32_t value = cellInteger(row, column, kUnlimited);
+    return value == -1 ? kUnlimited : value;
 }
 
 void TnewGameDlg::setCell(int32_t row, int32_t column, const std::string& value) {
@@ -328,10 +328,7 @@ void TnewGameDlg::setCell(int32_t row, int32_t column, const std::string& value)
 }
 
 void TnewGameDlg::fillRow(int32_t row, QLineEdit* from) {
-    const std::string typed = latin1Bytes(from->text());
-    int32_t value = 0;
-    const auto [end, error] = std::from_chars(typed.data(), typed.data() + typed.size(), value);
-    if (error != std::errc() || end != typed.data() + typed.size() || typed.empty()) value = kUnlimited;
+    const int32_t value = wholeInteger(latin1Bytes(from->text()), kUnlimited);
     for (int32_t c = 1; c <= 4; ++c) setCell(row, c, std::to_string(value));
     sendCellValues();
     updatePlayers(listBoxSelected());

@@ -53,6 +53,8 @@ public:
     int32_t seatKind(int32_t seat) const;
     void setSeatKind(int32_t seat, int32_t kind);
     std::string seatText(int32_t seat) const;
+    // A grid cell as an integer, the fallback when it is none.
+    int32_t cellInteger(int32_t row, int32_t column, int32_t fallback) const;
     // A grid cell as a limit: no number, or -1, is 999999.
     int32_t cellValue(int32_t row, int32_t column) const;
     void setCell(int32_t row, int32_t column, const std::string& text);

@@ -8,13 +8,13 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
 #include "datafiles/datafiles.h"
 #include "datafiles/datafiles_state.h"
+#include "launcher/launcher.h"
 #include "launcher/window/launcher_windows.h"
 #include "launcher/window/radio_group.h"
 #include "net/net_state.h"
@@ -190,10 +190,7 @@ bool ToptionDlg::dialogToOptions() {
         return false;
     }
     const std::string snowText = latin1Bytes(Edit2->text());
-    int32_t snow = 0;
-    const auto [snowEnd, error] = std::from_chars(snowText.data(), snowText.data() + snowText.size(), snow);
-    const bool number = !snowText.empty() && error == std::errc() && snowEnd == snowText.data() + snowText.size();
-    if (!number) snow = kSnowWithoutNumber;
+    const int32_t snow = wholeInteger(snowText, kSnowWithoutNumber);
     if (snow < 0 || snow > kMaxSnowFlakes) {
         showMessageBox(kProgramTitle, latin1Bytes(Label2->text()) + ": '" + snowText + "'");
         return false;

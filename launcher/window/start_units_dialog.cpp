@@ -9,12 +9,12 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 
 #include "datafiles/datafiles.h"
 #include "datafiles/datafiles_state.h"
 #include "datafiles/name_order.h"
+#include "launcher/launcher.h"
 #include "launcher/launcher_state.h"
 #include "launcher/window/ammo_dialog.h"
 #include "launcher/window/launcher_windows.h"
@@ -31,7 +31,10 @@
 #include "rules/slot_queries.h"
 #include "unitdesigner/build_units.h"
 #include "unitdesigner/construction.h"
+#include "unitdesigner/designer_texts.h"
 #include "unitdesigner/show_unit.h"
+
+using designer_texts::interfaceString;
 
 namespace {
 
@@ -47,8 +50,6 @@ constexpr int32_t kGunneryDraw[6] = {4, 4, 4, 4, 3, 3};
 // The kinds each kind box shows: Typ0 to Typ5 and Typ13.
 constexpr int32_t kKindBoxFirst[7] = {0, 1, 2, 3, 4, 9, 13};
 constexpr int32_t kKindBoxLast[7] = {0, 1, 2, 3, 4, 12, 13};
-
-QString text(int32_t number) { return latin1(interfaceTextOf(number)); }
 
 bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
@@ -66,11 +67,7 @@ QPushButton* pushButton(QWidget* parent, const char* name, const char* caption, 
 }
 
 int32_t readSkill(const QLineEdit* field, int32_t fallback) {
-    const std::string typed = latin1Bytes(field->text());
-    int32_t value = 0;
-    const auto [end, error] = std::from_chars(typed.data(), typed.data() + typed.size(), value);
-    if (typed.empty() || error != std::errc() || end != typed.data() + typed.size()) value = fallback;
-    return std::clamp(value, 0, 7);
+    return std::clamp(wholeInteger(latin1Bytes(field->text()), fallback), 0, 7);
 }
 
 // The parts of an entry: reinforcement mark, edited mark, design, pilot.
@@ -232,18 +229,18 @@ void TchooseStartup::FormCreate() {
 }
 
 void TchooseStartup::Language() {
-    setWindowTitle(text(451));
-    GroupBox1->setTitle(text(452));
-    GroupBox2->setTitle(text(453));
-    CheckBox1->setText(text(454));
+    setWindowTitle(interfaceString(451));
+    GroupBox1->setTitle(interfaceString(452));
+    GroupBox2->setTitle(interfaceString(453));
+    CheckBox1->setText(interfaceString(454));
     const std::pair<QPushButton*, int32_t> captions[] = {{Button1, 455}, {Button2, 456}, {Button3, 457},
                                                          {Button4, 33},  {Button5, 537}, {Button6, 251},
                                                          {Button7, 545}, {Button9, 566}};
-    for (const auto& [button, number] : captions) button->setText(text(number));
-    Label4->setText(text(532));
-    Label5->setText(text(533));
-    Label6->setText(text(236));
-    Label7->setText(text(536));
+    for (const auto& [button, number] : captions) button->setText(interfaceString(number));
+    Label4->setText(interfaceString(532));
+    Label5->setText(interfaceString(533));
+    Label6->setText(interfaceString(236));
+    Label7->setText(interfaceString(536));
     showTotals();
     for (QPushButton* button : {Button2, Button3, Button5, Button8, Button9}) button->setEnabled(false);
 }
@@ -302,7 +299,7 @@ int32_t TchooseStartup::gunnery() const { return readSkill(Edit4, 4); }
 
 void TchooseStartup::skillAdjustment() {
     adjustedBattleValue = battleValueWithSkills(shownBattleValue, piloting(), gunnery());
-    Label7->setText(text(536) + QString::number(adjustedBattleValue));
+    Label7->setText(interfaceString(536) + QString::number(adjustedBattleValue));
 }
 
 void TchooseStartup::setSkillFields(int32_t kind, int32_t pilotingSkill, int32_t gunnerySkill) {
@@ -327,7 +324,7 @@ void TchooseStartup::showTotals() {
     for (const auto& [label, values] : totals) {
         const bool over = values.first > values.second;
         within = within && !over;
-        label->setText(text(number++) + QStringLiteral(": ") + QString::number(values.first) + QStringLiteral(" / ") +
+        label->setText(interfaceString(number++) + QStringLiteral(": ") + QString::number(values.first) + QStringLiteral(" / ") +
                        QString::number(values.second));
         QPalette palette = label->palette();
         palette.setColor(QPalette::Window, over ? QColor(255, 0, 0) : this->palette().color(QPalette::Button));
@@ -370,7 +367,7 @@ void TchooseStartup::ListBox1Click() {
     showUnitByName(sheet, currentUnitName.c_str());
     sheet.show();
     shownBattleValue = sheet.sheetBattleValue;
-    Edit2->setText(text(3) + QStringLiteral(" ") + QString::number(choosingPlayer + 1));
+    Edit2->setText(interfaceString(3) + QStringLiteral(" ") + QString::number(choosingPlayer + 1));
     const int32_t kind = sheet.sheetKind;
     int32_t pilotingSkill = 5, gunnerySkill = 4;
     if (kind < kUnitBuilding) {
@@ -562,7 +559,12 @@ void TchooseStartup::Button7Click() {
         // split the entry in the wrong place.
         const int32_t pilotingSkill = std::clamp(record->pilotingSkill, 0, 7);
         const int32_t gunnerySkill = std::clamp(record->gunnerySkill, 0, 7);
-        appendEntry(entryText(kEdited, record->typeName, record->pilotName, pilotingSkill, gunnerySkill), nextId);
+        // A record from a game holds its names with the font's letters:
+        // the entry names the design as the database does.
+        std::string design = record->typeName, pilot = record->pilotName;
+        fromFontCodes(design.data());
+        fromFontCodes(pilot.data());
+        appendEntry(entryText(kEdited, design, pilot, pilotingSkill, gunnerySkill), nextId);
         chosenBattleValue += battleValueWithSkills(getKW(*record), pilotingSkill, gunnerySkill);
         chosenCount += 1;
         chosenTonnage += record->tonnage;
