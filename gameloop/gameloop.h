@@ -106,6 +106,9 @@ void doCommand(int32_t id);
 void gameMenuCommand(int32_t id);
 void confirmMovement(uint8_t ram, uint8_t jump);
 bool startMovement(UnitRecord* unit);
+// A recorded move played at once, here or as a peer's: a booster fall that
+// destroys the unit ends the walk before it starts.
+void playMoveAtOnce(UnitRecord* unit);
 void openGameMenu();
 void showHelpWindow(int32_t n);
 void showHelpText(int32_t slot, int32_t& y, int32_t n, bool placeholder);

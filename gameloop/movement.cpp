@@ -284,9 +284,7 @@ void confirmMovement(uint8_t ram, uint8_t jump) {
     unit->shotCount[0] = int16_t(count);
     if (gameLoopUpCalls.sendUnitMove) gameLoopUpCalls.sendUnitMove(-1);
     if (movesActAtOnce()) {
-        const int32_t kind = unit->kind, unitId = unit->unitId;
-        // A booster fall that destroys the unit ends its walk before it starts.
-        if (startMovement(unit)) finishWalk(kind, unitId);
+        playMoveAtOnce(unit);
         return;
     }
     phaseState.GameMode = kModeMovement;
@@ -296,6 +294,12 @@ void confirmMovement(uint8_t ram, uint8_t jump) {
     buildGameButtons();
     frameState.panelOpen = 0;
     updateUnitCopies(unit);
+}
+
+void playMoveAtOnce(UnitRecord* unit) {
+    const int32_t kind = unit->kind, unitId = unit->unitId;
+    // A booster fall that destroys the unit ends its walk before it starts.
+    if (startMovement(unit)) finishWalk(kind, unitId);
 }
 
 bool startMovement(UnitRecord* unit) {

@@ -41,6 +41,123 @@ private:
     std::vector<uint8_t> payload_;
 };
 
+// ---- Sockets and sending ----
+
+// What the socket layer does for the network code; the program fills it
+// with its sockets (tests with a recording fake). Connections are numbers
+// the layer hands out; every call runs on the one GUI thread.
+struct NetSocketCalls {
+    // Puts the bytes onto the connection whole, in order, flushed: the count
+    // taken, negative on failure.
+    int32_t (*write)(int32_t connection, const uint8_t* bytes, int32_t length) = nullptr;
+    // The host's connections to its joiners, in the order they were accepted.
+    std::vector<int32_t> (*joiners)() = nullptr;
+    // A joiner's connection to its host; -1 while there is none.
+    int32_t (*hostConnection)() = nullptr;
+    // The name a connection goes by: its remote address looked up, else the
+    // address as text.
+    std::string (*peerName)(int32_t connection) = nullptr;
+    // Closes one connection without reporting it lost: the caller handles
+    // the loss itself.
+    void (*close)(int32_t connection) = nullptr;
+    // A joiner taking over as host: its client closed, the server listening.
+    void (*becomeHost)() = nullptr;
+    // A joiner connecting to the machine that took over as host.
+    void (*reconnect)(const char* host) = nullptr;
+    // The host playing on alone: the server closed with every connection.
+    void (*closeServer)() = nullptr;
+};
+extern NetSocketCalls netSockets;
+
+// What the launcher's setup dialogs do with lobby messages (ids below 30).
+struct NetLobbyCalls {
+    void (*preGameMessage)(std::span<const uint8_t> payload, int32_t connection) = nullptr;  // host
+    void (*preGameMessage2)(std::span<const uint8_t> payload) = nullptr;                     // joiner
+    // A connection lost while the setup dialogs are open.
+    void (*lostInLobby)(int32_t connection) = nullptr;
+};
+extern NetLobbyCalls netLobbyCalls;
+
+// One frame on one connection, tried once more after 100 ms when it fails;
+// the count the socket layer took, negative on failure.
+int32_t sendMessage(int32_t connection, std::span<const uint8_t> payload);
+// One message to every joiner of this host in connection order, or to every
+// joiner but the one it came from.
+void sendToEveryJoiner(std::span<const uint8_t> payload);
+void sendToOtherJoiners(std::span<const uint8_t> payload, int32_t from);
+// One message from a joiner to its host.
+void sendToHost(std::span<const uint8_t> payload);
+// In play: the host sends to every joiner, a joiner to the host, a game on
+// one machine sends nothing.
+void sendInGame(std::span<const uint8_t> payload);
+
+// ---- Receiving ----
+
+// The bytes a connection read: frames are collected per connection and each
+// whole one is checked and handled. A frame that arrives while another is
+// being handled (a handler that pumps events) waits until it is done.
+void netBytesRead(int32_t connection, std::span<const uint8_t> bytes);
+// A connection that closed or failed: the machine behind it has left.
+void netConnectionLost(int32_t connection);
+// Forgets every connection's partial frame and the checks' memory: a new
+// network game starts clean.
+void resetNetConnections();
+
+// ---- In play ----
+
+// The message ids of play.
+constexpr uint8_t kMsgMove = 30;
+constexpr uint8_t kMsgAmmoDump = 31;
+constexpr uint8_t kMsgResupply = 32;
+constexpr uint8_t kMsgPositions = 33;
+constexpr uint8_t kMsgPhaseReport = 34;
+constexpr uint8_t kMsgGoAhead = 35;
+constexpr uint8_t kMsgTorsoTwist = 36;
+constexpr uint8_t kMsgUnitDone = 37;
+constexpr uint8_t kMsgMineDetonation = 38;
+constexpr uint8_t kMsgAttacks = 39;
+constexpr uint8_t kMsgRoundEnd = 40;
+constexpr uint8_t kMsgChat = 41;
+constexpr uint8_t kMsgHostLeaves = '2';
+constexpr uint8_t kMsgJoinerLeaves = '3';
+// Texts inside messages hold at most this many bytes with their NUL.
+constexpr int32_t kMessageTextSize = 200;
+
+struct MinefieldRecord;
+void sendUnitMove(int32_t unused);
+void sendAmmoDump(int32_t unitId, int32_t player, int32_t location, int32_t slot);
+void sendResupply(int32_t player);
+void sendPositions(int32_t player);
+void sendTorsoTwist();
+void sendMoved(int32_t unitId);
+void sendMineExplosion(const MinefieldRecord* minefield);
+void sendWeaponData();
+void sendRoundEnd();
+void sendChat(const char* text);
+
+// Phase changes: every machine reports its seats' parts ended; the host
+// switches when all are level and sends the go-ahead.
+bool syncPlayers(int32_t messageId, int32_t answerId, int32_t flag);
+void sendServerOk(int32_t messageId);
+
+// Checks an in-game message from a connection against the layouts and the
+// game state; false, with the reason, when it must be refused. Nothing is
+// changed.
+bool checkGameMessage(std::span<const uint8_t> payload, int32_t connection, std::string* why);
+// Handles one checked in-game message.
+void receiveGameMessage(std::span<const uint8_t> payload, int32_t connection);
+
+// A new connection during play: only a machine that plays a seat may come
+// back (a joiner reconnecting after a hand-over).
+bool acceptInGame(int32_t connection);
+// A joiner connected to the host again after a hand-over: a phase-end report
+// the departed host never answered goes to the new one.
+void rejoinedHost();
+
+// Leaving a game before it is decided: the host names its first joiner the
+// new host, a joiner says goodbye.
+void sendLeaving();
+
 // ---- E-mail turn files and the mail client's texts ----
 
 // The turn file's path for a recipient: "eMail\" + the address up to its

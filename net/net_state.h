@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 constexpr std::size_t kNetTextSize = 200;
 constexpr int32_t kMailQueueSize = 4;
@@ -22,5 +24,21 @@ struct NetState {
     int32_t syncCounters[4] = {};
     MailQueueEntry mailQueue[kMailQueueSize] = {};
     int32_t mailQueueCount = 0;
+    uint8_t hostSeats = 0;   // the host's own seats as bits, from the game start
+    uint8_t inGame = 0;      // the game file went out or arrived: messages of play count from here
+    uint8_t handedOver = 0;  // a host left this game and another took over
+    char bindAddress[kNetTextSize] = {};  // where to listen and connect from; empty: any
+    int32_t smtpPort = 25;
+    char smtpStatus[32] = {};   // the mail dialogue's state
+    uint8_t mailSending = 0;    // from a mail's start until QUIT went out or it failed
 };
 inline NetState netState;
+
+// What the checks of received messages remember until the next go-ahead: the
+// units that moved, twisted or declared (message id, unit id), and the
+// connections whose phase-end report came.
+struct NetCheckState {
+    std::vector<std::pair<int32_t, int32_t>> unitMessages;
+    std::vector<int32_t> reportedConnections;
+};
+inline NetCheckState netCheckState;

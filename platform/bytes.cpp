@@ -35,6 +35,14 @@ uint32_t ByteReader::u32() {
 
 int32_t ByteReader::i32() { return static_cast<int32_t>(u32()); }
 
+int32_t ByteReader::be32() {
+    if (!take(4)) return 0;
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) value = (value << 8) | bytes_[position_ + i];
+    position_ += 4;
+    return static_cast<int32_t>(value);
+}
+
 float ByteReader::f32() { return std::bit_cast<float>(u32()); }
 
 void ByteReader::read(std::span<uint8_t> out) {
@@ -69,6 +77,11 @@ void ByteWriter::u32(uint32_t value) {
 }
 
 void ByteWriter::i32(int32_t value) { u32(static_cast<uint32_t>(value)); }
+
+void ByteWriter::be32(int32_t value) {
+    const auto bits = static_cast<uint32_t>(value);
+    for (int i = 3; i >= 0; --i) bytes_.push_back(static_cast<uint8_t>(bits >> (8 * i)));
+}
 
 void ByteWriter::f32(float value) { u32(std::bit_cast<uint32_t>(value)); }
 

@@ -21,6 +21,8 @@ public:
     int32_t i32();
     uint32_t u32();
     float f32();
+    // Network order: most significant byte first.
+    int32_t be32();
     // Fills out completely, or with zeros when fewer bytes remain.
     void read(std::span<uint8_t> out);
     void read(char* out, std::size_t count);
@@ -47,6 +49,7 @@ public:
     void i32(int32_t value);
     void u32(uint32_t value);
     void f32(float value);
+    void be32(int32_t value);
     void write(std::span<const uint8_t> bytes);
     void write(const char* bytes, std::size_t count);
 

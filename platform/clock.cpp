@@ -1,6 +1,7 @@
 #include "platform/clock.h"
 
 #include <chrono>
+#include <thread>
 
 namespace {
 
@@ -11,6 +12,10 @@ uint32_t systemMilliseconds() {
 
 ClockSource clockSource = systemMilliseconds;
 
+void systemSleep(uint32_t milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+
+SleepSource sleepSource = systemSleep;
+
 }  // namespace
 
 uint32_t timeGetTime() { return clockSource(); }
@@ -18,5 +23,13 @@ uint32_t timeGetTime() { return clockSource(); }
 ClockSource setClockSource(ClockSource source) {
     const ClockSource previous = clockSource;
     clockSource = source ? source : systemMilliseconds;
+    return previous;
+}
+
+void sleepMilliseconds(uint32_t milliseconds) { sleepSource(milliseconds); }
+
+SleepSource setSleepSource(SleepSource source) {
+    const SleepSource previous = sleepSource;
+    sleepSource = source ? source : systemSleep;
     return previous;
 }

@@ -8,3 +8,10 @@ uint32_t timeGetTime();
 using ClockSource = uint32_t (*)();
 // Returns the previous source; none restores the system's clock.
 ClockSource setClockSource(ClockSource source);
+
+// Blocks the thread for that many milliseconds: the pauses of network play
+// and of the mail dialogue. Tests and benchmarks replace it.
+void sleepMilliseconds(uint32_t milliseconds);
+using SleepSource = void (*)(uint32_t milliseconds);
+// Returns the previous sleep; none restores the system's.
+SleepSource setSleepSource(SleepSource source);

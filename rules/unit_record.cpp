@@ -71,6 +71,26 @@ struct FieldReader {
     }
 };
 
+// The two declaration blocks: the recorded path during movement, the
+// declared shots during attacks. Peers receive them as they stand here.
+template <class Blocks, class Io>
+void visitDeclarationBlocks(Blocks& blocks, Io& io) {
+    for (auto& block : blocks) {
+        for (auto& shot : block) {
+            io(shot.item);
+            io(shot.location);
+            io(shot.toHit);
+            io(shot.shots);
+            io(shot.damage);
+            io(shot.heat);
+            io(shot.fireMode);
+            io(shot.slotRef);
+            io(shot.seed);
+            io(shot.spare);
+        }
+    }
+}
+
 // Every field in layout order; the writer and the reader share this walk so
 // that they cannot disagree.
 template <class Record, class Io>
@@ -124,20 +144,7 @@ void visitFields(Record& u, Io& io) {
     for (auto& v : u.sector) io(v);
     for (auto& v : u.shotCount) io(v);
     for (auto& v : u.savedShotCount) io(v);
-    for (auto& block : u.shots) {
-        for (auto& shot : block) {
-            io(shot.item);
-            io(shot.location);
-            io(shot.toHit);
-            io(shot.shots);
-            io(shot.damage);
-            io(shot.heat);
-            io(shot.fireMode);
-            io(shot.slotRef);
-            io(shot.seed);
-            io(shot.spare);
-        }
-    }
+    visitDeclarationBlocks(u.shots, io);
     io(u.booster);
     for (auto& pad : u.padding2) io(pad);
     io.pointerSlot(u.arrivalsSlot);
@@ -172,4 +179,15 @@ bool readUnitRecord(ByteReader& in, UnitRecord& unit) {
     if (!in.ok()) return false;
     unit = read;
     return true;
+}
+
+void writeDeclarationBlocks(ByteWriter& out, const DeclarationBlocks& blocks) {
+    FieldWriter writer{out};
+    visitDeclarationBlocks(blocks, writer);
+}
+
+bool readDeclarationBlocks(ByteReader& in, DeclarationBlocks& blocks) {
+    FieldReader reader{in};
+    visitDeclarationBlocks(blocks, reader);
+    return in.ok();
 }

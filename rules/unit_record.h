@@ -307,3 +307,9 @@ void freeUnitRecord(UnitRecord* unit);
 // slots are written as 0 and read as none. A short span fails the reader.
 void writeUnitRecord(ByteWriter& out, const UnitRecord& unit);
 bool readUnitRecord(ByteReader& in, UnitRecord& unit);
+// The two declaration blocks alone, as they stand in the record: what a move
+// or an attack declaration carries to the other machines.
+constexpr int32_t kDeclarationBlocksSize = 2 * kShotsPerBlock * 40;
+using DeclarationBlocks = DeclaredShot[2][kShotsPerBlock];
+void writeDeclarationBlocks(ByteWriter& out, const DeclarationBlocks& blocks);
+bool readDeclarationBlocks(ByteReader& in, DeclarationBlocks& blocks);

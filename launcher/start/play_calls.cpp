@@ -10,6 +10,7 @@
 #include "launcher/launcher.h"
 #include "launcher/launcher_state.h"
 #include "launcher/start/start.h"
+#include "net/net.h"
 #include "platform/messagebox.h"
 #include "platform/random.h"
 #include "render/render.h"
@@ -55,4 +56,17 @@ void installPlayCalls() {
     gameLoopUpCalls.moveComp = moveComp;
     gameLoopUpCalls.fireComp = fireComp;
     gameLoopUpCalls.endCompPhase = endCompPhase;
+    GameLoopUpCalls& up = gameLoopUpCalls;
+    up.sendUnitMove = sendUnitMove;
+    up.sendAmmoDump = sendAmmoDump;
+    up.sendResupply = sendResupply;
+    up.sendPositions = sendPositions;
+    up.sendTorsoTwist = sendTorsoTwist;
+    up.sendMoved = sendMoved;
+    up.sendMineExplosion = sendMineExplosion;
+    up.sendWeaponData = sendWeaponData;
+    up.sendRoundEnd = sendRoundEnd;
+    up.sendChat = sendChat;
+    netCalls.syncPlayers = syncPlayers;
+    netCalls.sendServerOk = sendServerOk;
 }

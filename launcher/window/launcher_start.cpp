@@ -32,7 +32,7 @@
 #include "launcher/window/radio_group.h"
 #include "launcher/window/run_modal.h"
 #include "launcher/window/start_units_dialog.h"
-#include "net/net_lobby.h"
+#include "net/net.h"
 #include "net/net_state.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -51,7 +51,6 @@ namespace {
 
 constexpr uint16_t kGamePort = 60422;
 constexpr uint8_t kLobbyGameStart = 14;
-constexpr uint8_t kHostLeaves = '2';
 constexpr int32_t kStartSyncCount = 10;
 constexpr int32_t kEmailPrefixLength = 8;
 // Resolutions of ListBox2; the first item reads 200 rows and gives 240.
@@ -252,9 +251,9 @@ void TForm1::newGame() {
     for (int32_t& counter : netState.syncCounters) counter = 0;
     if (netRole.isServer) seatState.netzMode = 0;
     runGame();
-    if (netRole.isServer && std::none_of(std::begin(goalState.winnerFlags), std::end(goalState.winnerFlags),
-                                         [](uint8_t won) { return won != 0; }))
-        sendToEveryJoiner({kHostLeaves, 0});
+    if (std::none_of(std::begin(goalState.winnerFlags), std::end(goalState.winnerFlags),
+                     [](uint8_t won) { return won != 0; }))
+        sendLeaving();
     mailAndClose();
 }
 

@@ -22,7 +22,7 @@
 #include "launcher/window/radio_group.h"
 #include "launcher/window/run_modal.h"
 #include "launcher/window/start_units_dialog.h"
-#include "net/net_lobby.h"
+#include "net/net.h"
 #include "net/net_state.h"
 #include "platform/messagebox.h"
 #include "platform/qt/qt_texts.h"
@@ -139,7 +139,7 @@ TnewGameDlg::TnewGameDlg(QWidget* parent) : QDialog(parent) {
     connect(OKBtn, &QPushButton::clicked, this, [this] { done(1); });
     connect(CancelBtn, &QPushButton::clicked, this, [this] { done(2); });
     connect(this, &QDialog::finished, this, [](int result) {
-        if (result == 2) sendToEveryJoiner({kLobbyHostCancelled});
+        if (result == 2) sendToEveryJoiner(std::vector<uint8_t>{kLobbyHostCancelled});
     });
     connect(ListBox1, &QListWidget::itemSelectionChanged, this, [this] { ListBox1Click(); });
     connect(Edit2, &QLineEdit::textChanged, this, [this] { Edit2Change(); });
@@ -362,7 +362,7 @@ void TnewGameDlg::RadioGroup5Click() {
         for (int32_t x = 1; x < 4; ++x)
             for (int32_t y = 0; y < x; ++y) matrix[x][y] = matrix[y][x] = enemies.box[x][y]->isChecked() ? 1 : 0;
     }
-    sendToEveryJoiner({kLobbyGoalChoice, uint8_t(std::max(RadioGroup5->itemIndex(), 0))});
+    sendToEveryJoiner(std::vector<uint8_t>{kLobbyGoalChoice, uint8_t(std::max(RadioGroup5->itemIndex(), 0))});
     updatePlayers(listBoxSelected());
 }
 

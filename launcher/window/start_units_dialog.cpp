@@ -21,7 +21,7 @@
 #include "launcher/window/new_game_dialog.h"
 #include "launcher/window/radio_group.h"
 #include "launcher/window/run_modal.h"
-#include "net/net_lobby.h"
+#include "net/net.h"
 #include "net/net_state.h"
 #include "platform/dialogs.h"
 #include "platform/qt/qt_texts.h"

@@ -171,7 +171,7 @@ TEST(LauncherChild, Run) {
     (void)application;
     installPlayCalls();
     setClockSource([] { return fakeClock; });
-    setStartSeedSource([] { return 20261213u; });
+    setStartSeedSource([] { return 20261215u; });
     setMessageBoxHandler([](const std::string& caption, const std::string& text) {
         std::fprintf(stderr, "message box %s: %s\n", caption.c_str(), text.c_str());
     });

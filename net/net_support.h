@@ -1,0 +1,101 @@
+#pragma once
+// Inside the network code: one in-game message decoded whole, so that it is
+// checked before anything is applied or relayed, and the go-ahead both the
+// host's phase change and a hand-over send.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "rules/unit_record.h"
+
+struct UnitPosition {
+    int32_t unitId;
+    int32_t x;
+    int32_t y;
+    int32_t level;
+    int32_t facing;
+    int32_t torsoFacing;
+};
+
+struct UnitValue {
+    int32_t unitId;
+    int32_t value;
+};
+
+struct PhaseSeed {
+    int32_t phase;
+    int32_t seed;
+};
+
+struct GameMessage {
+    int32_t id = 0;
+    int32_t player = 0;   // the player byte; 34: the seat bits
+    int32_t seed = 0;
+    int32_t unitId = 0;
+    // 30: the move; 36: torsoFacing; 38: x, y
+    int32_t stepCount = 0;
+    int32_t moveMode = 0;
+    uint8_t prone = 0;
+    int32_t booster = 0;
+    uint8_t club = 0;
+    int32_t torsoFacing = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    // 31
+    int32_t location = 0;
+    int32_t slot = 0;
+    // 33
+    std::vector<UnitPosition> positions;
+    // 34
+    int32_t flag = 0;
+    int32_t mode = 0;
+    // 35
+    std::vector<PhaseSeed> phaseSeeds;
+    int32_t zuffi = 0;
+    int32_t aktPlr = 0;
+    std::vector<UnitValue> unitValues;
+    int32_t playerOrder[4] = {};
+    int32_t initiativeSeed = 0;
+    int32_t endOfTurnSeed = 0;
+    // 30 (target 0) and 39
+    int32_t target[2] = {};
+    int32_t hexTarget[4] = {};
+    int8_t sectorWords[4] = {};
+    uint8_t done = 0;
+    DeclarationBlocks blocks = {};
+    // 41, 50, 51: the text without its NUL
+    std::string text;
+};
+
+// The payload laid out as its id asks, texts NUL-terminated within 200
+// bytes; false with the reason otherwise.
+bool decodeGameMessage(std::span<const uint8_t> payload, GameMessage& message, std::string* why);
+// The decoded message against the game state: its players are the sender's
+// seats, its units and hexes exist, its counts fit, and it is not repeated.
+bool checkDecodedMessage(const GameMessage& message, int32_t connection, std::string* why);
+void applyGameMessage(const GameMessage& message, int32_t connection);
+
+// A fresh seed for a message that decides dice: drawn until it is not 1,
+// handed to the generator and kept in Zuffi.
+int32_t drawMessageSeed();
+// The go-ahead from the current state with the recorded phase seeds, which
+// it empties.
+std::vector<uint8_t> encodeGoAhead(int32_t zuffi);
+
+// The seats whose names are headed by a machine's name and ": ", as bits.
+uint8_t seatsOfMachine(const std::string& name);
+// A machine left: its seats become computer seats, played here when this
+// machine is the host.
+void takeOverSeats(uint8_t seats);
+// The host's own handling of a departed joiner (message 51 or a lost
+// connection).
+void joinerLeft(int32_t connection);
+// A joiner's handling of its host leaving for newHost (message 50 or a lost
+// connection).
+void hostLeft(const std::string& departed, const std::string& newHost);
+// The machine every joiner names new host when the host is gone without a
+// word: the one heading the lowest seat that is no computer seat, not the
+// host's, and not the lost host's own name.
+std::string successorOf(const std::string& lostHost);

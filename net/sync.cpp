@@ -1,0 +1,282 @@
+// Phase changes across machines, and what happens when a machine leaves: the
+// host collects every machine's report that its seats' parts are over and
+// sends the go-ahead; a departed machine's seats go to the computer, played
+// by whoever is host now.
+
+#include <algorithm>
+#include <cstring>
+
+#include "datafiles/datafiles.h"
+#include "datafiles/datafiles_state.h"
+#include "gameloop/gameloop.h"
+#include "net/net.h"
+#include "net/net_state.h"
+#include "net/net_support.h"
+#include "platform/bytes.h"
+#include "platform/clock.h"
+#include "platform/random.h"
+#include "render/render.h"
+#include "rules/game_modes.h"
+#include "rules/intrusive_list.h"
+#include "rules/rules.h"
+#include "rules/rules_state.h"
+
+namespace {
+
+constexpr int32_t kUnitValuesEnd = 999999;
+constexpr uint32_t kHandOverPause = 100;
+
+void logCounters(const char* format, const int32_t* c) { logFormat(format, c[0], c[1], c[2], c[3]); }
+
+int32_t orderCount() { return std::clamp(phaseState.playerCount, 0, kMaxPlayers); }
+
+bool countersLevel() {
+    const int32_t* counters = netState.syncCounters;
+    for (int32_t i = 1; i < orderCount(); ++i) {
+        if (counters[phaseState.playerOrder[i] & 3] != counters[phaseState.playerOrder[0] & 3]) return false;
+    }
+    return true;
+}
+
+uint8_t localSeatBits() {
+    uint8_t bits = 0;
+    for (int32_t p = 0; p < kMaxPlayers; ++p) bits |= uint8_t((seatState.localPlayers[p] ? 1 : 0) << p);
+    return bits;
+}
+
+std::string peerOf(int32_t connection) {
+    return netSockets.peerName && connection >= 0 ? netSockets.peerName(connection) : std::string();
+}
+
+std::vector<uint8_t> textMessage(uint8_t id, const std::string& text) {
+    std::vector<uint8_t> payload{id};
+    payload.insert(payload.end(), text.begin(), text.begin() + std::ptrdiff_t(std::min<std::size_t>(text.size(), 199)));
+    payload.push_back(0);
+    return payload;
+}
+
+// The machine of a seat: its name in front of ": " in the seat's name.
+std::string machineOfSeat(int32_t seat) {
+    const std::string name = gameSetupNames.playerNames[seat];
+    const std::size_t colon = name.find(": ");
+    return colon == std::string::npos ? std::string() : name.substr(0, colon);
+}
+
+// Whoever takes over a seat while it acts lets the computer act at once; in
+// the twist and physical declaration phases, where it never acts, the seat's
+// part ends as its end-phase button ends it.
+void actForTakenSeats(uint8_t seats) {
+    const int32_t acting = phaseState.aktPlr;
+    if (acting < 0 || acting >= kMaxPlayers || !(seats >> acting & 1) || seatState.netzMode == 0) return;
+    const int32_t mode = phaseState.GameMode;
+    if (mode == kModeMovement || mode == kModeWeaponDeclaration || mode == kModeDeployment) {
+        interfaceState.computerMayAct = 1;
+    } else if (mode == kModeReaction || mode == kModePhysicalDeclaration) {
+        gameMenuCommand(102);
+    }
+}
+
+// A machine that is host after a departure goes on: a phase change it was
+// waiting for happens once every seat of the order has reported, and a host
+// left alone plays on as a game on one machine.
+void continueAsHost(bool newHost, uint8_t taken) {
+    if (!netRole.isServer) return;
+    if (seatState.netzMode != 1) {
+        if (newHost) {
+            writeLog("Mache als neuer Server weiter...");
+            // Reports sent to the departed host are lost: count this
+            // machine's seats; the others report again when they reconnect.
+            for (int32_t p = 0; p < kMaxPlayers; ++p) netState.syncCounters[p] = seatState.localPlayers[p] ? 1 : 0;
+        }
+        bool everySeatReported = countersLevel();
+        for (int32_t i = 0; i < orderCount(); ++i) {
+            if (netState.syncCounters[phaseState.playerOrder[i] & 3] == 0) everySeatReported = false;
+        }
+        if (everySeatReported) {
+            sleepMilliseconds(kHandOverPause);
+            startUpPlayerServer();
+        }
+    }
+    actForTakenSeats(taken);
+    bool alone = true;
+    for (int32_t i = 0; i < orderCount(); ++i) {
+        if (!seatState.localPlayers[phaseState.playerOrder[i] & 3]) alone = false;
+    }
+    if (alone) {
+        writeLog("Server schliesst Socket, da er allein spielt...\n");
+        if (netSockets.closeServer) netSockets.closeServer();
+        netRole.isServer = 0;
+    }
+}
+
+}  // namespace
+
+uint8_t seatsOfMachine(const std::string& name) {
+    if (name.empty()) return 0;
+    const std::string prefix = name + ": ";
+    uint8_t bits = 0;
+    for (int32_t p = 0; p < kMaxPlayers; ++p) {
+        if (std::strncmp(gameSetupNames.playerNames[p], prefix.c_str(), prefix.size()) == 0) bits |= uint8_t(1 << p);
+    }
+    return bits;
+}
+
+void takeOverSeats(uint8_t seats) {
+    int32_t first = 3;
+    for (int32_t p = 0; p < 3; ++p) {
+        if (seatState.localPlayers[p]) {
+            first = p;
+            break;
+        }
+    }
+    const int32_t counter = netState.syncCounters[first];
+    for (int32_t p = 0; p < kMaxPlayers; ++p) {
+        if (!(seats >> p & 1)) continue;
+        seatState.computerPlayers[p] = 1;
+        if (netRole.isServer) {
+            seatState.localPlayers[p] = 1;
+            netState.syncCounters[p] = counter;
+        }
+        logFormat("%s %d %s\n", interfaceTextOf(3), p + 1, interfaceTextOf(65));
+    }
+}
+
+std::vector<uint8_t> encodeGoAhead(int32_t zuffi) {
+    ByteWriter out;
+    out.u8(kMsgGoAhead);
+    const int32_t pairs = std::clamp(phaseState.phaseSeedCount, 0, kPhaseSeedListSize);
+    out.be32(pairs);
+    for (int32_t i = 0; i < pairs; ++i) {
+        out.be32(phaseState.phaseSeedList[i].phase);
+        out.be32(phaseState.phaseSeedList[i].seed);
+    }
+    phaseState.phaseSeedCount = 0;
+    out.be32(zuffi);
+    out.be32(phaseState.GameMode);
+    out.be32(phaseState.aktPlr);
+    for (const UnitRecord* unit : listNodes(unitState.unitLists[1])) {
+        out.be32(unit->unitId);
+        out.be32(unit->unitSeed);
+    }
+    out.be32(kUnitValuesEnd);
+    for (int32_t player : phaseState.playerOrder) out.be32(player);
+    out.be32(seeds.initiativeSeed);
+    out.be32(seeds.endOfTurnSeed);
+    return out.bytes();
+}
+
+bool syncPlayers(int32_t messageId, int32_t, int32_t flag) {
+    seatState.netzMode = 0;
+    const uint8_t* local = seatState.localPlayers;
+    if (!netRole.isServer) {
+        writeLog("-------------------------------Synchronisiere (Client)---------------------------\n");
+        logFormat("ok: %d, %d, %d, %d\n", local[0], local[1], local[2], local[3]);
+        showWaitBox();
+        ByteWriter out;
+        out.u8(uint8_t(messageId));
+        out.u8(localSeatBits());
+        out.u8(uint8_t(flag));
+        out.be32(phaseState.GameMode);
+        sendToHost(out.bytes());
+        logFormat("Sende Befehl %d\n", messageId);
+        return false;
+    }
+    writeLog("-------------------------------Synchronisiere (Server)---------------------------\n");
+    int32_t* counters = netState.syncCounters;
+    logCounters("erst ok: %d, %d, %d, %d\n", counters);
+    for (int32_t p = 0; p < kMaxPlayers; ++p) counters[p] += local[p] ? 1 : 0;
+    logCounters("dann ok: %d, %d, %d, %d\n", counters);
+    const bool level = countersLevel();
+    if (!level) showWaitBox();
+    logFormat("muss ich warten? erg=%d;  Netzmode: %d\n", level ? 1 : 0, seatState.netzMode);
+    return level;
+}
+
+void sendServerOk(int32_t messageId) {
+    logFormat("Sende ServerOK (%d) und neue Phase (%d)...\n", messageId, phaseState.GameMode);
+    for (int32_t i = 0; i < orderCount(); ++i) netState.syncCounters[phaseState.playerOrder[i] & 3] = 0;
+    const int32_t zuffi = gameRand();
+    gameSrand(uint32_t(zuffi));
+    seeds.Zuffi = zuffi;
+    const std::vector<uint8_t> payload = encodeGoAhead(zuffi);
+    logFormat("sende Befehl %d, Zuffi %d,  netzMode = 1\n", messageId, zuffi);
+    sendToEveryJoiner(payload);
+    netCheckState = {};
+    seatState.netzMode = 1;
+    writeLog("fertisch!\n");
+}
+
+void joinerLeft(int32_t connection) {
+    writeLog("Client hat disconnected\n");
+    const std::string name = peerOf(connection);
+    const std::string line = name + " " + interfaceTextOf(63);
+    addChatHistory(line.c_str());
+    sendToOtherJoiners(textMessage(kMsgChat, line), connection);
+    // The others learn whose seats the computer plays now.
+    sendToOtherJoiners(textMessage(kMsgJoinerLeaves, name), connection);
+    const uint8_t seats = seatsOfMachine(name);
+    takeOverSeats(seats);
+    continueAsHost(false, seats);
+}
+
+void hostLeft(const std::string& departed, const std::string& newHost) {
+    writeLog("Server hat disconnected\n");
+    const std::string gone = departed + " " + interfaceTextOf(63);
+    const std::string next = newHost + " " + interfaceTextOf(64);
+    addChatHistory(gone.c_str());
+    addChatHistory(next.c_str());
+    logFormat("ServerName: %s   meinName: %s   neuerServer: %s\n", departed.c_str(), netState.ownAddress,
+              newHost.c_str());
+    const uint8_t seats = netState.hostSeats;
+    netState.handedOver = 1;
+    const bool becomeHost = newHost == netState.ownAddress;
+    if (becomeHost) {
+        writeLog("Ich werde neuer Server!\n");
+        netRole.isClient = 0;
+        netRole.isServer = 1;
+        writeLog("Schlie\xdf" "e Client Socket...\n");
+        if (netSockets.becomeHost) netSockets.becomeHost();
+    } else {
+        writeLog("Ich bleibe Client!\n");
+        // The new host's seats and the ones it takes over are the host's now.
+        netState.hostSeats = uint8_t(seatsOfMachine(newHost) | seats);
+        sleepMilliseconds(kHandOverPause);
+        writeLog("Versuche Socket neu zu \xf6" "ffnen...\n");
+        if (netSockets.reconnect) netSockets.reconnect(newHost.c_str());
+    }
+    takeOverSeats(seats);
+    continueAsHost(becomeHost, seats);
+}
+
+std::string successorOf(const std::string& lostHost) {
+    for (int32_t p = 0; p < kMaxPlayers; ++p) {
+        if (seatState.computerPlayers[p] || (netState.hostSeats >> p & 1)) continue;
+        const std::string machine = machineOfSeat(p);
+        if (!machine.empty() && machine != lostHost) return machine;
+    }
+    return std::string();
+}
+
+bool acceptInGame(int32_t connection) {
+    if (!netState.inGame) return true;
+    return seatsOfMachine(peerOf(connection)) != 0;
+}
+
+void rejoinedHost() {
+    if (!netState.inGame || seatState.netzMode != 0) return;
+    ByteWriter out;
+    out.u8(kMsgPhaseReport);
+    out.u8(localSeatBits());
+    out.u8(1);
+    out.be32(phaseState.GameMode);
+    sendToHost(out.bytes());
+}
+
+void sendLeaving() {
+    if (netRole.isServer) {
+        const std::vector<int32_t> joiners = netSockets.joiners ? netSockets.joiners() : std::vector<int32_t>{};
+        sendToEveryJoiner(textMessage(kMsgHostLeaves, joiners.empty() ? std::string() : peerOf(joiners.front())));
+    } else if (netRole.isClient) {
+        sendToHost(std::vector<uint8_t>{kMsgJoinerLeaves});
+    }
+}

@@ -1,0 +1,187 @@
+// Frames onto connections and back: sending with one retry, collecting each
+// connection's frames, handing every whole one to the lobby or to play, the
+// host's relay between joiners, and a connection's end.
+
+#include <deque>
+#include <map>
+
+#include "net/net.h"
+#include "net/net_state.h"
+#include "net/net_support.h"
+#include "platform/clock.h"
+#include "rules/rules.h"
+#include "rules/rules_state.h"
+
+NetSocketCalls netSockets;
+NetLobbyCalls netLobbyCalls;
+
+namespace {
+
+constexpr uint32_t kRetryPause = 100;
+constexpr int32_t kFirstGameMessage = 30;
+
+struct PendingFrame {
+    int32_t connection;
+    std::vector<uint8_t> payload;
+};
+
+struct TransportState {
+    std::map<int32_t, FrameAssembler> assemblers;
+    std::deque<PendingFrame> pending;
+    bool dispatching = false;
+};
+TransportState transport;
+
+std::vector<int32_t> joinerConnections() {
+    return netSockets.joiners ? netSockets.joiners() : std::vector<int32_t>{};
+}
+
+std::string peerOf(int32_t connection) {
+    return netSockets.peerName ? netSockets.peerName(connection) : std::to_string(connection);
+}
+
+// From a joiner, what every other joiner must see too, so no third machine
+// falls behind.
+bool relayed(int32_t id) {
+    switch (id) {
+    case kMsgMove: case kMsgAmmoDump: case kMsgResupply: case kMsgPositions: case kMsgTorsoTwist:
+    case kMsgUnitDone: case kMsgMineDetonation: case kMsgAttacks: case kMsgRoundEnd: return true;
+    default: return false;
+    }
+}
+
+// Lobby messages during play: chat is let be; after a hand-over the
+// greeting of a reconnection passes (the host's 10, 4 and 8, the joiner's 2).
+enum class LobbyInPlay { handle, ignore, refuse };
+
+LobbyInPlay lobbyInPlay(int32_t id) {
+    if (!netState.inGame) return LobbyInPlay::handle;
+    if (id == 1) return LobbyInPlay::ignore;
+    const bool greeting = netRole.isServer ? id == 2 : id == 10 || id == 4 || id == 8;
+    return greeting && netState.handedOver ? LobbyInPlay::handle : LobbyInPlay::refuse;
+}
+
+void forget(int32_t connection) {
+    transport.assemblers.erase(connection);
+    std::erase_if(transport.pending, [&](const PendingFrame& frame) { return frame.connection == connection; });
+    std::erase(netCheckState.reportedConnections, connection);
+}
+
+void refuse(int32_t connection, int32_t id, const std::string& why) {
+    logFormat("Nachricht %d von %s abgelehnt: %s\n", id, peerOf(connection).c_str(), why.c_str());
+    if (netSockets.close) netSockets.close(connection);
+    netConnectionLost(connection);
+}
+
+void dispatch(int32_t connection, const std::vector<uint8_t>& payload) {
+    const int32_t id = int8_t(payload[0]);
+    logFormat("empfange Nachricht %d, L\xe4nge %d\n", id, int32_t(payload.size()));
+    if (id >= 0 && id < kFirstGameMessage) {
+        switch (lobbyInPlay(id)) {
+        case LobbyInPlay::ignore: return;
+        case LobbyInPlay::refuse: refuse(connection, id, "Vorbereitung schon vorbei"); return;
+        case LobbyInPlay::handle: break;
+        }
+        if (netRole.isServer) {
+            if (netLobbyCalls.preGameMessage) netLobbyCalls.preGameMessage(payload, connection);
+        } else if (netLobbyCalls.preGameMessage2) {
+            netLobbyCalls.preGameMessage2(payload);
+        }
+        return;
+    }
+    if (!netState.inGame) {
+        refuse(connection, id, "vor dem Spielstand");
+        return;
+    }
+    GameMessage message;
+    std::string why;
+    if (!decodeGameMessage(payload, message, &why) || !checkDecodedMessage(message, connection, &why)) {
+        refuse(connection, id, why);
+        return;
+    }
+    const bool host = netRole.isServer;
+    applyGameMessage(message, connection);
+    if (host && relayed(message.id)) sendToOtherJoiners(payload, connection);
+}
+
+void drain() {
+    if (transport.dispatching) return;
+    transport.dispatching = true;
+    while (!transport.pending.empty()) {
+        PendingFrame frame = std::move(transport.pending.front());
+        transport.pending.pop_front();
+        dispatch(frame.connection, frame.payload);
+    }
+    transport.dispatching = false;
+}
+
+}  // namespace
+
+int32_t sendMessage(int32_t connection, std::span<const uint8_t> payload) {
+    logFormat("sende Nachricht %d, L\xe4nge %d\n", payload.empty() ? 0 : int32_t(int8_t(payload[0])),
+              int32_t(payload.size()));
+    if (!netSockets.write || payload.empty()) return -1;
+    const std::vector<uint8_t> frame = encodeFrame(payload);
+    int32_t sent = netSockets.write(connection, frame.data(), int32_t(frame.size()));
+    if (sent >= 0) return sent;
+    writeLog("Hatte Probleme beim Senden!!! Versuche nochmal...\n");
+    sleepMilliseconds(kRetryPause);
+    sent = netSockets.write(connection, frame.data(), int32_t(frame.size()));
+    if (sent < 0) writeLog("Immer noch Probleme beim Senden!!!\n");
+    return sent;
+}
+
+void sendToEveryJoiner(std::span<const uint8_t> payload) {
+    for (int32_t connection : joinerConnections()) sendMessage(connection, payload);
+}
+
+void sendToOtherJoiners(std::span<const uint8_t> payload, int32_t from) {
+    for (int32_t connection : joinerConnections()) {
+        if (connection != from) sendMessage(connection, payload);
+    }
+}
+
+void sendToHost(std::span<const uint8_t> payload) {
+    const int32_t connection = netSockets.hostConnection ? netSockets.hostConnection() : -1;
+    if (connection >= 0) sendMessage(connection, payload);
+}
+
+void sendInGame(std::span<const uint8_t> payload) {
+    if (netRole.isServer) sendToEveryJoiner(payload);
+    else if (netRole.isClient) sendToHost(payload);
+}
+
+void netBytesRead(int32_t connection, std::span<const uint8_t> bytes) {
+    std::string why;
+    const bool ok = transport.assemblers[connection].feed(
+        bytes, [&](std::vector<uint8_t> payload) { transport.pending.push_back({connection, std::move(payload)}); },
+        &why);
+    if (!ok) {
+        // The frames before the refused length still count.
+        drain();
+        refuse(connection, -1, why);
+        return;
+    }
+    drain();
+}
+
+void netConnectionLost(int32_t connection) {
+    forget(connection);
+    if (!netState.inGame) {
+        if (netLobbyCalls.lostInLobby) netLobbyCalls.lostInLobby(connection);
+        return;
+    }
+    if (netRole.isServer) {
+        // A machine that plays no seat takes nothing with it.
+        if (seatsOfMachine(peerOf(connection)) != 0) joinerLeft(connection);
+        return;
+    }
+    if (!netRole.isClient) return;
+    const std::string lost = peerOf(connection);
+    hostLeft(lost, successorOf(lost));
+}
+
+void resetNetConnections() {
+    transport = TransportState{};
+    netCheckState = {};
+}

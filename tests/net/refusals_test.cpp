@@ -1,0 +1,290 @@
+// What a machine refuses of its peers' bytes, what the host passes on to the
+// other joiners, and frames that arrive while another is being handled.
+
+#include "tests/net/net_fixture.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes bytesOf(std::initializer_list<Bytes> parts) {
+    Bytes all;
+    for (const Bytes& part : parts) append(all, part);
+    return all;
+}
+
+Bytes move(int32_t player, int32_t unitId, int32_t steps, int32_t stepX) {
+    Bytes payload = bytesOf({{30, uint8_t(player)}, be(5), be(unitId), {uint8_t(steps), 1, 0}, be(0)});
+    payload.resize(3393);
+    // Step 0's column and row in the first block.
+    payload[17 + 8] = uint8_t(stepX);
+    payload[17 + 12] = 3;
+    putBE32(&payload[3378], 999);
+    return payload;
+}
+
+Bytes attacks(int32_t player, int32_t unitId, int32_t target, int32_t hexX, int32_t shots) {
+    Bytes payload = bytesOf({{39, uint8_t(player)}, be(5), be(unitId), be(target + 1000), be(999), be(hexX), be(2),
+                             be(0), be(0), {0, 0, uint8_t(shots), 0}});
+    payload.resize(3399);
+    return payload;
+}
+
+Bytes text(uint8_t id, const std::string& line) {
+    Bytes payload{id};
+    payload.insert(payload.end(), line.begin(), line.end());
+    payload.push_back(0);
+    return payload;
+}
+
+struct Refusal {
+    const char* what;
+    bool onHost;
+    Bytes payload;
+};
+
+class Refusals : public NetGame {};
+
+// Each of these is refused before anything of it is applied: one log line
+// naming the peer, the connection closed, and the machine behind it gone.
+TEST_F(Refusals, BadMessagesAreDroppedWithTheirLogLine) {
+    Bytes truncatedMove = move(1, 201, 1, 4);
+    truncatedMove.pop_back();
+    Bytes goAheadTooLong = bytesOf({{35}, be(17)});
+    for (int32_t i = 0; i < 17; ++i) append(goAheadTooLong, bytesOf({be(1), be(2)}));
+    append(goAheadTooLong, bytesOf({be(3), be(1), be(0), be(999999), be(0), be(1), be(2), be(3), be(0), be(0)}));
+    Bytes goAheadLengthOff = bytesOf({{35}, be(0), be(3), be(1), be(0), be(999999), be(0), be(1), be(2), be(3),
+                                      be(0), be(0), {0}});
+    const std::vector<Refusal> cases = {
+        {"empty text", true, {41}},
+        {"unknown id", true, {45, 1}},
+        {"truncated move", true, truncatedMove},
+        {"move of another's seat", true, move(2, 301, 1, 4)},
+        {"move of a unit not in the list", true, move(1, 999, 1, 4)},
+        {"move of another player's unit", true, move(1, 101, 1, 4)},
+        {"move with 31 steps", true, move(1, 201, 31, 4)},
+        {"step off the map", true, move(1, 201, 1, 10)},
+        {"ammunition of location 8", true, bytesOf({{31, 1}, be(201), be(8), be(0)})},
+        {"ammunition of slot 12", true, bytesOf({{31, 1}, be(201), be(0), be(12)})},
+        {"positions with a count too high", true, bytesOf({{33, 1, 2}, be(201), be(1), be(1), {6, 0, 0}})},
+        {"position off the map", true, bytesOf({{33, 1, 1}, be(201), be(-1), be(1), {6, 0, 0}})},
+        {"hex target off the map", true, attacks(1, 201, kTargetBuilding, 12, 0)},
+        {"43 shots", true, attacks(1, 201, 301, 0, 43)},
+        {"mine off the map", true, bytesOf({{38, 1}, be(3), be(10)})},
+        {"report for another's seat", true, bytesOf({{34, 3, 1}, be(1)})},
+        {"go-ahead to the host", true, bytesOf({{35}, be(0), be(3), be(1), be(0), be(999999), be(0), be(1), be(2),
+                                                be(3), be(0), be(0)})},
+        {"text without its end", true, Bytes{41, 'a', 'b'}},
+        {"text of 200 bytes", true, text(41, std::string(200, 'a'))},
+        {"joiner's goodbye with a name", true, text(51, "beta")},
+        {"report on a joiner", false, bytesOf({{34, 1, 1}, be(1)})},
+        {"host speaking for the joiner's seat", false, bytesOf({{40, 1}, be(5)})},
+        {"go-ahead of 17 pairs", false, goAheadTooLong},
+        {"go-ahead one byte long", false, goAheadLengthOff},
+        {"go-ahead without terminator", false, bytesOf({{35}, be(0), be(3), be(1), be(0), be(201), be(0)})},
+    };
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        if (c.onHost) beHost();
+        else beJoiner();
+        seatState.computerPlayers[1] = 0;
+        const int32_t from = c.onHost ? 1 : kHostConnection;
+        const std::string peer = c.onHost ? "alpha" : "host";
+        receiveFrom(from, c.payload);
+        EXPECT_EQ(fakeSockets.closed, std::vector<int32_t>{from});
+        EXPECT_NE(log().find(" von " + peer + " abgelehnt: "), std::string::npos) << log();
+        if (c.onHost) {
+            EXPECT_EQ(seatState.computerPlayers[1], 1) << "alpha's seat goes to the computer";
+            EXPECT_EQ(std::count(fakeSockets.sent[2].begin(), fakeSockets.sent[2].end(), c.payload), 0)
+                << "nothing refused is relayed";
+        } else {
+            EXPECT_EQ(fakeSockets.becameHost, 1) << "alpha heads the lowest seat left and takes over";
+        }
+        EXPECT_EQ(findUnitById(201, 1)->x, 3);
+    }
+}
+
+TEST_F(Refusals, RepeatsWithinAPhaseAndMessagesOutOfTheirTimeAreRefused) {
+    beHost();
+    receiveFrom(1, bytesOf({{36, 1}, be(5), be(201), {2}}));
+    EXPECT_TRUE(fakeSockets.closed.empty());
+    receiveFrom(1, bytesOf({{36, 1}, be(6), be(201), {3}}));
+    EXPECT_EQ(fakeSockets.closed, std::vector<int32_t>{1});
+    EXPECT_EQ(findUnitById(201, 1)->torsoFacing, 2);
+
+    // A second report from one machine before the go-ahead.
+    receiveFrom(2, bytesOf({{34, 4, 1}, be(1)}));
+    receiveFrom(2, bytesOf({{34, 4, 1}, be(1)}));
+    EXPECT_EQ(fakeSockets.closed, (std::vector<int32_t>{1, 2}));
+
+    // Play before the game file, and the lobby once play has begun.
+    netState.inGame = 0;
+    receiveFrom(3, bytesOf({{40, 3}, be(5)}));
+    EXPECT_EQ(fakeSockets.closed.back(), 3);
+    netState.inGame = 1;
+    fakeSockets.closed.clear();
+    receiveFrom(3, Bytes{14, 0});
+    EXPECT_EQ(fakeSockets.closed, std::vector<int32_t>{3});
+    // Lobby chat during play is let be.
+    receiveFrom(4, text(1, "hallo"));
+    EXPECT_EQ(fakeSockets.closed, std::vector<int32_t>{3});
+
+    // A length nobody sends.
+    netBytesRead(4, Bytes{0, 0, 0x17, 0x71, 30});
+    EXPECT_EQ(fakeSockets.closed.back(), 4);
+}
+
+// The host passes what one joiner decided on to every other joiner, once,
+// never back to the sender; reports and go-aheads stay between host and
+// joiner; chat goes out with the sender's name in front.
+TEST_F(Refusals, TheHostRelaysToTheOtherJoinersOnly) {
+    beHost();
+    const std::vector<Bytes> relayed = {
+        move(1, 201, 1, 4),
+        bytesOf({{31, 1}, be(201), be(0), be(0)}),
+        Bytes{32, 1},
+        bytesOf({{33, 1, 1}, be(201), be(4), be(4), {6, 0, 0}}),
+        bytesOf({{36, 1}, be(5), be(201), {2}}),
+        bytesOf({{37, 1}, be(5), be(201)}),
+        bytesOf({{38, 1}, be(4), be(4)}),
+        attacks(1, 201, 301, 0, 2),
+        bytesOf({{40, 1}, be(5)}),
+    };
+    for (const Bytes& payload : relayed) {
+        SCOPED_TRACE(int(payload[0]));
+        fakeSockets.sent.clear();
+        receiveFrom(1, payload);
+        ASSERT_TRUE(fakeSockets.closed.empty()) << log();
+        EXPECT_EQ(fakeSockets.sent[2], std::vector<Bytes>{payload});
+        EXPECT_EQ(fakeSockets.sent[3], std::vector<Bytes>{payload});
+        EXPECT_TRUE(fakeSockets.sent[1].empty());
+    }
+    fakeSockets.sent.clear();
+    receiveFrom(1, bytesOf({{34, 2, 1}, be(1)}));
+    EXPECT_TRUE(fakeSockets.sent.empty());
+    receiveFrom(1, text(41, "hallo"));
+    EXPECT_EQ(fakeSockets.sent[2], std::vector<Bytes>{text(41, "alpha: hallo")});
+    EXPECT_EQ(fakeSockets.sent[3], std::vector<Bytes>{text(41, "alpha: hallo")});
+    EXPECT_TRUE(fakeSockets.sent[1].empty());
+    // A line of 199 characters stays within a message's text with the name.
+    fakeSockets.sent.clear();
+    receiveFrom(1, text(41, std::string(199, 'x')));
+    EXPECT_EQ(fakeSockets.sent[2].at(0).size(), 201u);
+}
+
+// A handler that pumps events reads the connection again: the frames that
+// come meanwhile wait until it is done, and each is handled once.
+TEST_F(Refusals, FramesArrivingInsideAHandlerWaitTheirTurn) {
+    netState.inGame = 0;
+    netRole.isServer = 1;
+    static std::vector<int32_t> order;
+    order.clear();
+    netLobbyCalls.preGameMessage = [](std::span<const uint8_t> payload, int32_t connection) {
+        order.push_back(payload[1]);
+        if (payload[1] == 1) {
+            receiveFrom(connection, Bytes{3, 3});
+            order.push_back(-1);
+        }
+    };
+    Bytes stream = encodeFrame(Bytes{3, 1});
+    append(stream, encodeFrame(Bytes{3, 2}));
+    netBytesRead(1, stream);
+    EXPECT_EQ(order, (std::vector<int32_t>{1, -1, 2, 3}));
+}
+
+class HandOver : public NetGame {};
+
+// The only joiner leaves: its seat becomes a computer seat played here, the
+// host finds every seat local and closes its server.
+TEST_F(HandOver, TheHostLeftAloneTakesTheSeatAndPlaysOn) {
+    beHost();
+    phaseState.playerCount = 2;
+    fakeSockets.joiners = {1};
+    phaseState.GameMode = kModeMovement;
+    phaseState.aktPlr = 0;
+    netRole.isServer = 1;
+    receiveFrom(1, Bytes{51});
+    EXPECT_EQ(seatState.computerPlayers[1], 1);
+    EXPECT_EQ(seatState.localPlayers[1], 1);
+    EXPECT_EQ(fakeSockets.serverClosed, 1);
+    EXPECT_EQ(netRole.isServer, 0);
+    EXPECT_NE(log().find("Server schliesst Socket, da er allein spielt...\n"), std::string::npos);
+}
+
+// With two joiners left, the host tells the other one whose seat the
+// computer plays now, by name, with a chat line.
+TEST_F(HandOver, TheOtherJoinersLearnWhoLeft) {
+    beHost();
+    netConnectionLost(2);
+    EXPECT_EQ(seatState.computerPlayers[2], 1);
+    EXPECT_EQ(seatState.localPlayers[2], 1);
+    EXPECT_EQ(sentWithId(1, 51), std::vector<Bytes>{text(51, "beta")});
+    EXPECT_EQ(sentWithId(3, 51), std::vector<Bytes>{text(51, "beta")});
+    EXPECT_EQ(sentWithId(1, 41).size(), 1u);
+    EXPECT_EQ(fakeSockets.serverClosed, 0);
+
+    // A joiner applying it makes the seat a computer seat, not its own.
+    TearDown();
+    SetUp();
+    beJoiner();
+    receiveFrom(kHostConnection, text(51, "beta"));
+    EXPECT_TRUE(fakeSockets.closed.empty()) << log();
+    EXPECT_EQ(seatState.computerPlayers[2], 1);
+    EXPECT_EQ(seatState.localPlayers[2], 0);
+}
+
+// The host gone without a word: every joiner names the same successor, the
+// machine of the lowest seat that is neither the host's nor a computer's.
+// That machine becomes host; the others reconnect to it.
+TEST_F(HandOver, ALostHostIsFollowedByTheSameJoinerOnEveryMachine) {
+    for (const char* self : {"alpha", "beta"}) {
+        SCOPED_TRACE(self);
+        TearDown();
+        SetUp();
+        beJoiner();
+        std::snprintf(netState.ownAddress, sizeof netState.ownAddress, "%s", self);
+        seatState.computerPlayers[1] = 1;  // alpha's seat went to the computer before
+        netConnectionLost(kHostConnection);
+        const bool newHost = std::string(self) == "beta";
+        EXPECT_EQ(netRole.isServer, newHost);
+        EXPECT_EQ(fakeSockets.becameHost, newHost ? 1 : 0);
+        EXPECT_EQ(fakeSockets.reconnectedTo, newHost ? "" : "beta");
+        EXPECT_EQ(seatState.computerPlayers[0], 1) << "the host's seat goes to the computer";
+        EXPECT_EQ(seatState.localPlayers[0], newHost ? 1 : 0);
+    }
+}
+
+// A host leaving names its first joiner; the first joiner, waiting for a
+// go-ahead, becomes host and goes ahead once every seat has reported: its own
+// at once, the reconnecting joiner's when that one reports again.
+TEST_F(HandOver, ANewHostGoesAheadOnceEverySeatReported) {
+    beHost();
+    phaseState.playerCount = 3;
+    fakeSockets.joiners = {1, 2};
+    sendLeaving();
+    EXPECT_EQ(sentWithId(1, 50), std::vector<Bytes>{text(50, "alpha")});
+    EXPECT_EQ(sentWithId(2, 50), std::vector<Bytes>{text(50, "alpha")});
+
+    TearDown();
+    SetUp();
+    beJoiner();
+    phaseState.playerCount = 3;
+    phaseState.GameMode = kModeMovementDone;
+    seatState.netzMode = 0;
+    receiveFrom(kHostConnection, text(50, "alpha"));
+    EXPECT_EQ(netRole.isServer, 1);
+    EXPECT_EQ(fakeSockets.becameHost, 1);
+    EXPECT_EQ(seatState.localPlayers[0], 1);
+    EXPECT_EQ(seatState.netzMode, 0) << "beta has not reported to the new host yet";
+    fakeSockets.joiners = {2};
+    fakeSockets.names[2] = "beta";
+    receiveFrom(2, bytesOf({{34, 4, 1}, be(kModeMovementDone)}));
+    EXPECT_EQ(seatState.netzMode, 1);
+    ASSERT_EQ(sentWithId(2, 35).size(), 1u);
+    const Bytes goAhead = sentWithId(2, 35)[0];
+    EXPECT_EQ(goAhead.size(), 45u + 8 * 4 + 8 * getInt32BE(&goAhead[1]));
+}
+
+}  // namespace
