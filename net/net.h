@@ -160,6 +160,11 @@ void sendLeaving();
 
 // ---- E-mail turn files and the mail client's texts ----
 
+// Phase control handed the turn on from previousMode: in an e-mail game the
+// players at other machines who must act or see results get turn files,
+// their mails are queued, and the game run ends when this machine waits.
+void EMailStuff(int32_t previousMode);
+
 // The turn file's path for a recipient: "eMail\" + the address up to its
 // "@" (its first four characters without one) + "_" + the turn as three
 // digits + "_" + the phase word + ".vzm". Characters other than letters,

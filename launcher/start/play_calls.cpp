@@ -69,4 +69,5 @@ void installPlayCalls() {
     up.sendChat = sendChat;
     netCalls.syncPlayers = syncPlayers;
     netCalls.sendServerOk = sendServerOk;
+    netCalls.EMailStuff = EMailStuff;
 }

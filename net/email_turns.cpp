@@ -1,0 +1,153 @@
+// E-mail play: when a player at another machine must act or see results,
+// the game writes him a turn file, queues the mail that carries it, and ends
+// the game run so the launcher can send it.
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "datafiles/datafiles.h"
+#include "datafiles/datafiles_state.h"
+#include "gameloop/gameloop_state.h"
+#include "net/net.h"
+#include "net/net_state.h"
+#include "platform/messagebox.h"
+#include "platform/random.h"
+#include "rules/game_modes.h"
+#include "rules/rules.h"
+#include "rules/rules_state.h"
+
+namespace {
+
+constexpr int32_t kFirstResolutionMode = 20;
+constexpr int32_t kZuffiShift = 13;   // turn files store Zuffi lowered by this
+
+bool resolutionMode(int32_t mode) {
+    return mode == kModeWeaponFire || mode == kModePhysicalFire || mode == kModeWeaponHits ||
+           mode == kModePhysicalHits || mode == kModeMoveReplay;
+}
+
+const char* phaseWord(int32_t mode) {
+    switch (mode) {
+    case kModeMovement: return interfaceTextOf(419);
+    case kModeReaction: return interfaceTextOf(420);
+    case kModeWeaponDeclaration: return interfaceTextOf(421);
+    case kModePhysicalDeclaration: return interfaceTextOf(422);
+    case kModeDeployment: return interfaceTextOf(423);
+    case kModeWeaponFire: return interfaceTextOf(417);
+    case kModePhysicalFire: return interfaceTextOf(424);
+    case kModeWeaponHits: return interfaceTextOf(418);
+    case kModePhysicalHits: return interfaceTextOf(425);
+    case kModeMoveReplay: return interfaceTextOf(416);
+    default: return "";
+    }
+}
+
+// The run's name for a turn file: a name the queue holds already (one
+// player's second file of a phase) gets "_2", "_3", ... so neither file
+// replaces the other.
+std::string freshTurnFileName(const std::string& name) {
+    TurnFileNames names;
+    for (int32_t i = 0; i < netState.mailQueueCount && i < kMailQueueSize; ++i) names.take(netState.mailQueue[i].path);
+    return names.take(name);
+}
+
+// Writes the game as the seat's turn file and queues its mail; a file that
+// could not be written is not mailed.
+void writeTurnFile(int32_t seat) {
+    const char* address = gameSetupNames.playerNames[seat & 3];
+    const std::string path =
+        freshTurnFileName(turnFileName(address, phaseState.turnNumber, phaseWord(phaseState.GameMode)));
+    if (!saveGame(path.c_str())) {
+        logFormat("Zugdatei %s nicht geschrieben\n", path.c_str());
+        showMessageBox("Gorvantide 3D", "Error at writing the turn file " + path + "!");
+        return;
+    }
+    NetState& net = netState;
+    if (net.mailQueueCount >= kMailQueueSize) {
+        logFormat("Zugdatei %s: keine Mail mehr frei\n", path.c_str());
+        return;
+    }
+    MailQueueEntry& entry = net.mailQueue[net.mailQueueCount++];
+    std::snprintf(entry.recipient, sizeof entry.recipient, "%s", address);
+    std::snprintf(entry.path, sizeof entry.path, "%s", path.c_str());
+}
+
+void endGameRun() {
+    interfaceState.gameLoopActive = 0;
+    gameRunState.gameRunActive = 0;
+}
+
+bool seatHere(int32_t seat) { return seat >= 0 && seat < kMaxPlayers && seatState.localPlayers[seat]; }
+
+// The owed file: the recipient the files at the switch into the resolution
+// named, written from the resolution's state.
+void writeOwedFile() {
+    GameFileState& files = gameFileState;
+    const int32_t recipient = files.pendingRecipient;
+    const int32_t acting = phaseState.aktPlr;
+    phaseState.aktPlr = recipient;
+    files.turnFilePlayer = phaseState.playerOrder[0];
+    files.pendingRecipient = -1;
+    seeds.Zuffi -= kZuffiShift;
+    writeTurnFile(recipient);
+    seeds.Zuffi += kZuffiShift;
+    files.turnFilePlayer = -1;
+    phaseState.aktPlr = acting;
+}
+
+// Every remote seat gets the state before the resolution; the first of them
+// owes the last local seat the resolution's results.
+void writeResolutionFiles() {
+    GameFileState& files = gameFileState;
+    seeds.Zuffi = gameRand();
+    const int32_t count = std::clamp(phaseState.playerCount, 0, kMaxPlayers);
+    int32_t owed = -1;
+    for (int32_t i = 0; i < count; ++i) {
+        if (seatHere(phaseState.playerOrder[i])) owed = phaseState.playerOrder[i];
+    }
+    const int32_t acting = phaseState.aktPlr;
+    bool first = true;
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t seat = phaseState.playerOrder[i];
+        if (seatHere(seat)) continue;
+        files.turnFilesSent = 1;
+        phaseState.aktPlr = seat;
+        files.turnFilePlayer = phaseState.playerOrder[0];
+        files.pendingRecipient = first ? owed : -1;
+        first = false;
+        writeTurnFile(seat);
+        files.turnFilePlayer = -1;
+    }
+    seeds.Zuffi += kZuffiShift;
+    phaseState.aktPlr = acting;
+    endGameRun();
+}
+
+}  // namespace
+
+void EMailStuff(int32_t previousMode) {
+    writeLog("EMailStuff in\n");
+    const int32_t mode = phaseState.GameMode;
+    GameFileState& files = gameFileState;
+    if (!seatState.emailGame) {
+        // A game on one machine or over the network writes no turn files.
+    } else if (resolutionMode(mode) && files.pendingRecipient >= 0) {
+        writeOwedFile();
+    } else if (previousMode < kFirstResolutionMode && mode > kFirstResolutionMode) {
+        writeResolutionFiles();
+        return;
+    } else if (!seatHere(phaseState.aktPlr) && (previousMode < kFirstResolutionMode || mode < kFirstResolutionMode)) {
+        const bool newTurnAfterResolution = phaseState.initiativeRolled && phaseState.turnNumber >= 2 && files.turnFilesSent;
+        const bool hitsToPhysical = previousMode == kModeWeaponHits && mode == kModePhysicalDeclaration;
+        if (!newTurnAfterResolution && !hitsToPhysical) {
+            writeTurnFile(phaseState.aktPlr);
+            files.turnFilesSent = 0;
+        }
+        if (!resolutionMode(mode)) {
+            endGameRun();
+            return;
+        }
+    }
+    writeLog("EMailStuff done\n");
+}

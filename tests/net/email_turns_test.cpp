@@ -1,0 +1,141 @@
+// E-mail turn files: which are written when the turn passes, under which
+// names, what the queue then holds, and when the game run ends.
+
+#include "gameloop/gameloop_state.h"
+#include "platform/messagebox.h"
+#include "rules/rules_calls.h"
+#include "tests/net/net_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class EmailTurns : public NetGame {
+protected:
+    void SetUp() override {
+        NetGame::SetUp();
+        folder = fs::temp_directory_path() / ("gorv-email-turns-" + std::to_string(::getpid()));
+        fs::create_directories(folder / "eMail");
+        previousFolder = fs::current_path();
+        fs::current_path(folder);
+        seatState.netzMode = -1;
+        seatState.emailGame = 1;
+        seatState.localPlayers[0] = 1;
+        phaseState.playerCount = 3;
+        phaseState.turnNumber = 7;
+        const char* addresses[3] = {"anna@example.org", "seat3@example.org", "playerone"};
+        for (int32_t p = 0; p < 3; ++p)
+            std::snprintf(gameSetupNames.playerNames[p], kPlayerNameSize, "%s", addresses[p]);
+        std::snprintf(gameFileState.currentFileName, sizeof gameFileState.currentFileName, "maps\\duell.map");
+        gameFileState.pendingRecipient = -1;
+        gameFileState.turnFilePlayer = -1;
+        gameFileState.turnFilesSent = 0;
+        interfaceState.gameLoopActive = 1;
+        gameRunState.gameRunActive = 1;
+        setMessageBoxHandler([](const std::string&, const std::string& text) { boxes.push_back(text); });
+        boxes.clear();
+        // The map's terrain textures, as the renderer would have them loaded.
+        renderCalls.terrainTextureCount = [] { return 4; };
+        renderCalls.terrainTextureName = [](int32_t) { return "gras"; };
+    }
+    void TearDown() override {
+        renderCalls.terrainTextureCount = nullptr;
+        renderCalls.terrainTextureName = nullptr;
+        setMessageBoxHandler(nullptr);
+        fs::current_path(previousFolder);
+        fs::remove_all(folder);
+        NetGame::TearDown();
+    }
+    std::vector<std::string> queued() const {
+        std::vector<std::string> entries;
+        for (int32_t i = 0; i < netState.mailQueueCount; ++i)
+            entries.push_back(std::string(netState.mailQueue[i].recipient) + " " + netState.mailQueue[i].path);
+        return entries;
+    }
+    bool runEnded() const { return !interfaceState.gameLoopActive && !gameRunState.gameRunActive; }
+    static bool written(const std::string& path) {
+        std::string name = path;
+        std::replace(name.begin(), name.end(), '\\', '/');
+        return fs::exists(name);
+    }
+
+    static inline std::vector<std::string> boxes;
+    fs::path folder;
+    fs::path previousFolder;
+};
+
+// Into the weapon fire of three persons: a file for each of the two remote
+// seats, the first owing this machine's seat the results; the run ends.
+TEST_F(EmailTurns, TheSwitchIntoFireWritesAFileForEveryRemoteSeat) {
+    phaseState.GameMode = kModeWeaponFire;
+    phaseState.aktPlr = 0;
+    EMailStuff(kModeWeaponDeclaration);
+    ASSERT_EQ(queued().size(), 2u) << boxes.size();
+    const std::string word = interfaceTextOf(417);
+    EXPECT_EQ(queued()[0], "seat3@example.org eMail\\seat3_007_" + word + ".vzm");
+    EXPECT_EQ(queued()[1], "playerone eMail\\play_007_" + word + ".vzm");
+    for (int32_t i = 0; i < 2; ++i) EXPECT_TRUE(written(netState.mailQueue[i].path));
+    EXPECT_TRUE(runEnded());
+    EXPECT_EQ(phaseState.aktPlr, 0);
+    EXPECT_EQ(gameFileState.turnFilePlayer, -1);
+    EXPECT_EQ(gameFileState.turnFilesSent, 1);
+}
+
+// The owed file is written from the resolution's state, under the
+// recipient's name; this machine plays on with its own Zuffi.
+TEST_F(EmailTurns, TheOwedFileIsWrittenAndTheRunGoesOn) {
+    phaseState.GameMode = kModeWeaponHits;
+    phaseState.aktPlr = 0;
+    gameFileState.pendingRecipient = 1;
+    seeds.Zuffi = 500;
+    EMailStuff(kModeWeaponFire);
+    ASSERT_EQ(queued().size(), 1u);
+    EXPECT_EQ(queued()[0], "seat3@example.org eMail\\seat3_007_" + std::string(interfaceTextOf(418)) + ".vzm");
+    EXPECT_EQ(seeds.Zuffi, 500);
+    EXPECT_EQ(gameFileState.pendingRecipient, -1);
+    EXPECT_EQ(phaseState.aktPlr, 0);
+    EXPECT_FALSE(runEnded());
+}
+
+// A remote player's part: his file, then the run ends; not after the hit
+// phase into the physical declarations, nor on one machine.
+TEST_F(EmailTurns, ARemotePlayersPartGetsHisFile) {
+    phaseState.GameMode = kModeWeaponDeclaration;
+    phaseState.aktPlr = 1;
+    EMailStuff(kModeReaction);
+    EXPECT_EQ(queued(), std::vector<std::string>{"seat3@example.org eMail\\seat3_007_" +
+                                                 std::string(interfaceTextOf(421)) + ".vzm"});
+    EXPECT_TRUE(runEnded());
+
+    // The same player's second file of the phase keeps the first.
+    interfaceState.gameLoopActive = gameRunState.gameRunActive = 1;
+    EMailStuff(kModeReaction);
+    ASSERT_EQ(queued().size(), 2u);
+    EXPECT_EQ(queued()[1], "seat3@example.org eMail\\seat3_007_" + std::string(interfaceTextOf(421)) + "_2.vzm");
+    EXPECT_TRUE(written(netState.mailQueue[0].path));
+    EXPECT_TRUE(written(netState.mailQueue[1].path));
+
+    netState.mailQueueCount = 0;
+    phaseState.GameMode = kModePhysicalDeclaration;
+    EMailStuff(kModeWeaponHits);
+    EXPECT_TRUE(queued().empty());
+
+    seatState.emailGame = 0;
+    interfaceState.gameLoopActive = gameRunState.gameRunActive = 1;
+    EMailStuff(kModeReaction);
+    EXPECT_TRUE(queued().empty());
+    EXPECT_FALSE(runEnded());
+}
+
+// A turn file that cannot be written is not mailed: the player is told.
+TEST_F(EmailTurns, AFileThatCannotBeWrittenIsNotQueued) {
+    fs::remove_all(folder / "eMail");
+    phaseState.GameMode = kModeWeaponDeclaration;
+    phaseState.aktPlr = 1;
+    EMailStuff(kModeReaction);
+    EXPECT_TRUE(queued().empty());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("seat3_007_"), std::string::npos);
+}
+
+}  // namespace
