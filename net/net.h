@@ -186,6 +186,36 @@ private:
 // alphabet, padded with "=" (76 characters for a full line).
 std::string encodeBase64(std::span<const uint8_t> bytes);
 
+// ---- The mail client ----
+
+// What the mail dialogue needs of the launcher: its client socket, its
+// status label and cursor, and its closing after the last mail.
+struct MailCalls {
+    // Opens the connection to the mail server.
+    void (*open)(const char* host, int32_t port) = nullptr;
+    // Puts the block onto the connection whole: the count taken, negative on
+    // failure.
+    int32_t (*write)(const uint8_t* bytes, int32_t length) = nullptr;
+    // Closes the connection without reporting its end.
+    void (*close)() = nullptr;
+    void (*showStatus)(const char* text) = nullptr;
+    void (*busy)(bool on) = nullptr;
+    // The last queued mail went out.
+    void (*finished)() = nullptr;
+};
+extern MailCalls mailCalls;
+
+// Starts the conversation for one mail from this machine's address: false,
+// after the "Conversation error:" box, when an address cannot be sent or the
+// turn file cannot be read.
+bool startMail(const char* recipient, const char* path);
+void mailConnected();
+// The server's bytes: one dialogue step for each whole reply.
+void mailBytesRead(std::string_view bytes);
+// The connection failed, closed or fell silent: a failure, unless the server
+// closed it after QUIT.
+void mailConnectionEnded(const char* reason);
+
 // The mail server's replies from what the socket reads, however it is cut:
 // a reply is complete with its line "ddd " (after any "ddd-" lines), and its
 // code is the one acted on.

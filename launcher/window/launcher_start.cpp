@@ -392,13 +392,6 @@ void TForm1::Button10Click() {
     showMessageBox(kProgramTitle, "Fertig");
 }
 
-void TForm1::sendeEineEMail(const char*, const char*) {
-    // No mail client yet: the queue is given up and the launcher closes as
-    // after the last mail.
-    netState.mailQueueCount = 0;
-    close();
-}
-
 void TForm1::sendMap() {
     // The host's server socket takes no joiners yet: nobody waits for the
     // game file.

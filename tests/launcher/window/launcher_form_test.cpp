@@ -11,6 +11,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QCoreApplication>
 
 #include <filesystem>
 #include <fstream>
@@ -376,3 +380,51 @@ TEST_F(LauncherForm, TheChosenUnitsAreComposedIntoTheGameFile) {
 }
 
 }  // namespace
+
+// A queued turn file goes to a mail server on this machine through the
+// launcher's client socket; the server gets it whole and the queue empties.
+TEST_F(LauncherForm, AQueuedTurnFileIsMailedThroughTheClientSocket) {
+    TForm1& f = start();
+    launcherWindows.Form1 = &f;
+    const std::string turn = "turn file bytes\n\x01\x02\xff of the second turn";
+    std::ofstream("eMail/bob_002_Waffenphase.vzm", std::ios::binary) << turn;
+    seatState.emailGame = 1;
+    std::snprintf(netState.ownAddress, sizeof netState.ownAddress, "hans@example.org");
+    std::snprintf(netState.smtpServer, sizeof netState.smtpServer, "127.0.0.1");
+    std::snprintf(netState.mailQueue[0].recipient, kNetTextSize, "bob@example.org");
+    std::snprintf(netState.mailQueue[0].path, kNetTextSize, "eMail\\bob_002_Waffenphase.vzm");
+    netState.mailQueueCount = 1;
+
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress(QStringLiteral("127.0.0.1"))));
+    netState.smtpPort = server.serverPort();
+    QByteArray received;
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        QTcpSocket* peer = server.nextPendingConnection();
+        peer->write("220 localhost ESMTP\r\n");
+        QObject::connect(peer, &QTcpSocket::readyRead, [&received, peer] {
+            const QByteArray bytes = peer->readAll();
+            const bool inData = received.contains("DATA\r\n") && !received.contains("\r\n.\r\n");
+            received += bytes;
+            if (inData && received.contains("\r\n.\r\n")) peer->write("250 queued\r\n");
+            else if (bytes.startsWith("DATA")) peer->write("354 go ahead\r\n");
+            else if (bytes.startsWith("QUIT")) {
+                peer->write("221 bye\r\n");
+                peer->disconnectFromHost();
+            } else if (!inData) peer->write("250 ok\r\n");
+        });
+    });
+    f.sendeEineEMail(netState.mailQueue[0].recipient, netState.mailQueue[0].path);
+    for (int32_t i = 0; i < 1000 && netState.mailQueueCount > 0; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    launcherWindows.Form1 = nullptr;
+    EXPECT_EQ(netState.mailQueueCount, 0);
+    EXPECT_TRUE(received.contains("RCPT To:<bob@example.org>\r\n"));
+    EXPECT_TRUE(received.contains("filename=\"bob_002_Waffenphase.vzm\""));
+    const QByteArray encoded = QByteArray::fromStdString(turn).toBase64();
+    EXPECT_TRUE(received.contains(encoded)) << received.toStdString();
+    EXPECT_TRUE(received.endsWith("QUIT\r\n"));
+    EXPECT_EQ(shown(f.stStatus), "");
+}
