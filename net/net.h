@@ -62,8 +62,9 @@ struct NetSocketCalls {
     void (*close)(int32_t connection) = nullptr;
     // A joiner taking over as host: its client closed, the server listening.
     void (*becomeHost)() = nullptr;
-    // A joiner connecting to the machine that took over as host.
-    void (*reconnect)(const char* host) = nullptr;
+    // A joiner connecting to a host by name or address: from the join
+    // dialog, and to the machine that took over as host.
+    void (*connectToHost)(const char* host) = nullptr;
     // The host playing on alone: the server closed with every connection.
     void (*closeServer)() = nullptr;
 };

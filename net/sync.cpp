@@ -242,7 +242,7 @@ void hostLeft(const std::string& departed, const std::string& newHost) {
         netState.hostSeats = uint8_t(seatsOfMachine(newHost) | seats);
         sleepMilliseconds(kHandOverPause);
         writeLog("Versuche Socket neu zu \xf6" "ffnen...\n");
-        if (netSockets.reconnect) netSockets.reconnect(newHost.c_str());
+        if (netSockets.connectToHost) netSockets.connectToHost(newHost.c_str());
     }
     takeOverSeats(seats);
     continueAsHost(becomeHost, seats);

@@ -5,6 +5,7 @@
 #include "gameloop/gameloop.h"
 #include "launcher/window/ammo_dialog.h"
 #include "launcher/window/email_dialog.h"
+#include "launcher/window/join_dialog.h"
 #include "launcher/window/enemies_dialog.h"
 #include "launcher/window/launcher_form.h"
 #include "launcher/window/map_info_dialog.h"
@@ -14,6 +15,7 @@
 #include "launcher/window/run_modal.h"
 #include "launcher/window/salvage_dialog.h"
 #include "launcher/window/start_units_dialog.h"
+#include "launcher/window/wait_dialog.h"
 #include "platform/qt/qt_texts.h"
 #include "render/render.h"
 #include "unitdesigner/build_units.h"
@@ -34,8 +36,7 @@ Window* made(Window* window) {
 void createLauncherWindows() {
     LauncherWindows& windows = launcherWindows;
     // The launcher first: its creation reads the settings, the archives
-    // and the texts the other windows' captions come from. The join and
-    // wait dialogs come with network play.
+    // and the texts the other windows' captions come from.
     windows.Form1 = new TForm1();
     soundHooks.showMusicTitle = [](const char* path) { launcherWindows.Form1->Label6->setText(latin1(path)); };
     windows.Form1->FormCreate();
@@ -53,6 +54,8 @@ void createLauncherWindows() {
     windows.helper = made(new THelper());
     windows.salvageDlg = made(new TsalvageDlg(owner));
     windows.munitionswahl = made(new Tmunitionswahl(owner));
+    windows.einsteigenDlg = made(new TeinsteigenDlg(owner));
+    windows.waitForNetWorks = made(new TwaitForNetWorks(owner));
     gameLoopUpCalls.TsalvageDlg = [] { runModal(*launcherWindows.salvageDlg); };
     windows.Form1->show();
 }
@@ -74,4 +77,6 @@ void relabelWindows() {
     relabel(w.helper);
     relabel(w.salvageDlg);
     relabel(w.munitionswahl);
+    relabel(w.einsteigenDlg);
+    relabel(w.waitForNetWorks);
 }

@@ -19,6 +19,8 @@ class TOKBottomDlg1;
 class THelper;
 class TsalvageDlg;
 class Tmunitionswahl;
+class TeinsteigenDlg;
+class TwaitForNetWorks;
 
 struct LauncherWindows {
     TForm1* Form1 = nullptr;
@@ -35,6 +37,8 @@ struct LauncherWindows {
     THelper* helper = nullptr;
     TsalvageDlg* salvageDlg = nullptr;
     Tmunitionswahl* munitionswahl = nullptr;
+    TeinsteigenDlg* einsteigenDlg = nullptr;
+    TwaitForNetWorks* waitForNetWorks = nullptr;
 };
 extern LauncherWindows launcherWindows;
 

@@ -18,10 +18,12 @@
 #include "datafiles/datafiles.h"
 #include "datafiles/datafiles_state.h"
 #include "launcher/window/enemies_dialog.h"
+#include "launcher/window/join_dialog.h"
 #include "launcher/window/launcher_windows.h"
 #include "launcher/window/radio_group.h"
 #include "launcher/window/run_modal.h"
 #include "launcher/window/start_units_dialog.h"
+#include "launcher/window/wait_dialog.h"
 #include "net/net.h"
 #include "net/net_state.h"
 #include "platform/messagebox.h"
@@ -371,7 +373,7 @@ void TnewGameDlg::Edit1KeyPress(int key) {
     const std::string typed = latin1Bytes(Edit1->text());
     addLobbyLine(typed);
     std::vector<uint8_t> chat = {kLobbyChat};
-    appendText(chat, std::string(netState.ownAddress) + ": " + typed);
+    appendText(chat, (std::string(netState.ownAddress) + ": " + typed).substr(0, kTextMax));
     sendToEveryJoiner(chat);
     Edit1->clear();
 }
@@ -379,6 +381,8 @@ void TnewGameDlg::Edit1KeyPress(int key) {
 void addLobbyLine(const std::string& line) {
     const LauncherWindows& windows = launcherWindows;
     for (QListWidget* chat : {windows.newGameDlg ? windows.newGameDlg->ListBox2 : nullptr,
+                              windows.waitForNetWorks ? windows.waitForNetWorks->ListBox2 : nullptr,
+                              windows.einsteigenDlg ? windows.einsteigenDlg->ListBox1 : nullptr,
                               windows.chooseStartup ? windows.chooseStartup->ListBox3 : nullptr}) {
         if (!chat) continue;
         chat->addItem(latin1(line));

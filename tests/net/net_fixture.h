@@ -92,7 +92,7 @@ protected:
         netSockets.peerName = [](int32_t connection) { return fakeSockets.names[connection]; };
         netSockets.close = [](int32_t connection) { fakeSockets.closed.push_back(connection); };
         netSockets.becomeHost = [] { ++fakeSockets.becameHost; };
-        netSockets.reconnect = [](const char* host) { fakeSockets.reconnectedTo = host; };
+        netSockets.connectToHost = [](const char* host) { fakeSockets.reconnectedTo = host; };
         netSockets.closeServer = [] { ++fakeSockets.serverClosed; };
         setSleepSource([](uint32_t ms) { fakeSockets.sleeps.push_back(ms); });
         resetNetConnections();
