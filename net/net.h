@@ -104,6 +104,13 @@ void netConnectionLost(int32_t connection);
 // network game starts clean.
 void resetNetConnections();
 
+// A lobby message (ids below 30) from a connection against its layout and
+// the lobby's state: texts ended within 200 bytes, the seats of the sender,
+// unit lists of at most 99 entries after the game start, the game file's
+// chunks after its announcement and within its total. False, with the
+// reason, when it must be refused. Nothing is changed.
+bool checkLobbyMessage(std::span<const uint8_t> payload, int32_t connection, std::string* why);
+
 // ---- In play ----
 
 // The message ids of play.

@@ -31,6 +31,12 @@ struct NetState {
     int32_t smtpPort = 25;
     char smtpStatus[32] = {};   // the mail dialogue's state
     uint8_t mailSending = 0;    // from a mail's start until QUIT went out or it failed
+    uint8_t gameStartSent = 0;  // the host sent the game start (14): unit lists may come
+    uint8_t gameStartCame = 0;  // a joiner's game start arrived: the game file may come
+    // A joiner's game file while it arrives: the announced total, the bytes
+    // so far; a total of -1 until the announcement came.
+    int32_t gameFileTotal = -1;
+    std::vector<uint8_t> gameFileBlock;
 };
 inline NetState netState;
 

@@ -82,6 +82,11 @@ void dispatch(int32_t connection, const std::vector<uint8_t>& payload) {
         case LobbyInPlay::refuse: refuse(connection, id, "Vorbereitung schon vorbei"); return;
         case LobbyInPlay::handle: break;
         }
+        std::string why;
+        if (!checkLobbyMessage(payload, connection, &why)) {
+            refuse(connection, id, why);
+            return;
+        }
         if (netRole.isServer) {
             if (netLobbyCalls.preGameMessage) netLobbyCalls.preGameMessage(payload, connection);
         } else if (netLobbyCalls.preGameMessage2) {

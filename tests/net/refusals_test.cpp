@@ -182,14 +182,14 @@ TEST_F(Refusals, FramesArrivingInsideAHandlerWaitTheirTurn) {
     static std::vector<int32_t> order;
     order.clear();
     netLobbyCalls.preGameMessage = [](std::span<const uint8_t> payload, int32_t connection) {
-        order.push_back(payload[1]);
-        if (payload[1] == 1) {
-            receiveFrom(connection, Bytes{3, 3});
+        order.push_back(payload[1] - '0');
+        if (payload[1] == '1') {
+            receiveFrom(connection, Bytes{1, '3', 0});
             order.push_back(-1);
         }
     };
-    Bytes stream = encodeFrame(Bytes{3, 1});
-    append(stream, encodeFrame(Bytes{3, 2}));
+    Bytes stream = encodeFrame(Bytes{1, '1', 0});
+    append(stream, encodeFrame(Bytes{1, '2', 0}));
     netBytesRead(1, stream);
     EXPECT_EQ(order, (std::vector<int32_t>{1, -1, 2, 3}));
 }
@@ -285,6 +285,69 @@ TEST_F(HandOver, ANewHostGoesAheadOnceEverySeatReported) {
     ASSERT_EQ(sentWithId(2, 35).size(), 1u);
     const Bytes goAhead = sentWithId(2, 35)[0];
     EXPECT_EQ(goAhead.size(), 45u + 8 * 4 + 8 * getInt32BE(&goAhead[1]));
+}
+
+}  // namespace
+
+namespace {
+
+// Lobby messages are checked as strictly: a refused one closes the
+// connection and counts as that machine leaving the lobby.
+TEST_F(Refusals, BadLobbyMessagesAreDropped) {
+    static std::vector<int32_t> lost;
+    Bytes hundredEntries{15, 1, 100};
+    for (int32_t i = 0; i < 100; ++i) append(hundredEntries, Bytes{0, 0, 0, 1, 'W', 0});
+    Bytes editedOfSeat0(1 + kUnitRecordSize, 0);
+    editedOfSeat0[0] = 18;
+    const std::vector<Refusal> cases = {
+        {"four names", true, Bytes{2, 4, 'a', 0, 'b', 0, 'c', 0, 'd', 0}},
+        {"a name without its end", true, Bytes{2, 1, 'a'}},
+        {"a unit list before the game start", true, Bytes{15, 1, 0}},
+        {"a unit list of another's seat", true, Bytes{15, 2, 0}},
+        {"a hundred entries", true, hundredEntries},
+        {"chosen ids cut short", true, Bytes{19, 1, 0}},
+        {"an edited unit of another's seat", true, editedOfSeat0},
+        {"a game start sent to the host", true, Bytes{14, 0, 0, 0, 0, 0, 0}},
+        {"a chunk before the announcement", false, Bytes{16, 1, 2, 3}},
+        {"an announcement before the game start", false, bytesOf({{17, 0, 0, 0, 0}, be(100)})},
+        {"an announcement too large", false, bytesOf({{17, 0, 0, 0, 0}, be(int32_t(kPackedLengthLimit) + 1)})},
+        {"a goal choice of 2", false, Bytes{9, 2}},
+        {"map data without the flags", false, Bytes{4, 'a', 0, 'b', 0, 'c', 0, 1, 1}},
+        {"a ready sent to a joiner", false, Bytes{11}},
+    };
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        netState.inGame = 0;
+        lost.clear();
+        netLobbyCalls.lostInLobby = [](int32_t connection) { lost.push_back(connection); };
+        netLobbyCalls.preGameMessage = [](std::span<const uint8_t>, int32_t) { ADD_FAILURE() << "handled"; };
+        netLobbyCalls.preGameMessage2 = [](std::span<const uint8_t>) { ADD_FAILURE() << "handled"; };
+        if (c.onHost) beHost();
+        else beJoiner();
+        const bool afterStart = std::string(c.what) != "a unit list before the game start";
+        netState.gameStartSent = afterStart;
+        netState.gameStartCame = std::string(c.what) != "an announcement before the game start";
+        const int32_t from = c.onHost ? 1 : kHostConnection;
+        receiveFrom(from, c.payload);
+        EXPECT_EQ(fakeSockets.closed, std::vector<int32_t>{from});
+        EXPECT_EQ(lost, std::vector<int32_t>{from});
+        EXPECT_NE(log().find(" abgelehnt: "), std::string::npos);
+    }
+
+    // The game file within its announced total is taken.
+    TearDown();
+    SetUp();
+    beJoiner();
+    netState.inGame = 0;
+    static int32_t handled = 0;
+    handled = 0;
+    netLobbyCalls.preGameMessage2 = [](std::span<const uint8_t>) { ++handled; };
+    netState.gameFileTotal = 3;
+    receiveFrom(kHostConnection, Bytes{16, 1, 2, 3});
+    EXPECT_TRUE(fakeSockets.closed.empty());
+    EXPECT_EQ(handled, 1);
 }
 
 }  // namespace
