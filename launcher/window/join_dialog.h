@@ -39,6 +39,7 @@ public:
     // Lobby message 2 or 3 with the ticked rows' names, each cut so that the
     // host's line of it ("name of this machine: name") fits a player's name.
     std::vector<uint8_t> claimedNames(uint8_t id) const;
+    bool anyNameTicked() const;
     void OKBtnClick();
     void CancelBtnClick();
     void Edit6KeyPress(int key);
@@ -59,7 +60,4 @@ public:
     RadioGroup* RadioGroup5 = nullptr;
     QListWidget *ListBox1 = nullptr, *ListBox2 = nullptr;
     QLabel* Panel1 = nullptr;
-
-private:
-    bool anyNameTicked() const;
 };

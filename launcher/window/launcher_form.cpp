@@ -146,6 +146,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     ServerSocket->setObjectName(QStringLiteral("ServerSocket"));
     ClientSocket = new QTcpSocket(this);
     ClientSocket->setObjectName(QStringLiteral("ClientSocket"));
+    installNetwork();
 }
 
 void TForm1::FormCreate() {

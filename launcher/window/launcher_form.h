@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 class QCheckBox;
@@ -55,6 +56,26 @@ public:
     bool setupMap();
     // Sends the composed game file to every joiner.
     void sendMap();
+    // The lobby: what the host does with a joiner's message, and a joiner
+    // with the host's.
+    void preGameMessage(std::span<const uint8_t> payload, int32_t connection);
+    void preGameMessage2(std::span<const uint8_t> payload);
+    // Joiner: which of its claimed names holds seat `player`.
+    void checkPlayer(int32_t player, const std::string& seatText);
+    // Joiner: the player's edited units, chosen-entry ids and unit list to
+    // the host.
+    void sendList(int32_t player);
+    // Joiner: one chunk of the game file; the file opens when complete.
+    void readMap(std::span<const uint8_t> chunk);
+    // A connection gone while the setup dialogs are open.
+    void lostInLobby(int32_t connection);
+
+    // The sockets of network play: their events come here.
+    void installNetwork();
+    void ServerSocketAccept(int32_t connection, const std::string& localName);
+    void ServerSocketClientConnect(int32_t connection);
+    void ClientSocketConnect();
+    void ClientSocketError(const std::string& reason);
     // Mails a turn file; the mail client then sends the rest of the queue
     // and closes the launcher.
     void sendeEineEMail(const char* recipient, const char* path);
@@ -94,6 +115,10 @@ private:
     void mailAndClose();
     void openServer();
     void leaveHostRole();
+    // The host's wait for the joiners' unit lists, when one is still to come.
+    void waitForUnitLists();
+    // A joiner's end of its connection to the host.
+    void leaveJoin();
     // The music title at random from the scanned folder, shown in Label6
     // when it plays.
     void playRandomTitle();

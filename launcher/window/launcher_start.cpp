@@ -32,8 +32,12 @@
 #include "launcher/window/radio_group.h"
 #include "launcher/window/run_modal.h"
 #include "launcher/window/start_units_dialog.h"
+#include "launcher/window/join_dialog.h"
+#include "launcher/window/wait_dialog.h"
+#include "platform/clock.h"
 #include "net/net.h"
 #include "net/net_state.h"
+#include "net/qt/qt_sockets.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/messagebox.h"
@@ -49,9 +53,10 @@
 
 namespace {
 
-constexpr uint16_t kGamePort = 60422;
 constexpr uint8_t kLobbyGameStart = 14;
 constexpr int32_t kStartSyncCount = 10;
+// A joiner lets the host start its game run first.
+constexpr uint32_t kJoinPause = 500;
 constexpr int32_t kEmailPrefixLength = 8;
 // Resolutions of ListBox2; the first item reads 200 rows and gives 240.
 constexpr int32_t kResolutions[7][2] = {{320, 240},  {640, 480},   {800, 600},  {1024, 768},
@@ -102,8 +107,7 @@ void TForm1::setStartControlsEnabled(bool enabled) {
 }
 
 void TForm1::openServer() {
-    if (ServerSocket->isListening()) return;
-    if (!ServerSocket->listen(QHostAddress::Any, kGamePort)) {
+    if (!listenForJoiners()) {
         // A local game needs no server: the port taken is only logged.
         const int32_t code = ServerSocket->serverError() == QAbstractSocket::AddressInUseError ? 10048 : 0;
         logFormat("Server: %s\n", socketErrorText(code));
@@ -112,7 +116,8 @@ void TForm1::openServer() {
 
 void TForm1::leaveHostRole() {
     netRole.isServer = 0;
-    ServerSocket->close();
+    netState.gameStartSent = 0;
+    if (netSockets.closeServer) netSockets.closeServer();
 }
 
 void TForm1::Button1Click() {
@@ -199,6 +204,7 @@ void TForm1::newGame() {
             start.push_back(0);
         }
         sendToEveryJoiner(start);
+        netState.gameStartSent = 1;
     } else {
         leaveHostRole();
     }
@@ -233,6 +239,7 @@ void TForm1::newGame() {
         copyText(netState.ownAddress, sizeof netState.ownAddress, gameSetupNames.playerNames[0]);
     }
     for (int32_t p = 0; p < kMaxPlayers; ++p) netState.syncCounters[p] += seatState.localPlayers[p] ? 1 : 0;
+    waitForUnitLists();
     const bool composed = setupMap();
     for (auto& names : launcherState.chosenUnitNames) names.clear();
     if (!composed) {
@@ -302,11 +309,69 @@ void TForm1::mailAndClose() {
     close();
 }
 
+void TForm1::waitForUnitLists() {
+    const TnewGameDlg& dialog = *launcherWindows.newGameDlg;
+    bool waiting = false;
+    for (int32_t n = 1; n <= 4; ++n)
+        waiting = waiting || (dialog.seatKind(n) == kSeatNetwork && netState.syncCounters[n - 1] == kStartSyncCount);
+    if (!waiting) return;
+    TwaitForNetWorks& wait = *launcherWindows.waitForNetWorks;
+    wait.ListBox1->clear();
+    for (int32_t i = 0; i < dialog.ListBox1->count(); ++i) {
+        QString line = dialog.ListBox1->item(i)->text();
+        if (!line.isEmpty()) line[0] = QLatin1Char('O');
+        wait.ListBox1->addItem(line);
+    }
+    runModal(wait);
+}
+
+void TForm1::leaveJoin() {
+    netRole.isClient = 0;
+    const int32_t host = netSockets.hostConnection ? netSockets.hostConnection() : -1;
+    if (host >= 0 && netSockets.close) netSockets.close(host);
+}
+
 void TForm1::Button5Click() {
     takeDisplaySettings();
-    // The join dialog takes no host yet: it closes as cancelled.
-    netRole.isClient = 0;
-    ClientSocket->abort();
+    resetNetConnections();
+    netState.gameStartCame = 0;
+    netState.inGame = 0;
+    TeinsteigenDlg& join = *launcherWindows.einsteigenDlg;
+    if (runModal(join) != 1) {
+        leaveJoin();
+        return;
+    }
+    for (int32_t p = 0; p < kMaxPlayers; ++p) {
+        PlayerSetup& setup = gameFileState.playerSetup[p];
+        auto limit = [&](int32_t row) {
+            const int32_t value = wholeInteger(join.cell(row, p + 1), kUnlimited);
+            return value < 0 ? kUnlimited : value;
+        };
+        setup.maxBattleValue = limit(1);
+        setup.maxUnits = limit(2);
+        setup.maxTonnage = limit(3);
+    }
+    releaseUnits();
+    for (int32_t p = 0; p < kMaxPlayers; ++p) {
+        if (!seatState.localPlayers[p]) continue;
+        const PlayerSetup& setup = gameFileState.playerSetup[p];
+        if (setup.maxBattleValue > 0 && setup.maxUnits > 0 && setup.maxTonnage > 0 &&
+            !chooseUnits(p, wholeInteger(join.cell(4, p + 1), 3)))
+            return;
+        sendList(p);
+    }
+    if (runModal(*launcherWindows.waitForNetWorks) != 1) {
+        leaveJoin();
+        return;
+    }
+    seatState.netzMode = 0;
+    sleepMilliseconds(kJoinPause);
+    runGame();
+    if (std::none_of(std::begin(goalState.winnerFlags), std::end(goalState.winnerFlags),
+                     [](uint8_t won) { return won != 0; }))
+        sendLeaving();
+    leaveJoin();
+    close();
 }
 
 // ---- The small buttons ----
@@ -392,7 +457,3 @@ void TForm1::Button10Click() {
     showMessageBox(kProgramTitle, "Fertig");
 }
 
-void TForm1::sendMap() {
-    // The host's server socket takes no joiners yet: nobody waits for the
-    // game file.
-}

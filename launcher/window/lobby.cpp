@@ -1,0 +1,377 @@
+// The lobby of network play: the host and its joiners agree on seats,
+// limits and goals, chat, exchange the chosen units with their design
+// checksums, and the host sends the composed game file. Every message here
+// has been checked against its layout by the network code.
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <algorithm>
+#include <cstring>
+
+#include "datafiles/datafiles.h"
+#include "datafiles/datafiles_state.h"
+#include "launcher/launcher.h"
+#include "launcher/launcher_state.h"
+#include "launcher/window/join_dialog.h"
+#include "launcher/window/launcher_form.h"
+#include "launcher/window/launcher_windows.h"
+#include "launcher/window/new_game_dialog.h"
+#include "launcher/window/radio_group.h"
+#include "launcher/window/wait_dialog.h"
+#include "net/net.h"
+#include "net/net_state.h"
+#include "platform/bytes.h"
+#include "platform/messagebox.h"
+#include "platform/qt/qt_texts.h"
+#include "rules/rules.h"
+#include "rules/rules_state.h"
+#include "unitdesigner/construction.h"
+
+namespace {
+
+constexpr uint8_t kLobbyChat = 1;
+constexpr uint8_t kLobbyHostCancelled = 5;
+constexpr uint8_t kLobbyJoinerLeaves = 6;
+constexpr uint8_t kLobbyUnitList = 15;
+constexpr uint8_t kLobbyFileChunk = 16;
+constexpr uint8_t kLobbyFileAnnounced = 17;
+constexpr uint8_t kLobbyEditedUnit = 18;
+constexpr uint8_t kLobbyChosenIds = 19;
+constexpr int32_t kTextMax = 199;
+constexpr int32_t kNoListYet = 10;
+constexpr std::size_t kChunkSize = 4995;
+
+std::string text(int32_t number) { return interfaceTextOf(number); }
+
+// The NUL-ended texts of a payload from `at` on.
+std::vector<std::string> textsOf(std::span<const uint8_t> payload, std::size_t at, int32_t count) {
+    std::vector<std::string> found;
+    for (int32_t i = 0; i < count && at < payload.size(); ++i) {
+        const auto begin = payload.begin() + std::ptrdiff_t(at);
+        const auto end = std::find(begin, payload.end(), uint8_t(0));
+        found.emplace_back(begin, end);
+        at += std::size_t(end - begin) + 1;
+    }
+    found.resize(std::size_t(count));
+    return found;
+}
+
+std::vector<uint8_t> textMessage(uint8_t id, const std::string& line) {
+    std::vector<uint8_t> payload{id};
+    payload.insert(payload.end(), line.begin(), line.end());
+    payload.push_back(0);
+    return payload;
+}
+
+std::string prefixOf(int32_t connection) {
+    return (netSockets.peerName ? netSockets.peerName(connection) : std::string()) + ": ";
+}
+
+// The lines of a list whose text from the third character on begins with
+// `prefix`.
+std::vector<QListWidgetItem*> linesOf(QListWidget& list, const std::string& prefix) {
+    std::vector<QListWidgetItem*> lines;
+    for (int32_t i = 0; i < list.count(); ++i) {
+        const std::string line = latin1Bytes(list.item(i)->text());
+        if (line.size() >= 2 && line.compare(2, prefix.size(), prefix) == 0) lines.push_back(list.item(i));
+    }
+    return lines;
+}
+
+void markLines(QListWidget& list, const std::string& prefix, char mark) {
+    for (QListWidgetItem* line : linesOf(list, prefix)) {
+        std::string shown = latin1Bytes(line->text());
+        shown[0] = mark;
+        line->setText(latin1(shown));
+    }
+}
+
+// The host's wait dialog closes once no network seat still waits for its
+// unit list.
+void closeWaitWhenAllListsCame() {
+    TwaitForNetWorks& wait = *launcherWindows.waitForNetWorks;
+    if (!wait.isVisible()) return;
+    const TnewGameDlg& seats = *launcherWindows.newGameDlg;
+    for (int32_t n = 1; n <= 4; ++n)
+        if (seats.seatKind(n) == kSeatNetwork && netState.syncCounters[n - 1] == kNoListYet) return;
+    wait.done(1);
+}
+
+// A design that differs between the machines, or is missing on one, ends
+// this machine; the others are told it is leaving, so they do not wait.
+[[noreturn]] void designMismatch(const std::string& message) {
+    if (netRole.isServer) sendToEveryJoiner(std::vector<uint8_t>{kLobbyHostCancelled});
+    else sendToHost(std::vector<uint8_t>{kLobbyJoinerLeaves});
+    fatalError(kProgramTitle, message);
+}
+
+void receiveUnitList(std::span<const uint8_t> payload) {
+    const int32_t player = payload[1];
+    const int32_t count = payload[2];
+    netState.syncCounters[player] += 1;
+    if (count > 0) {
+        std::vector<std::string>& names = launcherState.chosenUnitNames[player];
+        names.clear();
+        std::size_t at = 3;
+        for (int32_t i = 0; i < count; ++i) {
+            const int32_t checksum = getInt32BE(&payload[at]);
+            const std::string entry = textsOf(payload, at + 4, 1)[0];
+            at += 4 + entry.size() + 1;
+            std::string design, pilot;
+            int32_t piloting = 0, gunnery = 0;
+            splitUnitListName(entry.c_str(), design, pilot, piloting, gunnery);
+            UnitRecord* unit = newUnitFromDatabase(design.c_str());
+            const bool same = unit && unitChecksum(*unit) == checksum;
+            if (unit) freeUnitRecord(unit);
+            if (!same) designMismatch(text(66) + " " + entry);
+            names.push_back(entry);
+        }
+    }
+    TwaitForNetWorks& wait = *launcherWindows.waitForNetWorks;
+    if (phaseState.GameMode == 1 && wait.isVisible()) {
+        markLines(*wait.ListBox1, gameSetupNames.playerNames[player], 'X');
+        closeWaitWhenAllListsCame();
+    }
+}
+
+// A joiner gone from the host's lobby: its lines and seats.
+void joinerGone(const std::string& prefix) {
+    TnewGameDlg& dialog = *launcherWindows.newGameDlg;
+    for (QListWidgetItem* line : linesOf(*dialog.ListBox1, prefix)) delete line;
+    for (int32_t n = 1; n <= 4; ++n)
+        if (dialog.seatText(n).compare(0, prefix.size(), prefix) == 0) dialog.setSeatKind(n, kSeatAbsent);
+    dialog.ListBox1->clearSelection();
+    for (int32_t n = 1; n <= 4; ++n) dialog.SeatButton[n]->setEnabled(false);
+    // OK follows what is left of the setup.
+    dialog.updatePlayers(false);
+    closeWaitWhenAllListsCame();
+}
+
+}  // namespace
+
+void TForm1::preGameMessage(std::span<const uint8_t> payload, int32_t connection) {
+    TnewGameDlg& dialog = *launcherWindows.newGameDlg;
+    const std::string prefix = prefixOf(connection);
+    switch (payload[0]) {
+    case 1: {
+        const std::string line = (prefix + textsOf(payload, 1, 1)[0]).substr(0, kTextMax);
+        addLobbyLine(line);
+        sendToOtherJoiners(textMessage(kLobbyChat, line), connection);
+        return;
+    }
+    case 3:
+        for (QListWidgetItem* line : linesOf(*dialog.ListBox1, prefix)) delete line;
+        [[fallthrough]];
+    case 2:
+        for (const std::string& name : textsOf(payload, 2, payload[1])) dialog.ListBox1->addItem(latin1("O " + prefix + name));
+        return;
+    case 6: joinerGone(prefix); return;
+    case 11:
+    case 12:
+        markLines(*dialog.ListBox1, prefix, payload[0] == 11 ? 'X' : 'O');
+        dialog.updatePlayers(true);
+        return;
+    case 15: receiveUnitList(payload); return;
+    case 18: {
+        UnitRecord* unit = allocUnitRecord();
+        ByteReader in(payload.subspan(1));
+        readUnitRecord(in, *unit);
+        // Links of the sender's memory mean nothing here.
+        setListNext(*unit, unitState.unitLists[0]);
+        unitState.unitLists[0] = unit;
+        return;
+    }
+    case 19: {
+        int32_t* ids = launcherState.chosenUnitIds[payload[1]];
+        for (int32_t i = 0; i < kMaxChosenUnits; ++i) ids[i] = getInt32BE(&payload[2 + 4 * std::size_t(i)]);
+        return;
+    }
+    default: return;
+    }
+}
+
+void TForm1::preGameMessage2(std::span<const uint8_t> payload) {
+    TeinsteigenDlg& join = *launcherWindows.einsteigenDlg;
+    switch (payload[0]) {
+    case 1: addLobbyLine(textsOf(payload, 1, 1)[0]); return;
+    case 4: {
+        const std::vector<std::string> map = textsOf(payload, 1, 3);
+        join.Label7->setText(latin1(map[0]));
+        join.Label8->setText(latin1(map[1]));
+        join.Label9->setText(latin1(map[2]));
+        const std::size_t flags = payload.size() - 4;
+        for (int32_t p = 0; p < kMaxPlayers; ++p) phaseState.playerOrder[p] = payload[flags + std::size_t(p)];
+        return;
+    }
+    case 5:
+        join.disconnecting(true);
+        showMessageBox(kProgramTitle, text(67));
+        return;
+    case 7: {
+        join.ListBox2->clear();
+        // The host's newest word on the seats replaces what it said before.
+        for (int32_t n = 1; n <= 3; ++n) join.SeatLabel[n]->setText(latin1(text(517)));
+        for (uint8_t& here : seatState.localPlayers) here = 0;
+        const std::vector<std::string> seats = textsOf(payload, 1, 4);
+        for (int32_t p = 0; p < kMaxPlayers; ++p) checkPlayer(p, seats[std::size_t(p)]);
+        return;
+    }
+    case 8: {
+        const std::vector<std::string> cells = textsOf(payload, 1, 20);
+        for (int32_t r = 1; r <= 5; ++r)
+            for (int32_t c = 1; c <= 4; ++c) join.setCell(r, c, cells[std::size_t((r - 1) * 4 + c - 1)]);
+        return;
+    }
+    case 9: join.RadioGroup5->setItemIndex(payload[1]); return;
+    case 10:
+        copyText(netState.ownAddress, sizeof netState.ownAddress, textsOf(payload, 1, 1)[0]);
+        join.setWindowTitle(latin1(std::string(netState.ownAddress) + ": " + text(68)));
+        return;
+    case 14: {
+        const std::vector<std::string> names = textsOf(payload, 3, 4);
+        for (int32_t p = 0; p < kMaxPlayers; ++p) {
+            seatState.computerPlayers[p] = payload[1] >> p & 1;
+            copyText(gameSetupNames.playerNames[p], kPlayerNameSize, names[std::size_t(p)]);
+        }
+        netState.hostSeats = payload[2];
+        netState.gameStartCame = 1;
+        join.done(1);
+        // Seated here: the seats the labels show.
+        for (int32_t p = 0; p < kMaxPlayers; ++p) {
+            const std::string seat = text(3) + " " + std::to_string(p + 1);
+            seatState.localPlayers[p] = 0;
+            for (int32_t n = 1; n <= 3; ++n)
+                if (latin1Bytes(join.SeatLabel[n]->text()) == seat) seatState.localPlayers[p] = 1;
+        }
+        return;
+    }
+    case 17:
+        for (int32_t p = 0; p < kMaxPlayers; ++p) seatState.playerToHitModifier[p] = int8_t(payload[1 + p]);
+        netState.gameFileTotal = getInt32BE(&payload[5]);
+        netState.gameFileBlock.clear();
+        netState.gameFileBlock.reserve(std::size_t(netState.gameFileTotal) + 2);
+        return;
+    case 16: readMap(payload.subspan(1)); return;
+    default: return;
+    }
+}
+
+void TForm1::checkPlayer(int32_t player, const std::string& seatText) {
+    TeinsteigenDlg& join = *launcherWindows.einsteigenDlg;
+    const std::string mine = std::string(netState.ownAddress) + ": ";
+    if (seatText.compare(0, mine.size(), mine) == 0) {
+        const std::string name = seatText.substr(mine.size());
+        for (int32_t n = 1; n <= 3; ++n) {
+            if (latin1Bytes(join.Edit[n]->text()) != name) continue;
+            join.SeatLabel[n]->setText(latin1(text(3) + " " + std::to_string(player + 1)));
+            seatState.localPlayers[player] = 1;
+            break;
+        }
+    }
+    join.ListBox2->addItem(latin1(text(3) + " " + std::to_string(player + 1) + ": " + seatText));
+}
+
+void TForm1::sendList(int32_t player) {
+    std::vector<std::string>& names = launcherState.chosenUnitNames[player];
+    if (!names.empty()) {
+        bool sent = false;
+        for (const UnitRecord* unit = unitState.unitLists[0]; unit; unit = listNext(*unit)) {
+            if (unit->owner != player) continue;
+            ByteWriter out;
+            out.u8(kLobbyEditedUnit);
+            writeUnitRecord(out, *unit);
+            sendToHost(out.bytes());
+            sent = true;
+        }
+        if (sent) {
+            ByteWriter out;
+            out.u8(kLobbyChosenIds);
+            out.u8(uint8_t(player));
+            for (int32_t id : launcherState.chosenUnitIds[player]) out.be32(id);
+            sendToHost(out.bytes());
+        }
+    }
+    ByteWriter out;
+    out.u8(kLobbyUnitList);
+    out.u8(uint8_t(player));
+    out.u8(uint8_t(names.size()));
+    for (const std::string& entry : names) {
+        std::string design, pilot;
+        int32_t piloting = 0, gunnery = 0;
+        splitUnitListName(entry.c_str(), design, pilot, piloting, gunnery);
+        UnitRecord* unit = newUnitFromDatabase(design.c_str());
+        if (!unit) designMismatch(text(5) + design + text(6));
+        out.be32(unitChecksum(*unit));
+        freeUnitRecord(unit);
+        out.write(entry.data(), entry.size());
+        out.u8(0);
+    }
+    sendToHost(out.bytes());
+    names.clear();
+}
+
+void TForm1::sendMap() {
+    const int32_t handle = packedBufferTable.gameFileBuffer;
+    if (handle < 0 || handle >= packedBufferTable.count) return;
+    const PackedBuffer& buffer = packedBufferTable.buffers[handle];
+    const std::vector<uint8_t> block =
+        encodePackedFile(std::span<const uint8_t>(buffer.data, buffer.position), kNetworkGameParams.keyIndex);
+    if (block.empty()) {
+        // The joiners would wait for ever: this machine stops hosting.
+        sendToEveryJoiner(std::vector<uint8_t>{kLobbyHostCancelled});
+        showMessageBox(kProgramTitle, "Error at packing the game for the joiners!");
+        leaveHostRole();
+        return;
+    }
+    ByteWriter announcement;
+    announcement.u8(kLobbyFileAnnounced);
+    for (int32_t modifier : seatState.playerToHitModifier) announcement.u8(uint8_t(int8_t(modifier)));
+    announcement.be32(int32_t(block.size()));
+    sendToEveryJoiner(announcement.bytes());
+    for (std::size_t at = 0; at < block.size(); at += kChunkSize) {
+        std::vector<uint8_t> chunk{kLobbyFileChunk};
+        const std::size_t count = std::min(kChunkSize, block.size() - at);
+        chunk.insert(chunk.end(), block.begin() + std::ptrdiff_t(at), block.begin() + std::ptrdiff_t(at + count));
+        sendToEveryJoiner(chunk);
+    }
+    netState.inGame = 1;
+}
+
+void TForm1::readMap(std::span<const uint8_t> chunk) {
+    NetState& net = netState;
+    net.gameFileBlock.insert(net.gameFileBlock.end(), chunk.begin(), chunk.end());
+    if (net.gameFileBlock.size() != std::size_t(net.gameFileTotal)) return;
+    const PackedFileParams& p = kNetworkGameParams;
+    std::string error;
+    const uint32_t length = uint32_t(net.gameFileTotal);
+    packedBufferTable.gameFileBuffer = openPackedMemory(std::move(net.gameFileBlock), length, p.keyIndex,
+                                                        p.fixedLeadIn, p.marker, p.skipCount, &error);
+    net.gameFileBlock = {};
+    net.gameFileTotal = -1;
+    TwaitForNetWorks& wait = *launcherWindows.waitForNetWorks;
+    if (packedBufferTable.gameFileBuffer < 0) {
+        logFormat("Spielstand vom Server unlesbar: %s\n", error.c_str());
+        showMessageBox(kProgramTitle, "Error at reading the game from the host!");
+        wait.done(2);
+        return;
+    }
+    net.inGame = 1;
+    wait.done(1);
+    setStartControlsEnabled(false);
+}
+
+void TForm1::lostInLobby(int32_t connection) {
+    if (netRole.isServer) {
+        joinerGone(prefixOf(connection));
+        return;
+    }
+    // The host gone: as if it had cancelled.
+    TeinsteigenDlg& join = *launcherWindows.einsteigenDlg;
+    join.disconnecting(true);
+    showMessageBox(kProgramTitle, text(67));
+    TwaitForNetWorks& wait = *launcherWindows.waitForNetWorks;
+    if (wait.isVisible()) wait.done(2);
+}
