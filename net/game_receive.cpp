@@ -45,6 +45,33 @@ void markDone(UnitRecord& unit) {
     unit.done = 1;
 }
 
+// The mode once the acting player's part of a phase is over. A part that
+// ends while this machine still shows the phase's window ends as well: the
+// window is taken down, or play would wait here for a part already over.
+int32_t partOver(int32_t mode) {
+    switch (mode) {
+    case kModeMovement: return kModeMovementDone;
+    case kModeReaction: return kModeReactionDone;
+    case kModeWeaponDeclaration: return kModeWeaponDone;
+    case kModePhysicalDeclaration: return kModePhysicalDone;
+    case kModeWindowMovement: clearScreenWindows(); return kModeMovementDone;
+    case kModeWindowReaction: clearScreenWindows(); return kModeReactionDone;
+    case kModeWindowWeaponDeclaration: clearScreenWindows(); return kModeWeaponDone;
+    case kModeWindowPhysicalDeclaration: clearScreenWindows(); return kModePhysicalDone;
+    default: return mode;
+    }
+}
+
+// Another machine's unit or part is over: who acts next is asked anew here.
+// A machine whose own part is over waits for the go-ahead in the phase it
+// reported, and the go-ahead's phase change starts from that phase: it
+// keeps it.
+void askWhoActs(int32_t mode) {
+    if (seatState.netzMode == 0) return;
+    phaseState.GameMode = mode;
+    phaseState.gameModeChanged = 1;
+}
+
 void resetScreen() {
     clearInfoSlots();
     frameState.panelOpen = 0;
@@ -59,8 +86,6 @@ void receiveMove(const GameMessage& m) {
     if (!unit) return;
     logFormat("\n\nBEWEGUNG von %d,%d,%d (%s)\n", unit->x, unit->y, unit->facing, unit->typeName);
     logFormat("\n\n%d Schritte, MoveMode=%d\n", m.stepCount, m.moveMode);
-    interfaceState.selectedUnit = unit;
-    interfaceState.moveStepCount = m.stepCount;
     unit->shotCount[0] = int16_t(m.stepCount);
     unit->moveMode = m.moveMode;
     unit->statusMarks[kMarkProne] = m.prone == 1;
@@ -68,7 +93,11 @@ void receiveMove(const GameMessage& m) {
     std::memcpy(unit->shots, m.blocks, sizeof unit->shots);
     unit->statusMarks[kMarkRamming] = m.club == 1;
     unit->target[0] = m.target[0];
+    // A move declared for the replay leaves this machine's own selection and
+    // the path its player may be entering alone.
     if (!optionOn(kOptMovmentActsAtOnce)) return;
+    interfaceState.selectedUnit = unit;
+    interfaceState.moveStepCount = m.stepCount;
     CameraFlight& flight = interfaceState.cameraFlight;
     flight.active = optionOn(kOptComputerMovementsVisible) && unit->shown ? 1 : 0;
     if (flight.active) focusCameraOnUnit(*unit);
@@ -146,20 +175,24 @@ void receiveTorsoTwist(const GameMessage& m) {
     unit->done = 1;
     relight(unit);
     updateUnitCopies(unit);
-    phaseState.GameMode = kModeReactionDone;
-    phaseState.gameModeChanged = 1;
+    askWhoActs(kModeReactionDone);
 }
+
+// Whether this machine watches the sender's player act: else its own player
+// is in the middle of his part, and the screen and selection stay his.
+bool watching(int32_t player) { return phaseState.aktPlr == player; }
 
 void receiveUnitDone(const GameMessage& m) {
     writeLog("Moved\n");
     if (!skipRule(m.player)) {
         if (UnitRecord* unit = findUnitById(m.unitId, inResolution() ? 0 : m.player)) markDone(*unit);
-        deleteAllButtons();
+        if (watching(m.player)) deleteAllButtons();
     }
-    phaseState.GameMode = kModeMovementDone;
+    const int32_t mode = phaseState.GameMode;
+    if (mode == kModeMovement || mode == kModeWindowMovement) askWhoActs(partOver(mode));
+    if (!watching(m.player)) return;
     interfaceState.selectedUnit = nullptr;
     resetScreen();
-    phaseState.gameModeChanged = 1;
     buildGameButtons();
 }
 
@@ -188,8 +221,7 @@ void receiveAttacks(const GameMessage& m) {
     std::memcpy(unit->shots, m.blocks, sizeof unit->shots);
     if (!skipRule(m.player)) unit->done = m.done == 1;
     if (optionOn(kOptPlayerChangeOnAttack)) {
-        phaseState.GameMode += 14;
-        phaseState.gameModeChanged = 1;
+        askWhoActs(partOver(phaseState.GameMode));
         deleteAllButtons();
         buildGameButtons();
         clearHexMarks();
@@ -205,22 +237,15 @@ void receiveAttacks(const GameMessage& m) {
 void receiveRoundEnd(const GameMessage& m) {
     writeLog("RundenEnde\n");
     if (skipRule(m.player)) return;
-    deleteAllButtons();
+    const bool watched = watching(m.player);
+    if (watched) deleteAllButtons();
     for (UnitRecord* head : unitState.unitLists) {
         for (UnitRecord* unit = head; unit; unit = listNext(*unit)) {
             if (unit->owner == m.player) markDone(*unit);
         }
     }
-    resetScreen();
-    PhaseState& phase = phaseState;
-    switch (phase.GameMode) {
-    case kModeMovement: phase.GameMode = kModeMovementDone; break;
-    case kModeReaction: phase.GameMode = kModeReactionDone; break;
-    case kModeWeaponDeclaration: phase.GameMode = kModeWeaponDone; break;
-    case kModePhysicalDeclaration: phase.GameMode = kModePhysicalDone; break;
-    default: break;
-    }
-    phase.gameModeChanged = 1;
+    if (watched) resetScreen();
+    askWhoActs(partOver(phaseState.GameMode));
 }
 
 void receiveChat(const GameMessage& m, int32_t connection) {

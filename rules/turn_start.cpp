@@ -92,6 +92,20 @@ void letComputerAct() {
 
 // In deployment every machine places its own units; when none is left here
 // this machine reports ready. False when the start-up stops there.
+// Nobody at this machine acts any more in the phase: the pending piloting
+// rolls of a fire phase, the lists made alike, and in a network game the
+// report to the others. False while they are not level yet.
+bool partsOverHere() {
+    writeLog("alle Einheiten bewegt/geschossen -> Phasenwechsel\n");
+    if (phaseState.GameMode == kModeWeaponFire || phaseState.GameMode == kModePhysicalFire) checkPendingPilotingRolls();
+    syncUnitLists();
+    if (isNetworkGame() && !peersLevel()) {
+        writeLog("mu\xdf noch aufs Netz warten\n");
+        return false;
+    }
+    return true;
+}
+
 bool nextDeployingPlayer() {
     if (phaseState.GameMode != kModeDeployment) return true;
     phaseState.aktPlr = getNextPlayer(kModeDeployment);
@@ -163,15 +177,7 @@ void startUpPlayer() {
 
     phaseState.aktPlr = getNextPlayer(phaseState.GameMode);
     if (phaseState.aktPlr == -1) {
-        writeLog("alle Einheiten bewegt/geschossen -> Phasenwechsel\n");
-        if (phaseState.GameMode == kModeWeaponFire || phaseState.GameMode == kModePhysicalFire) {
-            checkPendingPilotingRolls();
-        }
-        syncUnitLists();
-        if (isNetworkGame() && !peersLevel()) {
-            writeLog("mu\xdf noch aufs Netz warten\n");
-            return;
-        }
+        if (!partsOverHere()) return;
         writeLog("will Phase wechseln\n");
         gameSrand(static_cast<uint32_t>(seeds.Zuffi));
         phaseState.GameMode = nextPhaseWithPlayer();
@@ -233,6 +239,12 @@ void startUpPlayerClient() {
     phaseState.initiativeRolled = 1;
     phaseState.aktPlr = getNextPlayer(phaseState.GameMode);
     phaseState.initiativeRolled = 0;
+    // Nobody here has anything to do in this phase: this machine's part is
+    // over at once, or it would wait for itself.
+    if (phaseState.aktPlr == -1) {
+        partsOverHere();
+        return;
+    }
     calcVisibility();
     letComputerAct();
     zeigePhaseWechselFenster();

@@ -316,9 +316,11 @@ void TForm1::sendList(int32_t player) {
 void TForm1::sendMap() {
     const int32_t handle = packedBufferTable.gameFileBuffer;
     if (handle < 0 || handle >= packedBufferTable.count) return;
+    // The composed file whole, its lead-in with it; the host reads its own
+    // copy from the payload on.
     const PackedBuffer& buffer = packedBufferTable.buffers[handle];
     const std::vector<uint8_t> block =
-        encodePackedFile(std::span<const uint8_t>(buffer.data, buffer.position), kNetworkGameParams.keyIndex);
+        encodePackedFile(std::span<const uint8_t>(buffer.data, buffer.size), kNetworkGameParams.keyIndex);
     if (block.empty()) {
         // The joiners would wait for ever: this machine stops hosting.
         sendToEveryJoiner(std::vector<uint8_t>{kLobbyHostCancelled});

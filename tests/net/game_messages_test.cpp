@@ -180,7 +180,8 @@ protected:
 };
 
 // A move sent by one machine arrives whole at another: path, mode, flags and
-// target, with the sender's seed in the generator.
+// target, with the sender's seed in the generator, kept for the replay of
+// declared moves.
 TEST_F(Receivers, AMoveArrivesAsItWasSent) {
     UnitRecord* unit = findUnitById(unitIdOf(0), 0);
     unit->shotCount[0] = 2;
@@ -202,11 +203,16 @@ TEST_F(Receivers, AMoveArrivesAsItWasSent) {
     unit->owner = 0;
     netRole = NetRoleState{0, 1};
 
+    // This machine's player is entering a move of his own meanwhile.
+    UnitRecord* own = findUnitById(unitIdOf(1), 1);
+    interfaceState.selectedUnit = own;
+    interfaceState.moveStepCount = 3;
+
     gameSrand(1234);
     fromHost(move);
     ASSERT_FALSE(refused());
-    EXPECT_EQ(interfaceState.selectedUnit, unit);
-    EXPECT_EQ(interfaceState.moveStepCount, 2);
+    EXPECT_EQ(interfaceState.selectedUnit, own) << "a move for the replay leaves the selection alone";
+    EXPECT_EQ(interfaceState.moveStepCount, 3);
     EXPECT_EQ(unit->shotCount[0], 2);
     EXPECT_EQ(unit->moveMode, kMoveRun);
     EXPECT_EQ(unit->booster, 3);
@@ -230,6 +236,9 @@ TEST_F(Receivers, TheEndOfAPartMapsTheModeOrWaitsForTheWindow) {
                           Case{kModeReaction, false, kModeReactionDone, true},
                           Case{kModeWeaponDeclaration, false, kModeWeaponDone, true},
                           Case{kModePhysicalDeclaration, false, kModePhysicalDone, true},
+                          // Ended while the phase's window is still shown here.
+                          Case{kModeWindowReaction, false, kModeReactionDone, true},
+                          Case{kModeWindowWeaponDeclaration, false, kModeWeaponDone, true},
                           Case{kModeWindowWeaponFire, false, kModeWindowWeaponFire, false},
                           Case{kModeWindowWeaponFire, true, kModeWindowWeaponFire, true}}) {
         SCOPED_TRACE(c.mode);
@@ -246,6 +255,31 @@ TEST_F(Receivers, TheEndOfAPartMapsTheModeOrWaitsForTheWindow) {
             EXPECT_EQ(findUnitById(unitIdOf(0), list)->done, c.unitsDone) << "list " << list;
             EXPECT_EQ(findUnitById(unitIdOf(1), list)->done, 0);
         }
+    }
+}
+
+// Another machine's unit or part over while this machine's own player acts,
+// or while it waits for the go-ahead: the own selection stays, and a waiting
+// machine keeps the phase the go-ahead's change starts from.
+TEST_F(Receivers, TheOthersEndsLeaveTheOwnPartAndTheReportedPhaseAlone) {
+    UnitRecord* own = findUnitById(unitIdOf(1), 1);
+    phaseState.GameMode = kModeMovement;
+    phaseState.aktPlr = 1;
+    interfaceState.selectedUnit = own;
+    fromHost(bytesOf({{37, 0}, be(9), be(101)}));
+    ASSERT_FALSE(refused());
+    EXPECT_EQ(interfaceState.selectedUnit, own);
+    EXPECT_EQ(findUnitById(101, 0)->done, 1);
+    EXPECT_EQ(phaseState.GameMode, kModeMovementDone) << "who acts is asked anew";
+
+    seatState.netzMode = 0;
+    for (int32_t id : {37, 40}) {
+        SCOPED_TRACE(id);
+        resetNetConnections();
+        phaseState.GameMode = kModeMovement;
+        fromHost(id == 37 ? bytesOf({{37, 0}, be(9), be(101)}) : bytesOf({{40, 0}, be(9)}));
+        ASSERT_FALSE(refused());
+        EXPECT_EQ(phaseState.GameMode, kModeMovement);
     }
 }
 
@@ -297,7 +331,6 @@ TEST_F(Receivers, TheGoAheadReplaysEveryPhaseEndThenTakesTheState) {
     EXPECT_LT(first, second);
     EXPECT_NE(text.find("empfange Befehl 35, Zuffi 555    netzMode = 1    gameModeMode = 3    aktPlr = 1\n"),
               std::string::npos);
-    EXPECT_EQ(seatState.netzMode, 1);
     EXPECT_EQ(phaseState.phaseSeedCount, 0);
     EXPECT_EQ(findUnitById(201, 0)->unitSeed, 77);
     EXPECT_EQ(findUnitById(201, 3)->unitSeed, 77);
@@ -311,7 +344,7 @@ TEST_F(Receivers, TheGoAheadReplaysEveryPhaseEndThenTakesTheState) {
     fromHost(bytesOf({{35}, be(0), be(556), be(kModeMovement), be(0), be(999999), be(0), be(1), be(2), be(3), be(0),
                       be(0)}));
     EXPECT_FALSE(refused());
-    EXPECT_EQ(seatState.netzMode, 1);
+    EXPECT_NE(log().find("empfange Befehl 35, Zuffi 556 "), std::string::npos);
 }
 
 TEST_F(Receivers, PositionsAmmunitionAndMinesChangeOnlyWhatTheyName) {

@@ -526,3 +526,22 @@ TEST_F(WholeTurnTest, SameSeedsGiveTheSameGame) {
 }
 
 }  // namespace
+
+// A joiner whose go-ahead names a phase in which nobody at this machine has
+// anything to do reports its part over at once instead of waiting for itself.
+TEST_F(TurnStartTest, AJoinerWithNothingToDoReportsItsPartOverAtOnce) {
+    setOrder({0, 1});
+    addUnit(1000, 0);
+    addUnit(1001, 1);
+    setAllAktiveUnitsOn(kModeMovement);
+    for (int32_t list = 0; list < kMaxPlayers; ++list)
+        for (UnitRecord* unit = unitState.unitLists[list]; unit; unit = listNext(*unit)) unit->done = 1;
+    phaseState.GameMode = kModeWeaponDeclaration;
+    phaseState.aktPlr = 0;
+    netRole.isClient = 1;
+    startUpPlayerClient();
+    netRole.isClient = 0;
+    EXPECT_EQ(phaseState.aktPlr, -1);
+    EXPECT_EQ(countCalls("syncPlayers(34,35,1)"), 1);
+    EXPECT_EQ(phaseState.GameMode, kModeWeaponDeclaration) << "no phase window for nobody";
+}
