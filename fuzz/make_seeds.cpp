@@ -11,6 +11,7 @@
 #include "datafiles/datafiles.h"
 #include "datafiles/datafiles_state.h"
 #include "launcher/launcher.h"
+#include "net/net.h"
 #include "platform/files.h"
 #include "rules/buildings.h"
 #include "rules/intrusive_list.h"
@@ -357,6 +358,31 @@ int main(int argc, char** argv) {
     // A mail server's dialogue, read in pieces of two bytes.
     const std::string dialogue = "\x01" "220 mail ESMTP\r\n250-mail\r\n250 HELP\r\n354 go on\r\n550 no\r\n";
     ok &= put(root / "smtp_reply", "dialogue", std::vector<uint8_t>(dialogue.begin(), dialogue.end()));
+
+    // A peer's frames in a network game: the joiner's chat, move end and
+    // report to the host; the host's go-ahead to a joiner.
+    {
+        auto frame = [](std::vector<uint8_t> payload) { return encodeFrame(payload); };
+        auto be = [](std::vector<uint8_t>& to, int32_t value) {
+            uint8_t bytes[4];
+            putBE32(bytes, value);
+            to.insert(to.end(), bytes, bytes + 4);
+        };
+        std::vector<uint8_t> toHost{0x10};
+        for (const std::vector<uint8_t>& payload :
+             {std::vector<uint8_t>{41, 'h', 'i', 0}, std::vector<uint8_t>{37, 1, 0, 0, 0, 9, 0, 0, 0, 201},
+              std::vector<uint8_t>{40, 1, 0, 0, 0, 9}, std::vector<uint8_t>{34, 2, 1, 0, 0, 0, 1}}) {
+            const std::vector<uint8_t> bytes = frame(payload);
+            toHost.insert(toHost.end(), bytes.begin(), bytes.end());
+        }
+        ok &= put(root / "net_message", "to_host", toHost);
+        std::vector<uint8_t> goAhead{35};
+        for (int32_t value : {1, 1, 11, 77, 3, 0, 101, 5, 201, 6, 999999, 0, 1, -1, -1, 8, 9}) be(goAhead, value);
+        std::vector<uint8_t> toJoiner{0x07};
+        const std::vector<uint8_t> bytes = frame(goAhead);
+        toJoiner.insert(toJoiner.end(), bytes.begin(), bytes.end());
+        ok &= put(root / "net_message", "to_joiner", toJoiner);
+    }
 
     // Settings.Dat as the launcher writes it.
     SettingsFile settings;

@@ -112,6 +112,11 @@ bool decodeGoAhead(ByteReader& in, std::size_t length, GameMessage& m, std::stri
     m.endOfTurnSeed = in.be32();
     const std::size_t expected = 45 + 8 * m.phaseSeeds.size() + 8 * m.unitValues.size();
     if (!in.ok() || length != expected) return fail(why, "Laenge passt nicht");
+    // The state it hands over indexes this machine's tables.
+    auto player = [](int32_t p) { return p >= -1 && p < kMaxPlayers; };
+    if (!player(m.aktPlr) || !std::all_of(std::begin(m.playerOrder), std::end(m.playerOrder), player))
+        return fail(why, "kein solcher Spieler");
+    if (m.mode < 0 || m.mode >= kModeMessageWindowOffset) return fail(why, "keine solche Phase");
     return true;
 }
 

@@ -82,6 +82,10 @@ TEST_F(Refusals, BadMessagesAreDroppedWithTheirLogLine) {
         {"go-ahead of 17 pairs", false, goAheadTooLong},
         {"go-ahead one byte long", false, goAheadLengthOff},
         {"go-ahead without terminator", false, bytesOf({{35}, be(0), be(3), be(1), be(0), be(201), be(0)})},
+        {"go-ahead naming player 4", false, bytesOf({{35}, be(0), be(3), be(1), be(4), be(999999), be(0), be(1),
+                                                    be(2), be(3), be(0), be(0)})},
+        {"go-ahead into mode 200", false, bytesOf({{35}, be(0), be(3), be(200), be(0), be(999999), be(0), be(1),
+                                                  be(2), be(3), be(0), be(0)})},
     };
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.what);

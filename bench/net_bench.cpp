@@ -1,0 +1,186 @@
+// Times the network code on a small game. The codec: a move, an attack
+// declaration and a go-ahead encoded from the game's state, collected from
+// 1000-byte reads, decoded and checked, against writing and reading unit
+// records of as many bytes. The relay: a joiner's move through the host to
+// two other joiners over loopback sockets, decoded, checked, applied and
+// passed on, against a host that forwards the same frames unread.
+
+#include <QCoreApplication>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <memory>
+#include <vector>
+
+#include "bench/ratio_report.h"
+#include "net/qt/qt_sockets.h"
+#include "platform/bytes.h"
+#include "tests/net/small_net_game.h"
+
+namespace {
+
+constexpr std::size_t kReadSize = 1000;
+constexpr quint16 kForwardPort = 60423;
+
+// The bytes a joiner of the small game sends: its move, its attack
+// declaration, and the host's go-ahead.
+std::vector<uint8_t> gameStream() {
+    makeSmallNetGame(true, "localhost");
+    std::vector<uint8_t> stream;
+    static std::vector<uint8_t>* into = nullptr;
+    into = &stream;
+    netSockets = NetSocketCalls{};
+    netSockets.joiners = [] { return std::vector<int32_t>{1}; };
+    netSockets.write = [](int32_t, const uint8_t* bytes, int32_t length) {
+        into->insert(into->end(), bytes, bytes + length);
+        return length;
+    };
+    UnitRecord* unit = findUnitById(201, 1);
+    unit->shotCount[0] = 3;
+    for (int32_t i = 0; i < 3; ++i) unit->shots[0][i] = DeclaredShot{0, 0, 3 + i, 3, 0, 0, 0, 0, 17, 0};
+    unit->target[0] = 101;
+    interfaceState.selectedUnit = interfaceState.actingUnit = unit;
+    phaseState.aktPlr = 1;
+    sendUnitMove(0);
+    sendWeaponData();
+    sendServerOk(35);
+    endSmallNetGame();
+    return stream;
+}
+
+void BM_CodecStream(benchmark::State& state) {
+    const std::vector<uint8_t> stream = gameStream();
+    // Checked as the host checks what the joiner "localhost" sends.
+    makeSmallNetGame(true, "localhost");
+    netSockets.peerName = [](int32_t) { return std::string("localhost"); };
+    std::size_t frames = 0;
+    for (auto _ : state) {
+        FrameAssembler assembler;
+        for (std::size_t at = 0; at < stream.size(); at += kReadSize) {
+            const std::size_t count = std::min(kReadSize, stream.size() - at);
+            assembler.feed(std::span(stream).subspan(at, count), [&](std::vector<uint8_t> payload) {
+                std::string why;
+                benchmark::DoNotOptimize(checkGameMessage(payload, 1, &why));
+                ++frames;
+            });
+        }
+    }
+    endSmallNetGame();
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(stream.size()));
+    state.counters["frames"] = double(frames) / double(state.iterations());
+}
+
+// Unit records written and read back, as many bytes as the stream holds.
+void BM_RecordBytes(benchmark::State& state) {
+    const std::size_t bytes = gameStream().size();
+    const std::size_t records = std::max<std::size_t>(1, bytes / kUnitRecordSize);
+    UnitRecord unit{};
+    unit.unitId = 101;
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < records; ++i) {
+            ByteWriter out;
+            writeUnitRecord(out, unit);
+            ByteReader in(out.bytes());
+            UnitRecord back{};
+            benchmark::DoNotOptimize(readUnitRecord(in, back));
+        }
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(records * kUnitRecordSize));
+}
+
+// Three joiners on loopback, the first sending, the other two counting
+// what arrives.
+struct Joiners {
+    std::unique_ptr<QTcpSocket> socket[3];
+    std::size_t received[3] = {};
+
+    bool connect(quint16 port) {
+        for (int i = 0; i < 3; ++i) {
+            socket[i] = std::make_unique<QTcpSocket>();
+            socket[i]->connectToHost(QStringLiteral("127.0.0.1"), port);
+            if (!socket[i]->waitForConnected(5000)) return false;
+            QObject::connect(socket[i].get(), &QTcpSocket::readyRead, [this, i] { received[i] += socket[i]->readAll().size(); });
+        }
+        return true;
+    }
+    // Sends the frame from the first and waits until both others have it.
+    void relay(const std::vector<uint8_t>& frame) {
+        const std::size_t before1 = received[1], before2 = received[2];
+        socket[0]->write(reinterpret_cast<const char*>(frame.data()), qint64(frame.size()));
+        socket[0]->flush();
+        while (received[1] < before1 + frame.size() || received[2] < before2 + frame.size())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    }
+};
+
+std::vector<uint8_t> moveFrame() {
+    const std::vector<uint8_t> stream = gameStream();
+    return std::vector<uint8_t>(stream.begin(), stream.begin() + 4 + getInt32BE(stream.data()));
+}
+
+void BM_RelayedMove(benchmark::State& state) {
+    const std::vector<uint8_t> frame = moveFrame();
+    QTcpServer server;
+    QTcpSocket unused;
+    installNetSockets(server, unused, {});
+    makeSmallNetGame(true, "localhost");
+    std::snprintf(netState.bindAddress, sizeof netState.bindAddress, "127.0.0.1");
+    if (!listenForJoiners()) {
+        state.SkipWithError("the game port is taken");
+        return;
+    }
+    Joiners joiners;
+    if (!joiners.connect(60422)) {
+        state.SkipWithError("no loopback connection");
+        return;
+    }
+    while (netSockets.joiners().size() < 3) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    for (auto _ : state) {
+        // The same move again: the checks' memory of this phase is reset.
+        netCheckState = {};
+        joiners.relay(frame);
+    }
+    netSockets.closeServer();
+    endSmallNetGame();
+}
+
+void BM_ForwardedFrame(benchmark::State& state) {
+    const std::vector<uint8_t> frame = moveFrame();
+    QTcpServer server;
+    if (!server.listen(QHostAddress(QStringLiteral("127.0.0.1")), kForwardPort)) {
+        state.SkipWithError("the port is taken");
+        return;
+    }
+    std::vector<QTcpSocket*> accepted;
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* socket = server.nextPendingConnection()) {
+            accepted.push_back(socket);
+            QObject::connect(socket, &QTcpSocket::readyRead, [&accepted, socket] {
+                const QByteArray bytes = socket->readAll();
+                for (QTcpSocket* other : accepted)
+                    if (other != socket) other->write(bytes);
+            });
+        }
+    });
+    Joiners joiners;
+    if (!joiners.connect(kForwardPort)) {
+        state.SkipWithError("no loopback connection");
+        return;
+    }
+    while (accepted.size() < 3) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    for (auto _ : state) joiners.relay(frame);
+}
+
+}  // namespace
+
+BENCHMARK(BM_CodecStream)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RecordBytes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RelayedMove)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ForwardedFrame)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+    static int applicationArgc = 1;
+    static QCoreApplication application(applicationArgc, argv);
+    return bench_ratio::runWithRatios(argc, argv,
+                                      {{"CodecStream", "RecordBytes", 3}, {"RelayedMove", "ForwardedFrame", 2}});
+}
