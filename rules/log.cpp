@@ -2,6 +2,10 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <mutex>
+#include <string>
+
+#include <sys/stat.h>
 
 #include "rules/rules.h"
 
@@ -33,6 +37,37 @@ ClockTime now() {
     return {local.tm_hour, local.tm_min, local.tm_sec, hundredths};
 }
 
+// The log stays open between lines. It is opened anew when its path changed
+// or the file under the path is no longer the one open (moved away or
+// deleted), so every line lands where opening it for the line would put it.
+struct OpenLogFile {
+    std::string path;
+    std::FILE* file = nullptr;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+std::mutex logMutex;
+OpenLogFile openLogFile;
+
+std::FILE* logFile() {
+    OpenLogFile& log = openLogFile;
+    struct stat found {};
+    const bool exists = ::stat(logState.path, &found) == 0;
+    if (log.file && exists && log.path == logState.path && found.st_dev == log.device && found.st_ino == log.inode)
+        return log.file;
+    if (log.file) std::fclose(log.file);
+    log = OpenLogFile{};
+    std::FILE* file = std::fopen(logState.path, "a+");
+    if (!file) return nullptr;
+    struct stat opened {};
+    if (::fstat(fileno(file), &opened) != 0) {
+        std::fclose(file);
+        return nullptr;
+    }
+    log = OpenLogFile{logState.path, file, opened.st_dev, opened.st_ino};
+    return file;
+}
+
 }  // namespace
 
 void openLog() {
@@ -44,7 +79,8 @@ void openLog() {
 }
 
 void writeLog(const char* text) {
-    std::FILE* file = std::fopen(logState.path, "a+");
+    const std::lock_guard<std::mutex> hold(logMutex);
+    std::FILE* file = logFile();
     if (!file) return;
     char line[kLogLineSize];
     ClockTime t = now();
@@ -59,5 +95,5 @@ void writeLog(const char* text) {
     if (textLength > 0) std::memcpy(line + used, text, textLength);
     used += textLength;
     std::fwrite(line, 1, used, file);
-    std::fclose(file);
+    std::fflush(file);
 }

@@ -126,3 +126,21 @@ TEST_F(LogTest, UnwritableLogIsSkippedQuietly) {
     writeLog("nothing\n");
     EXPECT_FALSE(std::filesystem::exists(logState.path));
 }
+
+// Lines go where the path leads at the time: after the log was moved away
+// or deleted, into a new file under the path, not the old one.
+TEST_F(LogTest, ALogMovedOrDeletedIsStartedAnewUnderItsPath) {
+    openLog();
+    writeLog("eins\n");
+    const std::filesystem::path moved = path.string() + ".old";
+    std::filesystem::rename(path, moved);
+    writeLog("zwei\n");
+    EXPECT_EQ(contents().substr(kStampLength), "zwei\n");
+    std::ifstream old(moved, std::ios::binary);
+    const std::string kept{std::istreambuf_iterator<char>(old), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(kept.find("zwei"), std::string::npos);
+    std::filesystem::remove(moved);
+    std::filesystem::remove(path);
+    writeLog("drei\n");
+    EXPECT_EQ(contents().substr(kStampLength), "drei\n");
+}
