@@ -69,8 +69,9 @@ void forget(int32_t connection) {
 
 void refuse(int32_t connection, int32_t id, const std::string& why) {
     logFormat("Nachricht %d von %s abgelehnt: %s\n", id, peerOf(connection).c_str(), why.c_str());
-    if (netSockets.close) netSockets.close(connection);
+    // Handled as leaving while its name is still known, then closed.
     netConnectionLost(connection);
+    if (netSockets.close) netSockets.close(connection);
 }
 
 void dispatch(int32_t connection, const std::vector<uint8_t>& payload) {

@@ -87,8 +87,9 @@ void acceptJoiner() {
             netBytesRead(number, std::span(reinterpret_cast<const uint8_t*>(bytes.constData()), std::size_t(bytes.size())));
         });
         QObject::connect(socket, &QTcpSocket::disconnected, socket, [number] {
-            forgetJoiner(number);
+            // Its machine leaves under the name it had, then it is forgotten.
             netConnectionLost(number);
+            forgetJoiner(number);
         });
         if (!acceptInGame(number)) {
             logFormat("Verbindung von %s abgelehnt: spielt keinen Platz\n", name.c_str());

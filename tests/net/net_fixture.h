@@ -90,7 +90,11 @@ protected:
         netSockets.joiners = [] { return fakeSockets.joiners; };
         netSockets.hostConnection = [] { return fakeSockets.host; };
         netSockets.peerName = [](int32_t connection) { return fakeSockets.names[connection]; };
-        netSockets.close = [](int32_t connection) { fakeSockets.closed.push_back(connection); };
+        // A closed connection has no name any more, as with real sockets.
+        netSockets.close = [](int32_t connection) {
+            fakeSockets.closed.push_back(connection);
+            fakeSockets.names.erase(connection);
+        };
         netSockets.becomeHost = [] { ++fakeSockets.becameHost; };
         netSockets.connectToHost = [](const char* host) { fakeSockets.reconnectedTo = host; };
         netSockets.closeServer = [] { ++fakeSockets.serverClosed; };

@@ -6,6 +6,7 @@
 // over the connection.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -169,8 +170,9 @@ protected:
         fs::copy(GORV_GAME_DIR, folder, fs::copy_options::recursive);
         folders.push_back(folder);
         std::ostringstream command;
+        // The shell becomes the machine, so its process id is the machine's.
         command << "cd '" << folder.string() << "' && QT_QPA_PLATFORM=offscreen GORV_LOOPBACK='" << role << ' '
-                << address << ' ' << file << "' '" << fs::read_symlink("/proc/self/exe").string()
+                << address << ' ' << file << "' exec '" << fs::read_symlink("/proc/self/exe").string()
                 << "' --gtest_filter=LoopbackMachine.Run > out.txt 2>&1";
         const std::string text = command.str();
         char* argv[] = {const_cast<char*>("/bin/sh"), const_cast<char*>("-c"), const_cast<char*>(text.c_str()),
@@ -185,6 +187,7 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     std::string out(std::size_t machine) const { return readText(folders[machine] / "out.txt"); }
+    std::string log(std::size_t machine) const { return readText(folders[machine] / "log.txt"); }
     std::vector<fs::path> folders;
 };
 
@@ -253,4 +256,28 @@ TEST_F(Loopback, TheDuelIsPlayedToItsEndOnTwoMachines) {
                 joinerOut.substr(joinerTurn, joinerWinners + 12 - joinerTurn).c_str());
     EXPECT_EQ(hostOut.substr(hostTurn, hostOut.find('\n', hostTurn) - hostTurn),
               joinerOut.substr(joinerTurn, joinerOut.find('\n', joinerTurn) - joinerTurn));
+}
+
+// The joiner's machine dies while its seat acts in the second turn: the host
+// takes the seat over for the computer, plays on alone and ends the duel.
+TEST_F(Loopback, TheHostPlaysOnWhenItsJoinerIsKilled) {
+    const pid_t host = startMachine("host", "127.0.0.2", "duell.map");
+    ::usleep(1500 * 1000);
+    const pid_t joiner = startMachine("joiner", "127.0.0.3", "-");
+    // The second turn's initiative is rolled, then the joiner goes.
+    const std::string roll = "W\xfcrfle Initiative";
+    for (int i = 0; i < 6000; ++i) {
+        const std::string text = log(1);
+        const std::size_t first = text.find(roll);
+        if (first != std::string::npos && text.find(roll, first + 1) != std::string::npos) break;
+        ::usleep(20 * 1000);
+    }
+    ::kill(joiner, SIGKILL);
+    finished(joiner);
+    ASSERT_EQ(finished(host), 0) << out(0);
+    const std::string hostOut = out(0), hostLog = log(0);
+    EXPECT_NE(hostOut.find("winners "), std::string::npos) << hostOut;
+    EXPECT_EQ(hostOut.find("winners 0000"), std::string::npos) << hostOut;
+    EXPECT_NE(hostLog.find("Client hat disconnected"), std::string::npos);
+    EXPECT_NE(hostLog.find("Server schliesst Socket, da er allein spielt..."), std::string::npos);
 }
