@@ -10,6 +10,7 @@ packages=(
   libgl1-mesa-dri libglu1-mesa-dev mesa-utils xvfb xauth libxcb1-dev
   libopenal-dev libsndfile1-dev libopenmpt-dev
   fonts-dejavu-core
+  python3 python3-aiosmtpd
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,202 @@
+// The mail client through the launcher's real socket against a mail server
+// on this machine (tests/launcher/window/smtp_server.py over Debian's
+// aiosmtpd): queued turn files arrive whole and the launcher closes after
+// the last; a refused recipient, a refused connection, an early close and a
+// silent server each end in the "Conversation error:" box with the queue and
+// the turn file kept.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QThread>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "launcher/window/launcher_form.h"
+#include "launcher/window/launcher_windows.h"
+#include "net/net_state.h"
+#include "platform/messagebox.h"
+#include "rules/rules_state.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kMailPort = 60425;
+const fs::path kServerScript = fs::path(__FILE__).parent_path() / "smtp_server.py";
+
+std::vector<uint8_t> readBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+class SmtpServer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home = fs::current_path();
+        folder = fs::temp_directory_path() / ("gorv-smtp-server-" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::copy(GORV_GAME_DIR, folder, fs::copy_options::recursive);
+        fs::create_directories(folder / "received");
+        fs::current_path(folder);
+        boxes.clear();
+        setMessageBoxHandler([](const std::string& caption, const std::string& text) {
+            boxes.push_back(caption + " " + text);
+        });
+        seatState = SeatState{};
+        netState = NetState{};
+        seatState.emailGame = 1;
+        std::snprintf(netState.ownAddress, sizeof netState.ownAddress, "hans@example.org");
+        std::snprintf(netState.smtpServer, sizeof netState.smtpServer, "127.0.0.1");
+        netState.smtpPort = kMailPort;
+        form = new TForm1();
+        form->FormCreate();
+        launcherWindows.Form1 = form;
+    }
+    void TearDown() override {
+        stopServer();
+        launcherWindows.Form1 = nullptr;
+        delete form;
+        setMessageBoxHandler(nullptr);
+        fs::current_path(home);
+        if (!HasFailure()) fs::remove_all(folder);
+    }
+    // Queues turn files for the recipients, each with bytes of its own.
+    void queue(const std::vector<std::string>& recipients) {
+        for (std::size_t i = 0; i < recipients.size(); ++i) {
+            std::vector<uint8_t> bytes(3000 + 57 * i);
+            for (std::size_t b = 0; b < bytes.size(); ++b) bytes[b] = uint8_t(b * 31 + i * 7);
+            const std::string name = "turn" + std::to_string(i) + "_004_Waffenphase.vzm";
+            std::ofstream(folder / "eMail" / name, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+            files.push_back(bytes);
+            MailQueueEntry& entry = netState.mailQueue[i];
+            std::snprintf(entry.recipient, sizeof entry.recipient, "%s", recipients[i].c_str());
+            std::snprintf(entry.path, sizeof entry.path, "eMail\\%s", name.c_str());
+        }
+        netState.mailQueueCount = int32_t(recipients.size());
+    }
+    void startServer(const std::vector<std::string>& arguments) {
+        std::vector<std::string> words = {"/usr/bin/python3", kServerScript.string(), "--port",
+                                          std::to_string(kMailPort), "--folder", (folder / "received").string()};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        const std::string ready = (folder / "server.txt").string();
+        posix_spawn_file_actions_addopen(&actions, 1, ready.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_EQ(posix_spawn(&server, argv[0], &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        for (int i = 0; i < 500 && readBytes(ready).empty(); ++i) ::usleep(20 * 1000);
+        ASSERT_FALSE(readBytes(ready).empty()) << "the mail server did not start";
+    }
+    void stopServer() {
+        if (server <= 0) return;
+        ::kill(server, SIGTERM);
+        int status = 0;
+        ::waitpid(server, &status, 0);
+        server = 0;
+    }
+    // Sends the queue and pumps until it is empty, a box came, or the time
+    // is up.
+    void send(int seconds) {
+        form->sendeEineEMail(netState.mailQueue[0].recipient, netState.mailQueue[0].path);
+        QElapsedTimer timer;
+        timer.start();
+        while (netState.mailQueueCount > 0 && boxes.empty() && timer.elapsed() < seconds * 1000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(2);
+        }
+    }
+    std::vector<uint8_t> attachmentOf(const fs::path& message) {
+        const fs::path out = folder / "attachment.bin";
+        fs::remove(out);
+        const std::string command =
+            "/usr/bin/python3 '" + kServerScript.string() + "' --extract '" + message.string() + "' '" + out.string() + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        return readBytes(out);
+    }
+
+    static inline std::vector<std::string> boxes;
+    fs::path home, folder;
+    TForm1* form = nullptr;
+    pid_t server = 0;
+    std::vector<std::vector<uint8_t>> files;
+};
+
+// Counts the close events a window gets.
+class CloseCount : public QObject {
+public:
+    int closes = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Close) ++closes;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+TEST_F(SmtpServer, ThreeQueuedMailsArriveWholeAndTheLauncherCloses) {
+    CloseCount launcherClosed;
+    form->installEventFilter(&launcherClosed);
+    startServer({});
+    queue({"anna@example.org", "bert@example.org", "cora@example.org"});
+    send(60);
+    ASSERT_TRUE(boxes.empty()) << boxes[0];
+    EXPECT_EQ(netState.mailQueueCount, 0);
+    EXPECT_EQ(form->stStatus->text(), QString());
+    EXPECT_EQ(launcherClosed.closes, 1) << "after the last mail";
+    form->removeEventFilter(&launcherClosed);
+    for (int i = 0; i < 3; ++i) {
+        const fs::path message = folder / "received" / ("mail" + std::to_string(i + 1) + ".eml");
+        ASSERT_TRUE(fs::exists(message)) << message;
+        EXPECT_EQ(attachmentOf(message), files[std::size_t(i)]) << "mail " << i + 1;
+    }
+}
+
+// Each failure: one box, the queue and the turn file as they were.
+TEST_F(SmtpServer, FailuresEndInTheBoxAndKeepTheQueue) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> server;   // empty: no server at all
+        const char* status;
+    };
+    const std::vector<Case> cases = {
+        {"550 to the recipient", {"--refuse", "anna@example.org"}, "last status: RCPT"},
+        {"a refused connection", {}, "last status: connecting"},
+        {"a close after the greeting", {"--mode", "close"}, "last status: HELO"},
+        {"a silent server", {"--mode", "silent"}, "SMTP return code: (no reply in 30 s)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        files.clear();
+        if (!c.server.empty()) startServer(c.server);
+        queue({"anna@example.org"});
+        send(45);
+        stopServer();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].rfind("Conversation error: SMTP return code: ", 0), 0u) << boxes[0];
+        EXPECT_NE(boxes[0].find(c.status), std::string::npos) << boxes[0];
+        EXPECT_EQ(netState.mailQueueCount, 1);
+        EXPECT_EQ(readBytes(folder / "eMail" / "turn0_004_Waffenphase.vzm"), files[0]);
+        EXPECT_TRUE(fs::is_empty(folder / "received"));
+    }
+}
+
+}  // namespace
