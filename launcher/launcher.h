@@ -114,6 +114,9 @@ constexpr int32_t kSeatNetwork = 1;
 constexpr int32_t kSeatEmail = 2;
 constexpr int32_t kSeatComputer = 3;
 constexpr int32_t kSeatAbsent = 4;
+// A seat's count while the host waits for its unit list (a list that came
+// adds one).
+constexpr int32_t kUnitListAwaited = 10;
 // The seats a new game starts from, by the players the file defines: those
 // played here, the others absent; a file of no player or of player 1 alone
 // seats the first two.

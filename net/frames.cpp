@@ -52,3 +52,28 @@ bool FrameAssembler::feed(std::span<const uint8_t> bytes, const Deliver& deliver
     }
     return true;
 }
+
+void appendText(std::vector<uint8_t>& payload, std::string_view text) {
+    text = text.substr(0, std::min<std::size_t>(text.size(), kMessageTextSize - 1));
+    payload.insert(payload.end(), text.begin(), text.end());
+    payload.push_back(0);
+}
+
+std::vector<uint8_t> textMessage(uint8_t id, std::string_view text) {
+    std::vector<uint8_t> payload{id};
+    appendText(payload, text);
+    return payload;
+}
+
+bool readMessageTexts(std::span<const uint8_t> payload, std::size_t& at, int32_t count,
+                      std::vector<std::string>* texts) {
+    for (int32_t i = 0; i < count; ++i) {
+        if (at >= payload.size()) return false;
+        const auto begin = payload.begin() + std::ptrdiff_t(at);
+        const auto end = std::find(begin, payload.end(), uint8_t(0));
+        if (end == payload.end() || end - begin >= kMessageTextSize) return false;
+        if (texts) texts->emplace_back(begin, end);
+        at += std::size_t(end - begin) + 1;
+    }
+    return true;
+}

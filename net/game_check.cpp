@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int32_t kTargetOffset = 1000;
-constexpr int32_t kUnitValuesEnd = 999999;
 
 // The fixed lengths by id; 33, 35, 41, 50 and 51 are checked by their layout.
 int32_t fixedLength(int32_t id) {
@@ -43,13 +41,10 @@ bool fail(std::string* why, const std::string& reason) {
 // A text from position `from` to the end of the payload, ended by its NUL
 // within the message's text size.
 bool readText(std::span<const uint8_t> payload, std::size_t from, std::string& text, std::string* why) {
-    const std::size_t room = payload.size() - from;
-    const auto* begin = payload.data() + from;
-    const auto* end = std::find(begin, begin + room, uint8_t(0));
-    if (end == begin + room) return fail(why, "Text ohne Ende");
-    if (std::size_t(end - begin) >= std::size_t(kMessageTextSize)) return fail(why, "Text zu lang");
-    if (std::size_t(end - begin) + 1 != room) return fail(why, "Bytes hinter dem Text");
-    text.assign(reinterpret_cast<const char*>(begin), std::size_t(end - begin));
+    std::vector<std::string> texts;
+    if (!readMessageTexts(payload, from, 1, &texts)) return fail(why, "Text ohne Ende");
+    if (from != payload.size()) return fail(why, "Bytes hinter dem Text");
+    text = texts[0];
     return true;
 }
 
@@ -125,8 +120,7 @@ bool decodeGoAhead(ByteReader& in, std::size_t length, GameMessage& m, std::stri
 bool seatsOfSender(uint8_t bits, int32_t connection) {
     if (bits == 0 || bits > 15) return false;
     if (netRole.isServer) {
-        const std::string name = netSockets.peerName ? netSockets.peerName(connection) : std::string();
-        return (bits & ~seatsOfMachine(name)) == 0;
+        return (bits & ~seatsOfMachine(connectionName(connection))) == 0;
     }
     for (int32_t p = 0; p < kMaxPlayers; ++p) {
         if ((bits >> p & 1) && seatState.localPlayers[p]) return false;

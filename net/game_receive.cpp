@@ -253,12 +253,9 @@ void receiveChat(const GameMessage& m, int32_t connection) {
         addChatHistory(m.text.c_str());
         return;
     }
-    std::string line = (netSockets.peerName ? netSockets.peerName(connection) : std::string()) + ": " + m.text;
+    std::string line = connectionName(connection) + ": " + m.text;
     line.resize(std::min<std::size_t>(line.size(), kMessageTextSize - 1));
-    std::vector<uint8_t> payload{kMsgChat};
-    payload.insert(payload.end(), line.begin(), line.end());
-    payload.push_back(0);
-    sendToOtherJoiners(payload, connection);
+    sendToOtherJoiners(textMessage(kMsgChat, line), connection);
     addChatHistory(line.c_str());
 }
 
@@ -269,8 +266,6 @@ bool hostPauses(int32_t id) {
     default: return false;
     }
 }
-
-}  // namespace
 
 void applyGameMessage(const GameMessage& m, int32_t connection) {
     switch (m.id) {
@@ -298,7 +293,7 @@ void applyGameMessage(const GameMessage& m, int32_t connection) {
     case kMsgRoundEnd: receiveRoundEnd(m); break;
     case kMsgChat: receiveChat(m, connection); return;
     case kMsgHostLeaves:
-        hostLeft(netSockets.peerName ? netSockets.peerName(connection) : std::string(), m.text);
+        hostLeft(connectionName(connection), m.text);
         return;
     case kMsgJoinerLeaves:
         if (netRole.isServer) joinerLeft(connection);
@@ -310,7 +305,11 @@ void applyGameMessage(const GameMessage& m, int32_t connection) {
     writeLog("War Ok...\n");
 }
 
-void receiveGameMessage(std::span<const uint8_t> payload, int32_t connection) {
+}  // namespace
+
+bool receiveGameMessage(std::span<const uint8_t> payload, int32_t connection, std::string* why) {
     GameMessage message;
-    if (decodeGameMessage(payload, message, nullptr)) applyGameMessage(message, connection);
+    if (!decodeGameMessage(payload, message, why) || !checkDecodedMessage(message, connection, why)) return false;
+    applyGameMessage(message, connection);
+    return true;
 }

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int32_t kTargetOffset = 1000;
-
 ByteWriter begin(uint8_t id, int32_t player) {
     ByteWriter out;
     out.u8(id);
@@ -136,11 +134,4 @@ void sendRoundEnd() {
     send(out);
 }
 
-void sendChat(const char* text) {
-    ByteWriter out;
-    out.u8(kMsgChat);
-    const std::size_t length = strnlen(text, kMessageTextSize - 1);
-    out.write(text, length);
-    out.u8(0);
-    send(out);
-}
+void sendChat(const char* text) { sendInGame(textMessage(kMsgChat, text)); }

@@ -22,27 +22,14 @@ bool fail(std::string* why, const char* reason) {
     return false;
 }
 
-// Reads `count` NUL-ended texts of at most 199 characters from `at`.
-bool texts(std::span<const uint8_t> payload, std::size_t& at, int32_t count) {
-    for (int32_t i = 0; i < count; ++i) {
-        if (at >= payload.size()) return false;
-        const auto begin = payload.begin() + std::ptrdiff_t(at);
-        const auto end = std::find(begin, payload.end(), uint8_t(0));
-        if (end == payload.end() || end - begin >= kMessageTextSize) return false;
-        at += std::size_t(end - begin) + 1;
-    }
-    return true;
-}
-
 bool textsFill(std::span<const uint8_t> payload, std::size_t from, int32_t count, std::size_t tail = 0) {
     std::size_t at = from;
-    return texts(payload, at, count) && at + tail == payload.size();
+    return readMessageTexts(payload, at, count) && at + tail == payload.size();
 }
 
 bool senderSeat(int32_t player, int32_t connection) {
     if (player < 0 || player >= kMaxPlayers) return false;
-    const std::string name = netSockets.peerName ? netSockets.peerName(connection) : std::string();
-    return seatsOfMachine(name) >> player & 1;
+    return seatsOfMachine(connectionName(connection)) >> player & 1;
 }
 
 bool checkUnitList(std::span<const uint8_t> payload, int32_t connection, std::string* why) {
@@ -53,7 +40,7 @@ bool checkUnitList(std::span<const uint8_t> payload, int32_t connection, std::st
     std::size_t at = 3;
     for (int32_t i = 0; i < count; ++i) {
         at += 4;
-        if (at > payload.size() || !texts(payload, at, 1)) return fail(why, "Eintrag ohne Ende");
+        if (at > payload.size() || !readMessageTexts(payload, at, 1)) return fail(why, "Eintrag ohne Ende");
     }
     return at == payload.size() || fail(why, "Bytes hinter der Liste");
 }

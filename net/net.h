@@ -70,6 +70,9 @@ struct NetSocketCalls {
 };
 extern NetSocketCalls netSockets;
 
+// The name a connection goes by; empty without a socket layer.
+std::string connectionName(int32_t connection);
+
 // What the launcher's setup dialogs do with lobby messages (ids below 30).
 struct NetLobbyCalls {
     void (*preGameMessage)(std::span<const uint8_t> payload, int32_t connection) = nullptr;  // host
@@ -78,6 +81,18 @@ struct NetLobbyCalls {
     void (*lostInLobby)(int32_t connection) = nullptr;
 };
 extern NetLobbyCalls netLobbyCalls;
+
+// Texts inside messages hold at most this many bytes with their NUL.
+constexpr int32_t kMessageTextSize = 200;
+// Appends a message's text: cut to what a message holds, ended by its NUL.
+void appendText(std::vector<uint8_t>& payload, std::string_view text);
+// A message of its id and one such text.
+std::vector<uint8_t> textMessage(uint8_t id, std::string_view text);
+// Reads `count` such texts of a payload from `at` on, moving `at` behind
+// them; false when one has no NUL within a message's text size. The texts
+// go to `texts` when it is given.
+bool readMessageTexts(std::span<const uint8_t> payload, std::size_t& at, int32_t count,
+                      std::vector<std::string>* texts = nullptr);
 
 // One frame on one connection, tried once more after 100 ms when it fails;
 // the count the socket layer took, negative on failure.
@@ -111,6 +126,28 @@ void resetNetConnections();
 // reason, when it must be refused. Nothing is changed.
 bool checkLobbyMessage(std::span<const uint8_t> payload, int32_t connection, std::string* why);
 
+// ---- The lobby ----
+
+// The message ids of the lobby, before a game starts.
+constexpr uint8_t kLobbyChat = 1;
+constexpr uint8_t kLobbyClaimedNames = 2;
+constexpr uint8_t kLobbyNamesChanged = 3;
+constexpr uint8_t kLobbyMapData = 4;
+constexpr uint8_t kLobbyHostCancelled = 5;
+constexpr uint8_t kLobbyJoinerLeaves = 6;
+constexpr uint8_t kLobbySeatTexts = 7;
+constexpr uint8_t kLobbyLimitGrid = 8;
+constexpr uint8_t kLobbyGoalChoice = 9;
+constexpr uint8_t kLobbyYourName = 10;
+constexpr uint8_t kLobbyReady = 11;
+constexpr uint8_t kLobbyNotReady = 12;
+constexpr uint8_t kLobbyGameStart = 14;
+constexpr uint8_t kLobbyUnitList = 15;
+constexpr uint8_t kLobbyFileChunk = 16;
+constexpr uint8_t kLobbyFileAnnounced = 17;
+constexpr uint8_t kLobbyEditedUnit = 18;
+constexpr uint8_t kLobbyChosenIds = 19;
+
 // ---- In play ----
 
 // The message ids of play.
@@ -128,8 +165,6 @@ constexpr uint8_t kMsgRoundEnd = 40;
 constexpr uint8_t kMsgChat = 41;
 constexpr uint8_t kMsgHostLeaves = '2';
 constexpr uint8_t kMsgJoinerLeaves = '3';
-// Texts inside messages hold at most this many bytes with their NUL.
-constexpr int32_t kMessageTextSize = 200;
 
 struct MinefieldRecord;
 void sendUnitMove(int32_t unused);
@@ -152,8 +187,9 @@ void sendServerOk(int32_t messageId);
 // game state; false, with the reason, when it must be refused. Nothing is
 // changed.
 bool checkGameMessage(std::span<const uint8_t> payload, int32_t connection, std::string* why);
-// Handles one checked in-game message.
-void receiveGameMessage(std::span<const uint8_t> payload, int32_t connection);
+// Handles one in-game message from a connection once it passed the checks;
+// false, with the reason and nothing changed, when it must be refused.
+bool receiveGameMessage(std::span<const uint8_t> payload, int32_t connection, std::string* why);
 
 // A new connection during play: only a machine that plays a seat may come
 // back (a joiner reconnecting after a hand-over).

@@ -10,6 +10,12 @@
 
 #include "rules/unit_record.h"
 
+// Targets travel with this added, so none (-1) and every unit id are sent
+// as non-negative numbers.
+constexpr int32_t kTargetOffset = 1000;
+// Ends the go-ahead's list of unit values.
+constexpr int32_t kUnitValuesEnd = 999999;
+
 struct UnitPosition {
     int32_t unitId;
     int32_t x;
@@ -75,7 +81,6 @@ bool decodeGameMessage(std::span<const uint8_t> payload, GameMessage& message, s
 // The decoded message against the game state: its players are the sender's
 // seats, its units and hexes exist, its counts fit, and it is not repeated.
 bool checkDecodedMessage(const GameMessage& message, int32_t connection, std::string* why);
-void applyGameMessage(const GameMessage& message, int32_t connection);
 
 // A fresh seed for a message that decides dice: drawn until it is not 1,
 // handed to the generator and kept in Zuffi.

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int32_t kUnitValuesEnd = 999999;
 constexpr uint32_t kHandOverPause = 100;
 
 void logCounters(const char* format, const int32_t* c) { logFormat(format, c[0], c[1], c[2], c[3]); }
@@ -38,21 +37,16 @@ bool countersLevel() {
     return true;
 }
 
-uint8_t localSeatBits() {
-    uint8_t bits = 0;
-    for (int32_t p = 0; p < kMaxPlayers; ++p) bits |= uint8_t((seatState.localPlayers[p] ? 1 : 0) << p);
-    return bits;
-}
-
-std::string peerOf(int32_t connection) {
-    return netSockets.peerName && connection >= 0 ? netSockets.peerName(connection) : std::string();
-}
-
-std::vector<uint8_t> textMessage(uint8_t id, const std::string& text) {
-    std::vector<uint8_t> payload{id};
-    payload.insert(payload.end(), text.begin(), text.begin() + std::ptrdiff_t(std::min<std::size_t>(text.size(), 199)));
-    payload.push_back(0);
-    return payload;
+// This machine's report to the host that its seats' parts are over.
+void reportToHost(int32_t messageId, int32_t flag) {
+    uint8_t seats = 0;
+    for (int32_t p = 0; p < kMaxPlayers; ++p) seats |= uint8_t((seatState.localPlayers[p] ? 1 : 0) << p);
+    ByteWriter out;
+    out.u8(uint8_t(messageId));
+    out.u8(seats);
+    out.u8(uint8_t(flag));
+    out.be32(phaseState.GameMode);
+    sendToHost(out.bytes());
 }
 
 // The machine of a seat: its name in front of ": " in the seat's name.
@@ -172,12 +166,7 @@ bool syncPlayers(int32_t messageId, int32_t, int32_t flag) {
         writeLog("-------------------------------Synchronisiere (Client)---------------------------\n");
         logFormat("ok: %d, %d, %d, %d\n", local[0], local[1], local[2], local[3]);
         showWaitBox();
-        ByteWriter out;
-        out.u8(uint8_t(messageId));
-        out.u8(localSeatBits());
-        out.u8(uint8_t(flag));
-        out.be32(phaseState.GameMode);
-        sendToHost(out.bytes());
+        reportToHost(messageId, flag);
         logFormat("Sende Befehl %d\n", messageId);
         return false;
     }
@@ -208,7 +197,7 @@ void sendServerOk(int32_t messageId) {
 
 void joinerLeft(int32_t connection) {
     writeLog("Client hat disconnected\n");
-    const std::string name = peerOf(connection);
+    const std::string name = connectionName(connection);
     const std::string line = name + " " + interfaceTextOf(63);
     addChatHistory(line.c_str());
     sendToOtherJoiners(textMessage(kMsgChat, line), connection);
@@ -259,23 +248,18 @@ std::string successorOf(const std::string& lostHost) {
 
 bool acceptInGame(int32_t connection) {
     if (!netState.inGame) return true;
-    return seatsOfMachine(peerOf(connection)) != 0;
+    return seatsOfMachine(connectionName(connection)) != 0;
 }
 
 void rejoinedHost() {
     if (!netState.inGame || seatState.netzMode != 0) return;
-    ByteWriter out;
-    out.u8(kMsgPhaseReport);
-    out.u8(localSeatBits());
-    out.u8(1);
-    out.be32(phaseState.GameMode);
-    sendToHost(out.bytes());
+    reportToHost(kMsgPhaseReport, 1);
 }
 
 void sendLeaving() {
     if (netRole.isServer) {
         const std::vector<int32_t> joiners = netSockets.joiners ? netSockets.joiners() : std::vector<int32_t>{};
-        sendToEveryJoiner(textMessage(kMsgHostLeaves, joiners.empty() ? std::string() : peerOf(joiners.front())));
+        sendToEveryJoiner(textMessage(kMsgHostLeaves, joiners.empty() ? std::string() : connectionName(joiners.front())));
     } else if (netRole.isClient) {
         sendToHost(std::vector<uint8_t>{kMsgJoinerLeaves});
     }

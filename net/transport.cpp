@@ -36,10 +36,6 @@ std::vector<int32_t> joinerConnections() {
     return netSockets.joiners ? netSockets.joiners() : std::vector<int32_t>{};
 }
 
-std::string peerOf(int32_t connection) {
-    return netSockets.peerName ? netSockets.peerName(connection) : std::to_string(connection);
-}
-
 // From a joiner, what every other joiner must see too, so no third machine
 // falls behind.
 bool relayed(int32_t id) {
@@ -68,7 +64,7 @@ void forget(int32_t connection) {
 }
 
 void refuse(int32_t connection, int32_t id, const std::string& why) {
-    logFormat("Nachricht %d von %s abgelehnt: %s\n", id, peerOf(connection).c_str(), why.c_str());
+    logFormat("Nachricht %d von %s abgelehnt: %s\n", id, connectionName(connection).c_str(), why.c_str());
     // Handled as leaving while its name is still known, then closed.
     netConnectionLost(connection);
     if (netSockets.close) netSockets.close(connection);
@@ -99,15 +95,15 @@ void dispatch(int32_t connection, const std::vector<uint8_t>& payload) {
         refuse(connection, id, "vor dem Spielstand");
         return;
     }
-    GameMessage message;
+    // Whether this machine hosts is decided before the message: a hand-over
+    // it brings does not make it relay.
+    const bool host = netRole.isServer;
     std::string why;
-    if (!decodeGameMessage(payload, message, &why) || !checkDecodedMessage(message, connection, &why)) {
+    if (!receiveGameMessage(payload, connection, &why)) {
         refuse(connection, id, why);
         return;
     }
-    const bool host = netRole.isServer;
-    applyGameMessage(message, connection);
-    if (host && relayed(message.id)) sendToOtherJoiners(payload, connection);
+    if (host && relayed(payload[0])) sendToOtherJoiners(payload, connection);
 }
 
 void drain() {
@@ -122,6 +118,10 @@ void drain() {
 }
 
 }  // namespace
+
+std::string connectionName(int32_t connection) {
+    return netSockets.peerName ? netSockets.peerName(connection) : std::string();
+}
 
 int32_t sendMessage(int32_t connection, std::span<const uint8_t> payload) {
     logFormat("sende Nachricht %d, L\xe4nge %d\n", payload.empty() ? 0 : int32_t(int8_t(payload[0])),
@@ -179,11 +179,11 @@ void netConnectionLost(int32_t connection) {
     }
     if (netRole.isServer) {
         // A machine that plays no seat takes nothing with it.
-        if (seatsOfMachine(peerOf(connection)) != 0) joinerLeft(connection);
+        if (seatsOfMachine(connectionName(connection)) != 0) joinerLeft(connection);
         return;
     }
     if (!netRole.isClient) return;
-    const std::string lost = peerOf(connection);
+    const std::string lost = connectionName(connection);
     hostLeft(lost, successorOf(lost));
 }
 

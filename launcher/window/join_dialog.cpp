@@ -14,6 +14,7 @@
 
 #include "datafiles/datafiles.h"
 #include "launcher/window/new_game_dialog.h"
+#include "launcher/window/placed.h"
 #include "launcher/window/radio_group.h"
 #include "net/net.h"
 #include "net/net_state.h"
@@ -24,26 +25,8 @@
 namespace {
 
 constexpr int32_t kTextMax = 199;
-// Lobby messages of a joiner.
-constexpr uint8_t kLobbyChat = 1;
-constexpr uint8_t kLobbyNamesChanged = 3;
-constexpr uint8_t kLobbyJoinerLeaves = 6;
-constexpr uint8_t kLobbyReady = 11;
-constexpr uint8_t kLobbyNotReady = 12;
 
 std::string text(int32_t number) { return interfaceTextOf(number); }
-
-template <class Control>
-Control* at(Control* control, const std::string& name, int x, int y, int w, int h) {
-    control->setObjectName(QString::fromStdString(name));
-    control->setGeometry(x, y, w, h);
-    return control;
-}
-
-void appendText(std::vector<uint8_t>& payload, const std::string& value) {
-    payload.insert(payload.end(), value.begin(), value.end());
-    payload.push_back(0);
-}
 
 }  // namespace
 
@@ -51,67 +34,57 @@ TeinsteigenDlg::TeinsteigenDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("einsteigenDlg"));
     setWindowTitle(QStringLiteral("Einsteigen"));
     setFixedSize(600, 470);
-    Label4 = at(new QLabel(QStringLiteral("Hostname"), this), "Label4", 10, 13, 76, 18);
-    Edit4 = at(new QLineEdit(QStringLiteral("localhost"), this), "Edit4", 88, 10, 206, 22);
-    Label5 = at(new QLabel(QStringLiteral("Host-IP"), this), "Label5", 10, 41, 76, 18);
-    Edit5 = at(new QLineEdit(this), "Edit5", 88, 38, 206, 22);
+    Label4 = placed(new QLabel(QStringLiteral("Hostname"), this), "Label4", 10, 13, 76, 18);
+    Edit4 = placed(new QLineEdit(QStringLiteral("localhost"), this), "Edit4", 88, 10, 206, 22);
+    Label5 = placed(new QLabel(QStringLiteral("Host-IP"), this), "Label5", 10, 41, 76, 18);
+    Edit5 = placed(new QLineEdit(this), "Edit5", 88, 38, 206, 22);
     for (QLineEdit* host : {Edit4, Edit5}) host->setMaxLength(kTextMax);
-    Button1 = at(new QPushButton(QStringLiteral("Connect"), this), "Button1", 318, 10, 110, 24);
-    Button2 = at(new QPushButton(QStringLiteral("Disconnect"), this), "Button2", 318, 38, 110, 24);
+    Button1 = placed(new QPushButton(QStringLiteral("Connect"), this), "Button1", 318, 10, 110, 24);
+    Button2 = placed(new QPushButton(QStringLiteral("Disconnect"), this), "Button2", 318, 38, 110, 24);
     Button2->setEnabled(false);
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
     for (int32_t n = 1; n <= 3; ++n) {
         const int y = 72 + (n - 1) * 26;
-        CheckBox[n] = at(new QCheckBox(this), "CheckBox" + std::to_string(n), 10, y, 96, 22);
-        Edit[n] = at(new QLineEdit(this), "Edit" + std::to_string(n), 108, y, 186, 22);
+        CheckBox[n] = placed(new QCheckBox(this), "CheckBox" + std::to_string(n), 10, y, 96, 22);
+        Edit[n] = placed(new QLineEdit(this), "Edit" + std::to_string(n), 108, y, 186, 22);
         Edit[n]->setMaxLength(kTextMax);
-        SeatLabel[n] = at(new QLabel(this), "Label" + std::to_string(n), 304, y + 2, 120, 18);
+        SeatLabel[n] = placed(new QLabel(this), "Label" + std::to_string(n), 304, y + 2, 120, 18);
         connect(CheckBox[n], &QCheckBox::clicked, this, [this, n] { CheckBoxClick(n); });
     }
     CheckBox[1]->setChecked(true);
     Edit[2]->setEnabled(false);
     Edit[3]->setEnabled(false);
     connect(Edit[1], &QLineEdit::textEdited, this, [this] { Edit1Change(); });
-    ListBox2 = at(new QListWidget(this), "ListBox2", 430, 10, 160, 140);
+    ListBox2 = placed(new QListWidget(this), "ListBox2", 430, 10, 160, 140);
 
-    StringGrid1 = at(new QTableWidget(6, 5, this), "StringGrid1", 10, 160, 302, 138);
-    QFont small = StringGrid1->font();
-    small.setPointSizeF(small.pointSizeF() * 0.85);
-    StringGrid1->setFont(small);
-    StringGrid1->horizontalHeader()->hide();
-    StringGrid1->verticalHeader()->hide();
-    StringGrid1->setColumnWidth(0, 108);
-    for (int32_t c = 1; c <= 4; ++c) StringGrid1->setColumnWidth(c, 47);
-    for (int32_t r = 0; r < 6; ++r) StringGrid1->setRowHeight(r, 22);
-    for (int32_t r = 0; r < 6; ++r)
-        for (int32_t c = 0; c < 5; ++c) StringGrid1->setItem(r, c, new QTableWidgetItem());
+    StringGrid1 = makeLimitGrid(this);
     StringGrid1->setEnabled(false);
-    Label13 = at(new QLabel(this), "Label13", 10, 304, 281, 32);
+    Label13 = placed(new QLabel(this), "Label13", 10, 304, 281, 32);
     Label13->setWordWrap(true);
-    Panel1 = at(new QLabel(this), "Panel1", 10, 352, 292, 44);
+    Panel1 = placed(new QLabel(this), "Panel1", 10, 352, 292, 44);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel1->setAlignment(Qt::AlignCenter);
     Panel1->hide();
 
-    RadioGroup5 = at(new RadioGroup(this, "RadioGroup5", "Ziele", {"vorgegebene Ziele", "Alle Gegner vernichten"}),
+    RadioGroup5 = placed(new RadioGroup(this, "RadioGroup5", "Ziele", {"vorgegebene Ziele", "Alle Gegner vernichten"}),
                      "RadioGroup5", 318, 160, 272, 60);
     RadioGroup5->setItemIndex(0);
     RadioGroup5->setEnabled(false);
-    GroupBox3 = at(new QGroupBox(this), "GroupBox3", 318, 226, 272, 84);
-    Label7 = at(new QLabel(GroupBox3), "Label7", 8, 18, 256, 18);
-    Label8 = at(new QLabel(GroupBox3), "Label8", 8, 38, 256, 18);
-    Label9 = at(new QLabel(GroupBox3), "Label9", 8, 58, 256, 18);
+    GroupBox3 = placed(new QGroupBox(this), "GroupBox3", 318, 226, 272, 84);
+    Label7 = placed(new QLabel(GroupBox3), "Label7", 8, 18, 256, 18);
+    Label8 = placed(new QLabel(GroupBox3), "Label8", 8, 38, 256, 18);
+    Label9 = placed(new QLabel(GroupBox3), "Label9", 8, 58, 256, 18);
     for (QLabel* shown : {Label7, Label8, Label9}) shown->setTextFormat(Qt::PlainText);
 
-    ListBox1 = at(new QListWidget(this), "ListBox1", 318, 316, 272, 88);
-    Edit6 = at(new QLineEdit(this), "Edit6", 318, 408, 272, 22);
+    ListBox1 = placed(new QListWidget(this), "ListBox1", 318, 316, 272, 88);
+    Edit6 = placed(new QLineEdit(this), "Edit6", 318, 408, 272, 22);
     Edit6->setMaxLength(kTextMax);
     connect(Edit6, &QLineEdit::returnPressed, this, [this] { Edit6KeyPress(13); });
 
-    OKBtn = at(new QPushButton(QStringLiteral("OK"), this), "OKBtn", 410, 436, 86, 25);
+    OKBtn = placed(new QPushButton(QStringLiteral("OK"), this), "OKBtn", 410, 436, 86, 25);
     OKBtn->setEnabled(false);
-    CancelBtn = at(new QPushButton(this), "CancelBtn", 504, 436, 86, 25);
+    CancelBtn = placed(new QPushButton(this), "CancelBtn", 504, 436, 86, 25);
     connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
     connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
 }
@@ -119,12 +92,7 @@ TeinsteigenDlg::TeinsteigenDlg(QWidget* parent) : QDialog(parent) {
 void TeinsteigenDlg::FormCreate() { Language(); }
 
 void TeinsteigenDlg::Language() {
-    for (int32_t c = 1; c <= 4; ++c) setCell(0, c, text(501) + std::to_string(c));
-    for (int32_t r = 1; r <= 5; ++r) StringGrid1->item(r, 0)->setText(latin1(r == 5 ? " " + text(235) : text(501 + r)));
-    for (int32_t c = 1; c <= 4; ++c) {
-        setCell(4, c, "3");
-        setCell(5, c, "0");
-    }
+    labelLimitGrid(*StringGrid1);
     Label13->setText(latin1(text(506)));
     GroupBox3->setTitle(latin1(text(23)));
     RadioGroup5->setTitle(latin1(text(205)));
@@ -231,10 +199,6 @@ void TeinsteigenDlg::CancelBtnClick() {
 
 void TeinsteigenDlg::Edit6KeyPress(int key) {
     if (key != 13) return;
-    const std::string typed = latin1Bytes(Edit6->text());
-    addLobbyLine(typed);
-    std::vector<uint8_t> chat{kLobbyChat};
-    appendText(chat, typed);
-    sendToHost(chat);
+    sayInLobby(latin1Bytes(Edit6->text()));
     Edit6->clear();
 }

@@ -25,6 +25,7 @@
 #include "launcher/launcher.h"
 #include "launcher/launcher_state.h"
 #include "launcher/window/launcher_windows.h"
+#include "launcher/window/placed.h"
 #include "launcher/window/radio_group.h"
 #include "net/net_state.h"
 #include "platform/files.h"
@@ -46,20 +47,13 @@ const char* const kResolutions[] = {"320*200", "640*480", "800*600", "1024*768",
                                     "1920*1440"};
 constexpr int32_t kResolutionCount = 7;
 
-template <class Control>
-Control* at(Control* control, const char* name, int x, int y, int w, int h) {
-    control->setObjectName(QString::fromLatin1(name));
-    control->setGeometry(x, y, w, h);
-    return control;
-}
-
 QPushButton* pushButton(QWidget* parent, const char* name, const char* caption, int x, int y, int w = 128,
                         int h = 25) {
-    return at(new QPushButton(latin1(caption), parent), name, x, y, w, h);
+    return placed(new QPushButton(latin1(caption), parent), name, x, y, w, h);
 }
 
 QLabel* label(QWidget* parent, const char* name, const char* caption, int x, int y, int w, int h = 17) {
-    return at(new QLabel(latin1(caption), parent), name, x, y, w, h);
+    return placed(new QLabel(latin1(caption), parent), name, x, y, w, h);
 }
 
 }  // namespace
@@ -82,8 +76,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("Gorvantide 3D"));
     setFixedSize(536, 440);
 
-    ListBox1 = at(new QListWidget(this), "ListBox1", 8, 8, 250, 262);
-    GroupBox3 = at(new QGroupBox(latin1("Kartendaten"), this), "GroupBox3", 8, 276, 250, 120);
+    ListBox1 = placed(new QListWidget(this), "ListBox1", 8, 8, 250, 262);
+    GroupBox3 = placed(new QGroupBox(latin1("Kartendaten"), this), "GroupBox3", 8, 276, 250, 120);
     Label7 = label(GroupBox3, "Label7", "Name:", 8, 18, 234);
     Label8 = label(GroupBox3, "Label8", "Spieler:", 8, 36, 234);
     Label9 = label(GroupBox3, "Label9", "Gr\xf6\xdf" "e:", 8, 54, 234);
@@ -91,23 +85,23 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     Button9 = pushButton(GroupBox3, "Button9", "Info", 8, 92, 80, 22);
     for (QLabel* shown : {Label7, Label8, Label9, Label2}) shown->setTextFormat(Qt::PlainText);
 
-    ListBox2 = at(new QListWidget(this), "ListBox2", 266, 8, 96, 116);
+    ListBox2 = placed(new QListWidget(this), "ListBox2", 266, 8, 96, 116);
     for (const char* item : kResolutions) ListBox2->addItem(latin1(item));
-    RadioGroup1 = at(new RadioGroup(this, "RadioGroup1", "Farbtiefe", {"16 Bit", "32 Bit"}), "RadioGroup1", 368, 8,
+    RadioGroup1 = placed(new RadioGroup(this, "RadioGroup1", "Farbtiefe", {"16 Bit", "32 Bit"}), "RadioGroup1", 368, 8,
                      78, 58);
-    RadioGroup2 = at(new RadioGroup(this, "RadioGroup2", "Z-Buffer", {"16 Bit", "32 Bit"}), "RadioGroup2", 452, 8,
+    RadioGroup2 = placed(new RadioGroup(this, "RadioGroup2", "Z-Buffer", {"16 Bit", "32 Bit"}), "RadioGroup2", 452, 8,
                      78, 58);
-    CheckBox1 = at(new QCheckBox(latin1("Windowed"), this), "CheckBox1", 370, 72, 160, 20);
+    CheckBox1 = placed(new QCheckBox(latin1("Windowed"), this), "CheckBox1", 370, 72, 160, 20);
 
-    GroupBox1 = at(new QGroupBox(latin1("Sound"), this), "GroupBox1", 266, 128, 264, 96);
-    CheckBox2 = at(new QCheckBox(latin1("Sound"), GroupBox1), "CheckBox2", 8, 18, 120, 20);
-    CheckBox3 = at(new QCheckBox(latin1("Musik"), GroupBox1), "CheckBox3", 132, 18, 124, 20);
+    GroupBox1 = placed(new QGroupBox(latin1("Sound"), this), "GroupBox1", 266, 128, 264, 96);
+    CheckBox2 = placed(new QCheckBox(latin1("Sound"), GroupBox1), "CheckBox2", 8, 18, 120, 20);
+    CheckBox3 = placed(new QCheckBox(latin1("Musik"), GroupBox1), "CheckBox3", 132, 18, 124, 20);
     Label5 = label(GroupBox1, "Label5", "Musi:", 8, 42, 44);
     Label6 = label(GroupBox1, "Label6", "None", 54, 42, 202);
     Label6->setTextFormat(Qt::PlainText);
     Button3 = pushButton(GroupBox1, "Button3", "Load Musi", 8, 64, 120, 24);
 
-    RadioGroup3 = at(new RadioGroup(this, "RadioGroup3", "Sprache", {"Deusch", "English"}, 2), "RadioGroup3", 266,
+    RadioGroup3 = placed(new RadioGroup(this, "RadioGroup3", "Sprache", {"Deusch", "English"}, 2), "RadioGroup3", 266,
                      228, 264, 44);
     RadioGroup3->setItemIndex(0);
 

@@ -10,6 +10,7 @@
 #include "launcher/window/launcher_form.h"
 #include "launcher/window/launcher_windows.h"
 #include "net/net.h"
+#include "net/qt/qt_sockets.h"
 #include "platform/qt/qt_texts.h"
 #include "rules/rules_state.h"
 
@@ -47,11 +48,8 @@ void installMailCalls() {
     };
     mailCalls.close = [] {
         if (QTimer* timer = silenceTimer()) timer->stop();
-        if (QTcpSocket* socket = mailSocket()) {
-            const bool blocked = socket->blockSignals(true);
-            socket->abort();
-            socket->blockSignals(blocked);
-        }
+        // The client socket closed without reporting its end.
+        netSockets.close(kHostConnectionNumber);
     };
     mailCalls.showStatus = [](const char* text) {
         if (!launcherWindows.Form1) return;

@@ -23,19 +23,6 @@
 #include "platform/qt/qt_texts.h"
 #include "rules/rules_state.h"
 
-namespace {
-
-constexpr uint8_t kLobbyClaimedNames = 2;
-constexpr uint8_t kLobbyMapData = 4;
-constexpr uint8_t kLobbyYourName = 10;
-
-void appendText(std::vector<uint8_t>& payload, const std::string& value) {
-    payload.insert(payload.end(), value.begin(), value.end());
-    payload.push_back(0);
-}
-
-}  // namespace
-
 void TForm1::installNetwork() {
     NetSocketEvents events;
     events.accepted = [this](int32_t connection, const std::string& localName) {
@@ -60,7 +47,7 @@ void TForm1::ServerSocketAccept(int32_t connection, const std::string& localName
     if (launcherWindows.newGameDlg)
         launcherWindows.newGameDlg->setWindowTitle(latin1(localName + ": " + interfaceTextOf(62)));
     std::vector<uint8_t> name{kLobbyYourName};
-    appendText(name, netSockets.peerName(connection));
+    appendText(name, connectionName(connection));
     sendMessage(connection, name);
 }
 
@@ -82,7 +69,7 @@ void TForm1::ClientSocketConnect() {
         return;
     }
     join.OKBtn->setEnabled(join.anyNameTicked());
-    showMessageBox(kProgramTitle, "Connected to " + netSockets.peerName(kHostConnectionNumber));
+    showMessageBox(kProgramTitle, "Connected to " + connectionName(kHostConnectionNumber));
 }
 
 void TForm1::ClientSocketError(const std::string& reason) {

@@ -53,8 +53,6 @@
 
 namespace {
 
-constexpr uint8_t kLobbyGameStart = 14;
-constexpr int32_t kStartSyncCount = 10;
 // A joiner lets the host start its game run first.
 constexpr uint32_t kJoinPause = 500;
 constexpr int32_t kEmailPrefixLength = 8;
@@ -199,26 +197,14 @@ void TForm1::newGame() {
             start[1] |= uint8_t(seatState.computerPlayers[p] << p);
             start[2] |= uint8_t(seatState.localPlayers[p] << p);
         }
-        for (const char* name : gameSetupNames.playerNames) {
-            start.insert(start.end(), name, name + std::strlen(name));
-            start.push_back(0);
-        }
+        for (const char* name : gameSetupNames.playerNames) appendText(start, name);
         sendToEveryJoiner(start);
         netState.gameStartSent = 1;
     } else {
         leaveHostRole();
     }
-    for (int32_t& counter : netState.syncCounters) counter = kStartSyncCount;
-    for (int32_t p = 0; p < kMaxPlayers; ++p) {
-        PlayerSetup& setup = gameFileState.playerSetup[p];
-        auto limit = [&](int32_t row) {
-            const int32_t value = dialog.cellInteger(row, p + 1, kUnlimited);
-            return value < 0 ? kUnlimited : value;
-        };
-        setup.maxBattleValue = limit(1);
-        setup.maxUnits = limit(2);
-        setup.maxTonnage = limit(3);
-    }
+    for (int32_t& counter : netState.syncCounters) counter = kUnitListAwaited;
+    takePlayerLimits(*dialog.StringGrid1);
     // Edited copies of an earlier attempt go with the list.
     releaseUnits();
     for (int32_t p = 0; p < kMaxPlayers; ++p) {
@@ -313,7 +299,7 @@ void TForm1::waitForUnitLists() {
     const TnewGameDlg& dialog = *launcherWindows.newGameDlg;
     bool waiting = false;
     for (int32_t n = 1; n <= 4; ++n)
-        waiting = waiting || (dialog.seatKind(n) == kSeatNetwork && netState.syncCounters[n - 1] == kStartSyncCount);
+        waiting = waiting || (dialog.seatKind(n) == kSeatNetwork && netState.syncCounters[n - 1] == kUnitListAwaited);
     if (!waiting) return;
     TwaitForNetWorks& wait = *launcherWindows.waitForNetWorks;
     wait.ListBox1->clear();
@@ -341,22 +327,13 @@ void TForm1::Button5Click() {
         leaveJoin();
         return;
     }
-    for (int32_t p = 0; p < kMaxPlayers; ++p) {
-        PlayerSetup& setup = gameFileState.playerSetup[p];
-        auto limit = [&](int32_t row) {
-            const int32_t value = wholeInteger(join.cell(row, p + 1), kUnlimited);
-            return value < 0 ? kUnlimited : value;
-        };
-        setup.maxBattleValue = limit(1);
-        setup.maxUnits = limit(2);
-        setup.maxTonnage = limit(3);
-    }
+    takePlayerLimits(*join.StringGrid1);
     releaseUnits();
     for (int32_t p = 0; p < kMaxPlayers; ++p) {
         if (!seatState.localPlayers[p]) continue;
         const PlayerSetup& setup = gameFileState.playerSetup[p];
         if (setup.maxBattleValue > 0 && setup.maxUnits > 0 && setup.maxTonnage > 0 &&
-            !chooseUnits(p, wholeInteger(join.cell(4, p + 1), 3)))
+            !chooseUnits(p, limitCell(*join.StringGrid1, 4, p + 1, 3)))
             return;
         sendList(p);
     }

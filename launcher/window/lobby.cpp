@@ -32,42 +32,21 @@
 
 namespace {
 
-constexpr uint8_t kLobbyChat = 1;
-constexpr uint8_t kLobbyHostCancelled = 5;
-constexpr uint8_t kLobbyJoinerLeaves = 6;
-constexpr uint8_t kLobbyUnitList = 15;
-constexpr uint8_t kLobbyFileChunk = 16;
-constexpr uint8_t kLobbyFileAnnounced = 17;
-constexpr uint8_t kLobbyEditedUnit = 18;
-constexpr uint8_t kLobbyChosenIds = 19;
 constexpr int32_t kTextMax = 199;
-constexpr int32_t kNoListYet = 10;
 constexpr std::size_t kChunkSize = 4995;
 
 std::string text(int32_t number) { return interfaceTextOf(number); }
 
-// The NUL-ended texts of a payload from `at` on.
+// The texts of a checked payload from `at` on.
 std::vector<std::string> textsOf(std::span<const uint8_t> payload, std::size_t at, int32_t count) {
     std::vector<std::string> found;
-    for (int32_t i = 0; i < count && at < payload.size(); ++i) {
-        const auto begin = payload.begin() + std::ptrdiff_t(at);
-        const auto end = std::find(begin, payload.end(), uint8_t(0));
-        found.emplace_back(begin, end);
-        at += std::size_t(end - begin) + 1;
-    }
+    readMessageTexts(payload, at, count, &found);
     found.resize(std::size_t(count));
     return found;
 }
 
-std::vector<uint8_t> textMessage(uint8_t id, const std::string& line) {
-    std::vector<uint8_t> payload{id};
-    payload.insert(payload.end(), line.begin(), line.end());
-    payload.push_back(0);
-    return payload;
-}
-
 std::string prefixOf(int32_t connection) {
-    return (netSockets.peerName ? netSockets.peerName(connection) : std::string()) + ": ";
+    return connectionName(connection) + ": ";
 }
 
 // The lines of a list whose text from the third character on begins with
@@ -96,7 +75,7 @@ void closeWaitWhenAllListsCame() {
     if (!wait.isVisible()) return;
     const TnewGameDlg& seats = *launcherWindows.newGameDlg;
     for (int32_t n = 1; n <= 4; ++n)
-        if (seats.seatKind(n) == kSeatNetwork && netState.syncCounters[n - 1] == kNoListYet) return;
+        if (seats.seatKind(n) == kSeatNetwork && netState.syncCounters[n - 1] == kUnitListAwaited) return;
     wait.done(1);
 }
 

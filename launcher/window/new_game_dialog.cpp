@@ -20,6 +20,7 @@
 #include "launcher/window/enemies_dialog.h"
 #include "launcher/window/join_dialog.h"
 #include "launcher/window/launcher_windows.h"
+#include "launcher/window/placed.h"
 #include "launcher/window/radio_group.h"
 #include "launcher/window/run_modal.h"
 #include "launcher/window/start_units_dialog.h"
@@ -35,26 +36,8 @@ namespace {
 constexpr int32_t kTextMax = 199;
 constexpr int32_t kCellMax = 10;
 constexpr int32_t kMinimumBattleValue = 140;
-// Lobby messages of the host.
-constexpr uint8_t kLobbyChat = 1;
-constexpr uint8_t kLobbyHostCancelled = 5;
-constexpr uint8_t kLobbySeatTexts = 7;
-constexpr uint8_t kLobbyLimitGrid = 8;
-constexpr uint8_t kLobbyGoalChoice = 9;
 
 std::string text(int32_t number) { return interfaceTextOf(number); }
-
-void appendText(std::vector<uint8_t>& payload, const std::string& value) {
-    payload.insert(payload.end(), value.begin(), value.end());
-    payload.push_back(0);
-}
-
-template <class Control>
-Control* at(Control* control, const std::string& name, int x, int y, int w, int h) {
-    control->setObjectName(QString::fromStdString(name));
-    control->setGeometry(x, y, w, h);
-    return control;
-}
 
 bool isPresent(int32_t kind) { return kind != kSeatAbsent; }
 
@@ -65,42 +48,25 @@ TnewGameDlg::TnewGameDlg(QWidget* parent) : QDialog(parent) {
     setFixedSize(600, 470);
     for (int32_t n = 1; n <= 4; ++n) {
         const int y = 10 + (n - 1) * 30;
-        SeatLabel[n] = at(new QLabel(this), "Label" + std::to_string(n), 10, y + 3, 120, 20);
-        ComboBox[n] = at(new QComboBox(this), "ComboBox" + std::to_string(n), 132, y, 170, 24);
+        SeatLabel[n] = placed(new QLabel(this), "Label" + std::to_string(n), 10, y + 3, 120, 20);
+        ComboBox[n] = placed(new QComboBox(this), "ComboBox" + std::to_string(n), 132, y, 170, 24);
         for (int32_t kind = kSeatLocal; kind <= kSeatAbsent; ++kind) ComboBox[n]->addItem(QString());
         connect(ComboBox[n], &QComboBox::activated, this, [this, n] { ComboBox1Change(ComboBox[n]); });
     }
-    Label11 = at(new QLabel(this), "Label11", 318, 10, 270, 18);
-    ListBox1 = at(new QListWidget(this), "ListBox1", 318, 30, 180, 92);
+    Label11 = placed(new QLabel(this), "Label11", 318, 10, 270, 18);
+    ListBox1 = placed(new QListWidget(this), "ListBox1", 318, 30, 180, 92);
     for (int32_t n = 1; n <= 4; ++n) {
-        SeatButton[n] = at(new QPushButton(this), "Button" + std::to_string(n), 504, 30 + (n - 1) * 23, 86, 22);
+        SeatButton[n] = placed(new QPushButton(this), "Button" + std::to_string(n), 504, 30 + (n - 1) * 23, 86, 22);
         SeatButton[n]->setEnabled(false);
         connect(SeatButton[n], &QPushButton::clicked, this, [this, n] { assignSeat(n); });
     }
-    Edit2 = at(new QLineEdit(this), "Edit2", 318, 126, 272, 22);
+    Edit2 = placed(new QLineEdit(this), "Edit2", 318, 126, 272, 22);
     Edit2->setMaxLength(kTextMax);
 
-    StringGrid1 = at(new QTableWidget(6, 5, this), "StringGrid1", 10, 160, 302, 138);
-    // The row titles fit the narrow first column in a smaller font.
-    QFont small = StringGrid1->font();
-    small.setPointSizeF(small.pointSizeF() * 0.85);
-    StringGrid1->setFont(small);
-    StringGrid1->horizontalHeader()->hide();
-    StringGrid1->verticalHeader()->hide();
-    // Wider than the 84 pixels of the original layout: the row titles stay
-    // readable in this platform's fonts.
-    StringGrid1->setColumnWidth(0, 108);
-    for (int32_t c = 1; c <= 4; ++c) StringGrid1->setColumnWidth(c, 47);
-    for (int32_t r = 0; r < 6; ++r) StringGrid1->setRowHeight(r, 22);
-    for (int32_t r = 0; r < 6; ++r)
-        for (int32_t c = 0; c < 5; ++c) {
-            auto* item = new QTableWidgetItem();
-            if (r == 0 || c == 0) item->setFlags(Qt::ItemIsEnabled);
-            StringGrid1->setItem(r, c, item);
-        }
+    StringGrid1 = makeLimitGrid(this);
     connect(StringGrid1, &QTableWidget::itemChanged, this,
             [this](QTableWidgetItem* item) { StringGrid1SetEditText(item->row(), item->column()); });
-    Label13 = at(new QLabel(this), "Label13", 10, 312, 281, 32);
+    Label13 = placed(new QLabel(this), "Label13", 10, 312, 281, 32);
     Label13->setWordWrap(true);
 
     const std::pair<QLabel**, const char*> rowLabels[] = {
@@ -111,32 +77,32 @@ TnewGameDlg::TnewGameDlg(QWidget* parent) : QDialog(parent) {
     const char* buttonNames[] = {"Button5", "Button7", "Button6"};
     for (int32_t i = 0; i < 3; ++i) {
         const int y = 350 + i * 26;
-        *rowLabels[i].first = at(new QLabel(this), rowLabels[i].second, 10, y + 3, 100, 18);
-        *edits[i] = at(new QLineEdit(this), editNames[i], 112, y, 100, 22);
+        *rowLabels[i].first = placed(new QLabel(this), rowLabels[i].second, 10, y + 3, 100, 18);
+        *edits[i] = placed(new QLineEdit(this), editNames[i], 112, y, 100, 22);
         (*edits[i])->setMaxLength(kCellMax);
-        *buttons[i] = at(new QPushButton(this), buttonNames[i], 218, y, 74, 22);
+        *buttons[i] = placed(new QPushButton(this), buttonNames[i], 218, y, 74, 22);
         QLineEdit* from = *edits[i];
         connect(*buttons[i], &QPushButton::clicked, this, [this, i, from] { fillRow(i + 1, from); });
     }
 
-    RadioGroup5 = at(new RadioGroup(this, "RadioGroup5", "Ziele", {"vorgegebene Ziele", "Alle Gegner vernichten"}),
+    RadioGroup5 = placed(new RadioGroup(this, "RadioGroup5", "Ziele", {"vorgegebene Ziele", "Alle Gegner vernichten"}),
                      "RadioGroup5", 318, 160, 272, 60);
     RadioGroup5->setItemIndex(0);
     connect(RadioGroup5, &RadioGroup::itemChosen, this, [this] { RadioGroup5Click(); });
-    GroupBox3 = at(new QGroupBox(this), "GroupBox3", 318, 226, 272, 84);
-    Label7 = at(new QLabel(GroupBox3), "Label7", 8, 18, 256, 18);
-    Label8 = at(new QLabel(GroupBox3), "Label8", 8, 38, 256, 18);
-    Label9 = at(new QLabel(GroupBox3), "Label9", 8, 58, 256, 18);
+    GroupBox3 = placed(new QGroupBox(this), "GroupBox3", 318, 226, 272, 84);
+    Label7 = placed(new QLabel(GroupBox3), "Label7", 8, 18, 256, 18);
+    Label8 = placed(new QLabel(GroupBox3), "Label8", 8, 38, 256, 18);
+    Label9 = placed(new QLabel(GroupBox3), "Label9", 8, 58, 256, 18);
     for (QLabel* shown : {Label7, Label8, Label9}) shown->setTextFormat(Qt::PlainText);
 
-    ListBox2 = at(new QListWidget(this), "ListBox2", 318, 316, 272, 88);
-    Edit1 = at(new QLineEdit(this), "Edit1", 318, 408, 272, 22);
+    ListBox2 = placed(new QListWidget(this), "ListBox2", 318, 316, 272, 88);
+    Edit1 = placed(new QLineEdit(this), "Edit1", 318, 408, 272, 22);
     Edit1->setMaxLength(kTextMax);
     connect(Edit1, &QLineEdit::returnPressed, this, [this] { Edit1KeyPress(13); });
 
-    Button8 = at(new QPushButton(this), "Button8", 10, 436, 90, 25);
-    OKBtn = at(new QPushButton(QStringLiteral("OK"), this), "OKBtn", 410, 436, 86, 25);
-    CancelBtn = at(new QPushButton(this), "CancelBtn", 504, 436, 86, 25);
+    Button8 = placed(new QPushButton(this), "Button8", 10, 436, 90, 25);
+    OKBtn = placed(new QPushButton(QStringLiteral("OK"), this), "OKBtn", 410, 436, 86, 25);
+    CancelBtn = placed(new QPushButton(this), "CancelBtn", 504, 436, 86, 25);
     connect(Button8, &QPushButton::clicked, this, [this] { Button8Click(); });
     connect(OKBtn, &QPushButton::clicked, this, [this] { done(1); });
     connect(CancelBtn, &QPushButton::clicked, this, [this] { done(2); });
@@ -174,13 +140,7 @@ void TnewGameDlg::Language() {
     Label6->setText(latin1(text(503)));
     Label10->setText(latin1(text(504)));
     const QSignalBlocker quiet(StringGrid1);
-    for (int32_t c = 1; c <= 4; ++c) StringGrid1->item(0, c)->setText(latin1(text(501) + std::to_string(c)));
-    for (int32_t r = 1; r <= 5; ++r)
-        StringGrid1->item(r, 0)->setText(latin1(r == 5 ? " " + text(235) : text(501 + r)));
-    for (int32_t c = 1; c <= 4; ++c) {
-        StringGrid1->item(4, c)->setText(QStringLiteral("3"));
-        StringGrid1->item(5, c)->setText(QStringLiteral("0"));
-    }
+    labelLimitGrid(*StringGrid1);
 }
 
 // ---- Seats ----
@@ -316,7 +276,7 @@ void TnewGameDlg::Button8Click() {
 // ---- Grid and goals ----
 
 int32_t TnewGameDlg::cellInteger(int32_t row, int32_t column, int32_t fallback) const {
-    return wholeInteger(latin1Bytes(StringGrid1->item(row, column)->text()), fallback);
+    return limitCell(*StringGrid1, row, column, fallback);
 }
 
 int32_t TnewGameDlg::cellValue(int32_t row, int32_t column) const {
@@ -370,11 +330,7 @@ void TnewGameDlg::RadioGroup5Click() {
 
 void TnewGameDlg::Edit1KeyPress(int key) {
     if (key != 13) return;
-    const std::string typed = latin1Bytes(Edit1->text());
-    addLobbyLine(typed);
-    std::vector<uint8_t> chat = {kLobbyChat};
-    appendText(chat, (std::string(netState.ownAddress) + ": " + typed).substr(0, kTextMax));
-    sendToEveryJoiner(chat);
+    sayInLobby(latin1Bytes(Edit1->text()));
     Edit1->clear();
 }
 
@@ -387,5 +343,59 @@ void addLobbyLine(const std::string& line) {
         if (!chat) continue;
         chat->addItem(latin1(line));
         chat->scrollToBottom();
+    }
+}
+
+void sayInLobby(const std::string& typed) {
+    addLobbyLine(typed);
+    if (netRole.isServer) sendToEveryJoiner(textMessage(kLobbyChat, std::string(netState.ownAddress) + ": " + typed));
+    else if (netRole.isClient) sendToHost(textMessage(kLobbyChat, typed));
+}
+
+QTableWidget* makeLimitGrid(QWidget* parent) {
+    auto* grid = placed(new QTableWidget(6, 5, parent), "StringGrid1", 10, 160, 302, 138);
+    // The row titles fit the narrow first column in a smaller font.
+    QFont small = grid->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    grid->setFont(small);
+    grid->horizontalHeader()->hide();
+    grid->verticalHeader()->hide();
+    // Wider than the 84 pixels of the original layout: the row titles stay
+    // readable in this platform's fonts.
+    grid->setColumnWidth(0, 108);
+    for (int32_t c = 1; c <= 4; ++c) grid->setColumnWidth(c, 47);
+    for (int32_t r = 0; r < 6; ++r) grid->setRowHeight(r, 22);
+    for (int32_t r = 0; r < 6; ++r)
+        for (int32_t c = 0; c < 5; ++c) {
+            auto* item = new QTableWidgetItem();
+            if (r == 0 || c == 0) item->setFlags(Qt::ItemIsEnabled);
+            grid->setItem(r, c, item);
+        }
+    return grid;
+}
+
+void labelLimitGrid(QTableWidget& grid) {
+    for (int32_t c = 1; c <= 4; ++c) grid.item(0, c)->setText(latin1(text(501) + std::to_string(c)));
+    for (int32_t r = 1; r <= 5; ++r) grid.item(r, 0)->setText(latin1(r == 5 ? " " + text(235) : text(501 + r)));
+    for (int32_t c = 1; c <= 4; ++c) {
+        grid.item(4, c)->setText(QStringLiteral("3"));
+        grid.item(5, c)->setText(QStringLiteral("0"));
+    }
+}
+
+int32_t limitCell(const QTableWidget& grid, int32_t row, int32_t column, int32_t fallback) {
+    return wholeInteger(latin1Bytes(grid.item(row, column)->text()), fallback);
+}
+
+void takePlayerLimits(const QTableWidget& grid) {
+    for (int32_t p = 0; p < kMaxPlayers; ++p) {
+        PlayerSetup& setup = gameFileState.playerSetup[p];
+        auto limit = [&](int32_t row) {
+            const int32_t value = limitCell(grid, row, p + 1, kUnlimited);
+            return value < 0 ? kUnlimited : value;
+        };
+        setup.maxBattleValue = limit(1);
+        setup.maxUnits = limit(2);
+        setup.maxTonnage = limit(3);
     }
 }

@@ -83,3 +83,17 @@ private:
 
 // Adds a line to the lobby chat of the setup dialogs.
 void addLobbyLine(const std::string& line);
+// A line typed into a setup dialog's chat: added here and sent, by the host
+// with its name in front to every joiner, by a joiner to the host.
+void sayInLobby(const std::string& typed);
+
+// The limit grid of the new-game dialog, mirrored in the join dialog: a
+// title row and column, then rows 1 to 5 for players 1 to 4.
+QTableWidget* makeLimitGrid(QWidget* parent);
+// Its titles and default cells in the current language.
+void labelLimitGrid(QTableWidget& grid);
+// A cell as a whole number, the fallback when it holds none.
+int32_t limitCell(const QTableWidget& grid, int32_t row, int32_t column, int32_t fallback);
+// Every player's three limits from rows 1 to 3; no number or a negative one
+// is no limit.
+void takePlayerLimits(const QTableWidget& grid);

@@ -575,13 +575,6 @@ void TchooseStartup::Button7Click() {
 
 void TchooseStartup::Edit1KeyPress(int key) {
     if (key != 13) return;
-    const std::string typed = latin1Bytes(Edit1->text());
-    addLobbyLine(typed);
-    std::vector<uint8_t> chat = {1};
-    const std::string line = netRole.isServer ? std::string(netState.ownAddress) + ": " + typed : typed;
-    chat.insert(chat.end(), line.begin(), line.end());
-    chat.push_back(0);
-    if (netRole.isServer) sendToEveryJoiner(chat);
-    else if (netRole.isClient) sendToHost(chat);
+    sayInLobby(latin1Bytes(Edit1->text()));
     Edit1->clear();
 }

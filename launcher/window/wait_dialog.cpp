@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr uint8_t kLobbyChat = 1;
 constexpr int32_t kTextMax = 199;
 
 }  // namespace
@@ -58,13 +57,6 @@ void TwaitForNetWorks::FormShow() { phaseState.GameMode = 1; }
 
 void TwaitForNetWorks::Edit1KeyPress(int key) {
     if (key != 13) return;
-    const std::string typed = latin1Bytes(Edit1->text());
-    addLobbyLine(typed);
-    std::vector<uint8_t> chat{kLobbyChat};
-    const std::string line = netRole.isServer ? std::string(netState.ownAddress) + ": " + typed : typed;
-    chat.insert(chat.end(), line.begin(), line.begin() + std::ptrdiff_t(std::min<std::size_t>(line.size(), kTextMax)));
-    chat.push_back(0);
-    if (netRole.isServer) sendToEveryJoiner(chat);
-    else if (netRole.isClient) sendToHost(chat);
+    sayInLobby(latin1Bytes(Edit1->text()));
     Edit1->clear();
 }

@@ -39,7 +39,7 @@ struct FakeSockets {
     int32_t writeCalls = 0;
     int32_t serverClosed = 0;
     int32_t becameHost = 0;
-    std::string reconnectedTo;
+    std::string connectedTo;
     std::vector<uint32_t> sleeps;
 };
 inline FakeSockets fakeSockets;
@@ -96,7 +96,7 @@ protected:
             fakeSockets.names.erase(connection);
         };
         netSockets.becomeHost = [] { ++fakeSockets.becameHost; };
-        netSockets.connectToHost = [](const char* host) { fakeSockets.reconnectedTo = host; };
+        netSockets.connectToHost = [](const char* host) { fakeSockets.connectedTo = host; };
         netSockets.closeServer = [] { ++fakeSockets.serverClosed; };
         setSleepSource([](uint32_t ms) { fakeSockets.sleeps.push_back(ms); });
         resetNetConnections();

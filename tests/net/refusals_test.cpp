@@ -254,7 +254,7 @@ TEST_F(HandOver, ALostHostIsFollowedByTheSameJoinerOnEveryMachine) {
         const bool newHost = std::string(self) == "beta";
         EXPECT_EQ(netRole.isServer, newHost);
         EXPECT_EQ(fakeSockets.becameHost, newHost ? 1 : 0);
-        EXPECT_EQ(fakeSockets.reconnectedTo, newHost ? "" : "beta");
+        EXPECT_EQ(fakeSockets.connectedTo, newHost ? "" : "beta");
         EXPECT_EQ(seatState.computerPlayers[0], 1) << "the host's seat goes to the computer";
         EXPECT_EQ(seatState.localPlayers[0], newHost ? 1 : 0);
     }
