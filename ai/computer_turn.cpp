@@ -240,6 +240,7 @@ void fireComp() {
     }
     Thinking::stage(93, 20);
     Thinking::stage(95, 35);
+    const int32_t torsoBefore = unit->torsoFacing;
     if (chooseWeapons(unit)) {
         logFormat("Ziel gefunden, Waffen abgefeuert\n");
     } else {
@@ -251,7 +252,14 @@ void fireComp() {
     unit->done = 1;
     updateUnitCopies(unit);
     if (renderCalls.relightUnitInPlace) renderCalls.relightUnitInPlace(unit);
-    // The declaration goes to the other machines as a person's does.
+    // The declaration goes to the other machines as a person's does; the
+    // torso it turned goes first, as its message does not carry it.
+    if (unit->torsoFacing != torsoBefore && gameLoopUpCalls.sendTorsoTwist) {
+        UnitRecord* selected = interfaceState.selectedUnit;
+        interfaceState.selectedUnit = unit;
+        gameLoopUpCalls.sendTorsoTwist();
+        interfaceState.selectedUnit = selected;
+    }
     interfaceState.actingUnit = unit;
     if (gameLoopUpCalls.sendWeaponData) gameLoopUpCalls.sendWeaponData();
     phaseState.gameModeChanged = 1;

@@ -134,12 +134,7 @@ void receiveReport(const GameMessage& m, int32_t connection) {
         if (m.player >> p & 1) counters[p] += 1;
     }
     logFormat("ok: %d, %d, %d, %d\n", counters[0], counters[1], counters[2], counters[3]);
-    bool level = true;
-    const int32_t first = counters[phaseState.playerOrder[0] & 3];
-    for (int32_t i = 0; i < phaseState.playerCount && i < kMaxPlayers; ++i) {
-        if (counters[phaseState.playerOrder[i] & 3] != first) level = false;
-    }
-    if (level) startUpPlayerServer();
+    if (countersLevel()) startUpPlayerServer();
     logFormat("Syncro done (gameMode=%d; aktPlr=%d)\n", phaseState.GameMode, phaseState.aktPlr);
 }
 
@@ -164,6 +159,7 @@ void receiveGoAhead(const GameMessage& m) {
     seeds.initiativeSeed = m.initiativeSeed;
     seeds.endOfTurnSeed = m.endOfTurnSeed;
     netCheckState = {};
+    if (netWatchCalls.goAheadDone) netWatchCalls.goAheadDone();
     startUpPlayerClient();
 }
 
@@ -171,7 +167,13 @@ void receiveTorsoTwist(const GameMessage& m) {
     UnitRecord* unit = findUnitById(m.unitId, m.player);
     if (!unit) return;
     unit->torsoFacing = m.torsoFacing;
-    if (optionOn(kOptDoReactionInEngage)) return;
+    // Outside the twist phase a torso turns with a declaration (the
+    // computer player aims so), whose own message follows.
+    // (Windows, menus, sheets and the chat line open over a phase add
+    // multiples of 200 to its mode.)
+    const int32_t phase = phaseState.GameMode % kModeMessageWindowOffset;
+    const bool twistPhase = phase == kModeReaction || phase == kModeWindowReaction || phase == kModeReactionDone;
+    if (optionOn(kOptDoReactionInEngage) || !twistPhase) return;
     unit->done = 1;
     relight(unit);
     updateUnitCopies(unit);

@@ -183,6 +183,14 @@ void sendChat(const char* text);
 bool syncPlayers(int32_t messageId, int32_t answerId, int32_t flag);
 void sendServerOk(int32_t messageId);
 
+// Watches the go-aheads: called right after this machine sent one (host) or
+// applied one (joiner), before the new phase starts there. Tests save the
+// game at that point on every machine to compare them.
+struct NetWatchCalls {
+    void (*goAheadDone)() = nullptr;
+};
+extern NetWatchCalls netWatchCalls;
+
 // Checks an in-game message from a connection against the layouts and the
 // game state; false, with the reason, when it must be refused. Nothing is
 // changed.

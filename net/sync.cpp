@@ -29,18 +29,20 @@ void logCounters(const char* format, const int32_t* c) { logFormat(format, c[0],
 
 int32_t orderCount() { return std::clamp(phaseState.playerCount, 0, kMaxPlayers); }
 
-bool countersLevel() {
-    const int32_t* counters = netState.syncCounters;
-    for (int32_t i = 1; i < orderCount(); ++i) {
-        if (counters[phaseState.playerOrder[i] & 3] != counters[phaseState.playerOrder[0] & 3]) return false;
-    }
-    return true;
-}
-
 // This machine's report to the host that its seats' parts are over.
 void reportToHost(int32_t messageId, int32_t flag) {
     uint8_t seats = 0;
     for (int32_t p = 0; p < kMaxPlayers; ++p) seats |= uint8_t((seatState.localPlayers[p] ? 1 : 0) << p);
+    // With none of its players left in the order this machine has no part
+    // the host waits for: its report would count for nobody and, coming
+    // after the go-ahead, stand for the next phase's. It waits for the
+    // go-ahead alone.
+    bool inOrder = false;
+    for (int32_t i = 0; i < orderCount(); ++i) inOrder = inOrder || (seats >> (phaseState.playerOrder[i] & 3) & 1);
+    if (!inOrder) {
+        writeLog("keiner meiner Spieler ist mehr im Spiel -> keine Meldung\n");
+        return;
+    }
     ByteWriter out;
     out.u8(uint8_t(messageId));
     out.u8(seats);
@@ -135,6 +137,21 @@ void takeOverSeats(uint8_t seats) {
     }
 }
 
+bool countersLevel() {
+    if (orderCount() == 0) return true;
+    const int32_t* counters = netState.syncCounters;
+    const int32_t first = counters[phaseState.playerOrder[0] & 3];
+    // Counters are zero after each go-ahead: level at zero, nobody has
+    // reported yet. A machine whose players all left the order still
+    // reports, and a host may have no player left in it: neither report
+    // counts for the players the phase waits for.
+    if (first <= 0) return false;
+    for (int32_t i = 1; i < orderCount(); ++i) {
+        if (counters[phaseState.playerOrder[i] & 3] != first) return false;
+    }
+    return true;
+}
+
 std::vector<uint8_t> encodeGoAhead(int32_t zuffi) {
     ByteWriter out;
     out.u8(kMsgGoAhead);
@@ -193,6 +210,7 @@ void sendServerOk(int32_t messageId) {
     netCheckState = {};
     seatState.netzMode = 1;
     writeLog("fertisch!\n");
+    if (netWatchCalls.goAheadDone) netWatchCalls.goAheadDone();
 }
 
 void joinerLeft(int32_t connection) {

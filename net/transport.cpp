@@ -14,6 +14,7 @@
 
 NetSocketCalls netSockets;
 NetLobbyCalls netLobbyCalls;
+NetWatchCalls netWatchCalls;
 
 namespace {
 

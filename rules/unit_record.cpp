@@ -40,6 +40,11 @@ UnitRecord* allocUnitRecord() { return static_cast<UnitRecord*>(std::calloc(1, s
 void freeUnitRecord(UnitRecord* unit) {
     if (!unit) return;
     unitSlotTables.records.release(unit);
+    // The interface never keeps a freed record: the lists are cloned anew at
+    // phase changes, which on a host may come from a peer's report while a
+    // unit is selected here.
+    if (interfaceState.selectedUnit == unit) interfaceState.selectedUnit = nullptr;
+    if (interfaceState.actingUnit == unit) interfaceState.actingUnit = nullptr;
     std::free(unit);
 }
 

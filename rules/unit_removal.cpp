@@ -22,10 +22,8 @@ void releasePendingRolls(PendingPilotingRolls* rolls) {
     std::free(rolls);
 }
 
-// Unlinks and frees the record; the selection never keeps a freed record.
 void freeListRecord(int32_t list, UnitRecord* record) {
     unlinkNode(unitState.unitLists[list], record);
-    if (interfaceState.selectedUnit == record) interfaceState.selectedUnit = nullptr;
     freeUnitRecord(record);
 }
 

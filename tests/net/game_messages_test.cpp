@@ -310,6 +310,66 @@ TEST_F(Receivers, AttacksCopyTheDeclarationsAndMayChangeThePlayer) {
     }
 }
 
+// The host goes ahead once every player of the order has reported: a
+// machine whose players all left the order still reports, and counts for
+// nobody, nor does a host without a player in the order go ahead alone.
+TEST_F(Receivers, TheHostGoesAheadOnceEveryPlayerOfTheOrderReported) {
+    beHost();
+    phaseState.playerCount = 2;
+    phaseState.playerOrder[0] = 1;
+    phaseState.playerOrder[1] = 2;   // the host's player 0 and gamma's 3 are out
+    for (int32_t p = 0; p < 4; ++p) seatState.localPlayers[p] = p == 0;
+    phaseState.GameMode = kModeMovementDone;
+    seatState.netzMode = 0;
+    EXPECT_FALSE(syncPlayers(34, 35, 1)) << "the host has nobody in the order";
+    receiveFrom(3, bytesOf({{34, 8, 1}, be(kModeMovementDone)}));
+    receiveFrom(1, bytesOf({{34, 2, 1}, be(kModeMovementDone)}));
+    EXPECT_TRUE(sentWithId(1, 35).empty()) << "beta's player 2 has not reported";
+    receiveFrom(2, bytesOf({{34, 4, 1}, be(kModeMovementDone)}));
+    EXPECT_EQ(sentWithId(1, 35).size(), 1u);
+    EXPECT_TRUE(fakeSockets.closed.empty());
+}
+
+// A joiner whose players all left the order has no part the host waits
+// for: it reports nothing and waits for the go-ahead, so no report of its
+// stands for a later phase's.
+TEST_F(Receivers, AJoinerWithoutAPlayerInTheOrderWaitsWithoutReporting) {
+    beJoiner();
+    phaseState.playerCount = 2;
+    phaseState.playerOrder[0] = 0;
+    phaseState.playerOrder[1] = 2;
+    EXPECT_FALSE(syncPlayers(34, 35, 1));
+    EXPECT_TRUE(sentWithId(kHostConnection, 34).empty());
+    EXPECT_EQ(seatState.netzMode, 0);
+    phaseState.playerOrder[1] = 1;
+    EXPECT_FALSE(syncPlayers(34, 35, 1));
+    EXPECT_EQ(sentWithId(kHostConnection, 34).size(), 1u);
+}
+
+// A twist in the twist phase ends the unit's part there; in a declaration
+// (the computer player turns the torso to aim), with or without a window
+// over it, it only turns the torso.
+TEST_F(Receivers, ATorsoTwistEndsAUnitsPartOnlyInTheTwistPhase) {
+    struct Case {
+        int32_t mode;
+        bool partEnds;
+    };
+    for (const Case c : {Case{kModeReaction, true}, Case{kModeWeaponDeclaration, false},
+                         Case{kModeWeaponDeclaration + kModeMenuOffset, false}}) {
+        SCOPED_TRACE(c.mode);
+        beJoiner();
+        netCheckState = {};
+        UnitRecord* unit = findUnitById(101, 0);
+        unit->done = 0;
+        phaseState.GameMode = c.mode;
+        fromHost(bytesOf({{36, 0}, be(5), be(101), {4}}));
+        ASSERT_FALSE(refused());
+        EXPECT_EQ(unit->torsoFacing, 4);
+        EXPECT_EQ(unit->done, c.partEnds ? 1 : 0);
+        if (!c.partEnds) EXPECT_EQ(phaseState.GameMode, c.mode);
+    }
+}
+
 // The go-ahead replays the host's phase ends, each from its own seed, then
 // takes the host's state; the unit values end at the terminator even when
 // list 1 is empty.
@@ -317,6 +377,14 @@ TEST_F(Receivers, TheGoAheadReplaysEveryPhaseEndThenTakesTheState) {
     for (UnitRecord* unit = unitState.unitLists[1]; unit; unit = listNext(*unit)) unit->unitSeed = 0;
     seatState.netzMode = 0;
     phaseState.GameMode = kModeMovementDone;
+    // Unit 201's records as the go-ahead leaves them, before this machine's
+    // new phase begins (and ends at once, drawing new values: it has
+    // nothing to do in it).
+    static std::vector<int32_t> seedsAtGoAhead;
+    seedsAtGoAhead.clear();
+    netWatchCalls.goAheadDone = [] {
+        for (int32_t list = 0; list < 4; ++list) seedsAtGoAhead.push_back(findUnitById(201, list)->unitSeed);
+    };
     const Bytes goAhead = bytesOf({{35}, be(2), be(kModeMovement), be(11), be(kModeReaction), be(12), be(555),
                                    be(kModeWeaponDeclaration), be(1), be(201), be(77), be(999999), be(1), be(0),
                                    be(3), be(2), be(8), be(9)});
@@ -332,8 +400,7 @@ TEST_F(Receivers, TheGoAheadReplaysEveryPhaseEndThenTakesTheState) {
     EXPECT_NE(text.find("empfange Befehl 35, Zuffi 555    netzMode = 1    gameModeMode = 3    aktPlr = 1\n"),
               std::string::npos);
     EXPECT_EQ(phaseState.phaseSeedCount, 0);
-    EXPECT_EQ(findUnitById(201, 0)->unitSeed, 77);
-    EXPECT_EQ(findUnitById(201, 3)->unitSeed, 77);
+    EXPECT_EQ(seedsAtGoAhead, (std::vector<int32_t>{77, 77, 77, 77}));
     EXPECT_EQ(std::vector<int32_t>(phaseState.playerOrder, phaseState.playerOrder + 4),
               (std::vector<int32_t>{1, 0, 3, 2}));
     EXPECT_EQ(seeds.initiativeSeed, 8);

@@ -127,6 +127,7 @@ protected:
         resetNetConnections();
         netSockets = NetSocketCalls{};
         netLobbyCalls = NetLobbyCalls{};
+        netWatchCalls = NetWatchCalls{};
         netCalls = NetCalls{};
         setSleepSource(nullptr);
         netRole = NetRoleState{};

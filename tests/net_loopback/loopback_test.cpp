@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,12 +20,15 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "datafiles/datafiles.h"
 #include "datafiles/datafiles_state.h"
@@ -39,12 +43,15 @@
 #include "launcher/window/salvage_dialog.h"
 #include "launcher/window/start_units_dialog.h"
 #include "launcher/window/wait_dialog.h"
+#include "net/net.h"
 #include "net/net_state.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/messagebox.h"
 #include "platform/qt/qt_texts.h"
 #include "platform/random.h"
+#include "rules/game_modes.h"
+#include "rules/intrusive_list.h"
 #include "rules/rules_state.h"
 #include "tests/game_run/script_player.h"
 
@@ -64,7 +71,20 @@ constexpr int kDialogTimeout = 120000;   // ms a lobby step may take
 
 uint32_t fakeClock = 100000;
 ScriptPlayer* player = nullptr;
-bool hosting = false;
+
+// What a machine does, from the test that starts it: its role, address and
+// (host) map; the host seats this many joiners from seat 2 on and gives
+// these seats to the computer; quitTurn: the turn at whose start this
+// machine's person saves and quits through the game menu (0: plays on).
+struct MachineSetup {
+    std::string role;
+    std::string address;
+    std::string map = "-";
+    int32_t joiners = 1;
+    std::string computerSeats = "-";
+    int32_t quitTurn = 0;
+};
+MachineSetup setup;
 
 // Pumps the events until the condition holds; false when it never did.
 template <class Condition>
@@ -99,15 +119,63 @@ void pumpEvents() {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+// Every go-ahead sent or applied here leaves the game saved as
+// sync/NNNN-M.sav, M the phase it goes ahead to. The save is written on a
+// thread of its own, whose dice are not the game's, so the game goes on as
+// it would without it. The fields that are this machine's own by design are
+// saved as every machine would hold them, and put back afterwards:
+// - a unit's done mark: a phase starts with the units of seats played on
+//   other machines done here, so that only this machine's units wait;
+// - shown and animStart (kept in the removed units' records): whether this
+//   machine's viewing player sees the unit, and this machine's frame clock.
+struct LocalFields {
+    UnitRecord* unit;
+    uint8_t done, shown;
+    int32_t animStart;
+};
+
+void saveAtGoAhead() {
+    static int32_t count = 0;
+    char path[48];
+    std::snprintf(path, sizeof path, "sync/%04d-%d.sav", ++count, phaseState.GameMode);
+    std::vector<LocalFields> kept;
+    auto neutralise = [&kept](UnitRecord* unit) {
+        kept.push_back({unit, unit->done, unit->shown, unit->animStart});
+        unit->done = 0;
+        unit->shown = 0;
+        unit->animStart = 0;
+    };
+    for (UnitRecord* head : unitState.unitLists)
+        for (UnitRecord* unit : listNodes(head)) neutralise(unit);
+    for (UnitRecord* unit = unitState.removedUnits; unit; unit = listNext(*unit)) neutralise(unit);
+    bool saved = false;
+    std::thread saver([&] { saved = saveGame(path); });
+    saver.join();
+    for (const LocalFields& f : kept) {
+        f.unit->done = f.done;
+        f.unit->shown = f.shown;
+        f.unit->animStart = f.animStart;
+    }
+    if (!saved) std::fprintf(stderr, "go-ahead %d: the game could not be saved\n", count);
+}
+
 std::string labelText(const QLabel* label) { return latin1Bytes(label->text()); }
 
 int answerNewGame(TnewGameDlg& dialog) {
     dialog.show();
-    // The joiner's claimed name, given seat 2.
-    if (!pumpUntil([&] { return dialog.ListBox1->count() > 0; })) return 2;
-    dialog.ListBox1->setCurrentRow(0);
-    dialog.SeatButton[2]->click();
-    std::fprintf(stderr, "seat 2: %s\n", dialog.seatText(2).c_str());
+    // The joiners' claimed names, given seats 2, 3 and 4 in the order they came.
+    if (!pumpUntil([&] { return dialog.ListBox1->count() >= setup.joiners; })) return 2;
+    for (int32_t i = 0; i < setup.joiners; ++i) {
+        dialog.ListBox1->setCurrentRow(i);
+        dialog.SeatButton[2 + i]->click();
+        std::fprintf(stderr, "seat %d: %s\n", 2 + i, dialog.seatText(2 + i).c_str());
+    }
+    for (char seat : setup.computerSeats) {
+        if (seat < '1' || seat > '4') continue;
+        QComboBox* kind = dialog.ComboBox[seat - '0'];
+        kind->setCurrentIndex(kSeatComputer);
+        dialog.ComboBox1Change(kind);
+    }
     // Ready, and a setup that can start.
     const bool ready = pumpUntil([&] { return dialog.OKBtn->isEnabled(); });
     std::fprintf(stderr, "new game, OK %d\n", ready ? 1 : 0);
@@ -120,6 +188,7 @@ int answerJoin(TeinsteigenDlg& dialog) {
     dialog.Edit4->clear();
     dialog.Edit5->setText(QStringLiteral("127.0.0.2"));
     dialog.Button1->click();
+    // Until the host gave this machine's name a seat.
     const std::string unassigned = interfaceTextOf(517);
     if (!pumpUntil([&] { return labelText(dialog.SeatLabel[1]) != unassigned; })) return 2;
     std::fprintf(stderr, "joined as %s: %s\n", netState.ownAddress, labelText(dialog.SeatLabel[1]).c_str());
@@ -156,6 +225,25 @@ std::string readText(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// A saved game's contents behind its lead-in; empty when it cannot be read.
+std::vector<uint8_t> unpackedSave(const fs::path& path) {
+    const PackedFileParams& p = kSavedGameParams;
+    const int32_t handle = openPackedFile(path.c_str(), p.keyIndex, p.fixedLeadIn, p.marker, p.skipCount);
+    std::vector<uint8_t> bytes;
+    if (handle < 0) return bytes;
+    for (uint8_t byte = readPackedU8(handle); !packedReadFailed(handle); byte = readPackedU8(handle))
+        bytes.push_back(byte);
+    releasePackedBuffer(handle);
+    return bytes;
+}
+
+std::string setupText(const MachineSetup& machine) {
+    std::ostringstream text;
+    text << machine.role << ' ' << machine.address << ' ' << machine.map << ' ' << machine.joiners << ' '
+         << machine.computerSeats << ' ' << machine.quitTurn;
+    return text.str();
+}
+
 class Loopback : public ::testing::Test {
 protected:
     void TearDown() override {
@@ -163,22 +251,25 @@ protected:
             for (const fs::path& folder : folders) fs::remove_all(folder);
     }
     // A machine's process in a copy of the game folder; its pid.
-    pid_t startMachine(const std::string& role, const std::string& address, const std::string& file) {
-        const fs::path folder =
-            fs::temp_directory_path() / ("gorv-loopback-" + std::to_string(::getpid()) + "-" + role);
+    pid_t startMachine(const MachineSetup& machine) {
+        const fs::path folder = fs::temp_directory_path() / ("gorv-loopback-" + std::to_string(::getpid()) + "-" +
+                                                             std::to_string(folders.size()));
         fs::remove_all(folder);
         fs::copy(GORV_GAME_DIR, folder, fs::copy_options::recursive);
+        fs::create_directory(folder / "sync");
         folders.push_back(folder);
         std::ostringstream command;
         // The shell becomes the machine, so its process id is the machine's.
-        command << "cd '" << folder.string() << "' && QT_QPA_PLATFORM=offscreen GORV_LOOPBACK='" << role << ' '
-                << address << ' ' << file << "' exec '" << fs::read_symlink("/proc/self/exe").string()
+        command << "cd '" << folder.string() << "' && QT_QPA_PLATFORM=offscreen GORV_LOOPBACK='" << setupText(machine)
+                << "' exec '" << fs::read_symlink("/proc/self/exe").string()
                 << "' --gtest_filter=LoopbackMachine.Run > out.txt 2>&1";
         const std::string text = command.str();
         char* argv[] = {const_cast<char*>("/bin/sh"), const_cast<char*>("-c"), const_cast<char*>(text.c_str()),
                         nullptr};
         pid_t pid = 0;
         EXPECT_EQ(posix_spawn(&pid, "/bin/sh", nullptr, nullptr, argv, environ), 0);
+        // The host listens before anybody knocks; joiners come in order.
+        ::usleep(1500 * 1000);
         return pid;
     }
     static int finished(pid_t pid) {
@@ -188,6 +279,55 @@ protected:
     }
     std::string out(std::size_t machine) const { return readText(folders[machine] / "out.txt"); }
     std::string log(std::size_t machine) const { return readText(folders[machine] / "log.txt"); }
+    // Waits until the machine's log holds the text `count` times.
+    void waitForLog(std::size_t machine, const std::string& text, int32_t count) const {
+        for (int i = 0; i < 6000; ++i) {
+            const std::string all = log(machine);
+            int32_t seen = 0;
+            for (std::size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1)) ++seen;
+            if (seen >= count) return;
+            ::usleep(20 * 1000);
+        }
+        ADD_FAILURE() << "machine " << machine << " never logged " << text;
+    }
+    // A line of the machine's output beginning with the word; empty when none.
+    std::string outLine(std::size_t machine, const std::string& word) const {
+        const std::string text = out(machine);
+        const std::size_t at = text.find("\n" + word + " ");
+        if (at == std::string::npos) return {};
+        return text.substr(at + 1, text.find('\n', at + 1) - at - 1);
+    }
+    // The machines' saves at each go-ahead they all saw are the same game;
+    // the number of go-aheads compared. Not compared: the go-ahead into the
+    // move replay. Until the replay the machine whose person declared a move
+    // holds the path and mode as he planned them, the others as the move's
+    // message brought them; the saves after the replay show every machine
+    // played the same moves.
+    int32_t sameGameAtEachGoAhead(const std::vector<std::size_t>& machines) const {
+        int32_t compared = 0;
+        const std::string intoReplay = "-" + std::to_string(kModeMoveReplay) + ".sav";
+        for (const auto& entry : fs::directory_iterator(folders[machines[0]] / "sync")) {
+            const fs::path name = entry.path().filename();
+            if (name.string().ends_with(intoReplay)) continue;
+            const std::vector<uint8_t> first = unpackedSave(entry.path());
+            EXPECT_FALSE(first.empty()) << entry.path();
+            bool everywhere = true;
+            for (std::size_t i = 1; i < machines.size(); ++i) {
+                const fs::path other = folders[machines[i]] / "sync" / name;
+                if (!fs::exists(other)) {
+                    everywhere = false;
+                    continue;
+                }
+                const std::vector<uint8_t> bytes = unpackedSave(other);
+                const auto differ = std::mismatch(first.begin(), first.end(), bytes.begin(), bytes.end());
+                EXPECT_TRUE(differ.first == first.end() && differ.second == bytes.end())
+                    << name << ": machines " << machines[0] << " and " << machines[i] << " differ from byte "
+                    << (differ.first - first.begin()) << " of " << first.size() << " and " << bytes.size();
+            }
+            compared += everywhere ? 1 : 0;
+        }
+        return compared;
+    }
     std::vector<fs::path> folders;
 };
 
@@ -198,9 +338,7 @@ TEST(LoopbackMachine, Run) {
     const char* text = std::getenv("GORV_LOOPBACK");
     if (!text) GTEST_SKIP() << "run by the loopback tests only";
     std::istringstream in(text);
-    std::string role, address, file;
-    in >> role >> address >> file;
-    hosting = role == "host";
+    in >> setup.role >> setup.address >> setup.map >> setup.joiners >> setup.computerSeats >> setup.quitTurn;
     static int argc = 1;
     static char name[] = "Gorvantide3D";
     static char* argv[] = {name, nullptr};
@@ -215,69 +353,116 @@ TEST(LoopbackMachine, Run) {
     setModalRunner(answer);
     gameLoopUpCalls.scriptStep = scriptStep;
     gameWindowCalls.pumpEvents = pumpEvents;
-    static ScriptPlayer script(0);
+    netWatchCalls.goAheadDone = saveAtGoAhead;
+    static ScriptPlayer script(setup.quitTurn);
     player = &script;
-    std::snprintf(netState.bindAddress, sizeof netState.bindAddress, "%s", address.c_str());
+    std::snprintf(netState.bindAddress, sizeof netState.bindAddress, "%s", setup.address.c_str());
     createLauncherWindows();
     TForm1& launcher = *launcherWindows.Form1;
-    if (hosting) {
-        const QList<QListWidgetItem*> found = launcher.ListBox1->findItems(QString::fromStdString(file), Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1) << file;
+    if (setup.role == "host") {
+        const QList<QListWidgetItem*> found =
+            launcher.ListBox1->findItems(QString::fromStdString(setup.map), Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << setup.map;
         launcher.ListBox1->setCurrentItem(found.front());
         QTimer::singleShot(0, &launcher, [&launcher] { launcher.Button1->click(); });
     } else {
         QTimer::singleShot(0, &launcher, [&launcher] { launcher.Button5->click(); });
     }
     QApplication::exec();
-    std::printf("turn %d\n", phaseState.turnNumber);
+    std::printf("\nturn %d\n", phaseState.turnNumber);
     const auto& winners = goalState.winnerFlags;
     std::printf("winners %d%d%d%d\n", winners[0], winners[1], winners[2], winners[3]);
 }
 
 // The duel between two machines, a scripted player at each, to its end:
-// both see the same end in the same turn.
+// both see the same end in the same turn, and the same game at every
+// go-ahead.
 TEST_F(Loopback, TheDuelIsPlayedToItsEndOnTwoMachines) {
-    const pid_t host = startMachine("host", "127.0.0.2", "duell.map");
-    // The host listens before the joiner knocks.
-    ::usleep(1500 * 1000);
-    const pid_t joiner = startMachine("joiner", "127.0.0.3", "-");
+    const pid_t host = startMachine({"host", "127.0.0.2", "duell.map"});
+    const pid_t joiner = startMachine({"joiner", "127.0.0.3"});
     const int joinerStatus = finished(joiner);
-    const int hostStatus = finished(host);
-    ASSERT_EQ(hostStatus, 0) << out(0);
+    ASSERT_EQ(finished(host), 0) << out(0);
     ASSERT_EQ(joinerStatus, 0) << out(1);
-    const std::string hostOut = out(0), joinerOut = out(1);
-    const std::size_t hostWinners = hostOut.find("winners "), joinerWinners = joinerOut.find("winners ");
-    ASSERT_NE(hostWinners, std::string::npos) << hostOut;
-    ASSERT_NE(joinerWinners, std::string::npos) << joinerOut;
-    EXPECT_EQ(hostOut.substr(hostWinners, 12), joinerOut.substr(joinerWinners, 12));
-    EXPECT_NE(hostOut.substr(hostWinners, 12), "winners 0000");
-    const std::size_t hostTurn = hostOut.find("turn "), joinerTurn = joinerOut.find("turn ");
-    std::printf("host: %s; joiner: %s\n", hostOut.substr(hostTurn, hostWinners + 12 - hostTurn).c_str(),
-                joinerOut.substr(joinerTurn, joinerWinners + 12 - joinerTurn).c_str());
-    EXPECT_EQ(hostOut.substr(hostTurn, hostOut.find('\n', hostTurn) - hostTurn),
-              joinerOut.substr(joinerTurn, joinerOut.find('\n', joinerTurn) - joinerTurn));
+    std::printf("host: %s, %s; joiner: %s, %s\n", outLine(0, "turn").c_str(), outLine(0, "winners").c_str(),
+                outLine(1, "turn").c_str(), outLine(1, "winners").c_str());
+    ASSERT_NE(outLine(0, "winners"), "") << out(0);
+    EXPECT_NE(outLine(0, "winners"), "winners 0000");
+    EXPECT_EQ(outLine(0, "winners"), outLine(1, "winners"));
+    EXPECT_EQ(outLine(0, "turn"), outLine(1, "turn"));
+    EXPECT_GT(sameGameAtEachGoAhead({0, 1}), 10);
 }
 
 // The joiner's machine dies while its seat acts in the second turn: the host
 // takes the seat over for the computer, plays on alone and ends the duel.
 TEST_F(Loopback, TheHostPlaysOnWhenItsJoinerIsKilled) {
-    const pid_t host = startMachine("host", "127.0.0.2", "duell.map");
-    ::usleep(1500 * 1000);
-    const pid_t joiner = startMachine("joiner", "127.0.0.3", "-");
+    const pid_t host = startMachine({"host", "127.0.0.2", "duell.map"});
+    const pid_t joiner = startMachine({"joiner", "127.0.0.3"});
     // The second turn's initiative is rolled, then the joiner goes.
-    const std::string roll = "W\xfcrfle Initiative";
-    for (int i = 0; i < 6000; ++i) {
-        const std::string text = log(1);
-        const std::size_t first = text.find(roll);
-        if (first != std::string::npos && text.find(roll, first + 1) != std::string::npos) break;
-        ::usleep(20 * 1000);
-    }
+    waitForLog(1, "W\xfcrfle Initiative", 2);
     ::kill(joiner, SIGKILL);
     finished(joiner);
     ASSERT_EQ(finished(host), 0) << out(0);
-    const std::string hostOut = out(0), hostLog = log(0);
-    EXPECT_NE(hostOut.find("winners "), std::string::npos) << hostOut;
-    EXPECT_EQ(hostOut.find("winners 0000"), std::string::npos) << hostOut;
+    const std::string hostLog = log(0);
+    ASSERT_NE(outLine(0, "winners"), "") << out(0);
+    EXPECT_NE(outLine(0, "winners"), "winners 0000");
     EXPECT_NE(hostLog.find("Client hat disconnected"), std::string::npos);
     EXPECT_NE(hostLog.find("Server schliesst Socket, da er allein spielt..."), std::string::npos);
+}
+
+// The battle at the lake between four machines: the host's seat played by
+// the computer, a scripted person at each joiner's seat. Every machine sees
+// the same game at each go-ahead for five turns, then the machines are
+// switched off.
+TEST_F(Loopback, FourMachinesFightTheBattleAtTheLake) {
+    std::vector<pid_t> machines = {startMachine({"host", "127.0.0.2", "schlacht.map", 3, "1"})};
+    for (int32_t i = 0; i < 3; ++i) machines.push_back(startMachine({"joiner", "127.0.0." + std::to_string(3 + i)}));
+    // The sixth turn's initiative is rolled: five turns are over.
+    waitForLog(0, "W\xfcrfle Initiative", 6);
+    for (pid_t machine : machines) ::kill(machine, SIGKILL);
+    for (pid_t machine : machines) finished(machine);
+    for (std::size_t machine = 0; machine < 4; ++machine) {
+        EXPECT_EQ(log(machine).find("abgelehnt"), std::string::npos) << machine;
+        EXPECT_EQ(log(machine).find("disconnected"), std::string::npos) << machine;
+    }
+    EXPECT_GE(sameGameAtEachGoAhead({0, 1, 2, 3}), 20);
+}
+
+// Three machines on the lake map, the fourth seat the host's computer
+// player. The host's person saves and quits through the game menu when the
+// third turn begins: the first joiner becomes host, the other connects to
+// it, and the two play on to the same end.
+TEST_F(Loopback, TheJoinersPlayOnWhenTheirHostQuits) {
+    const pid_t host = startMachine({"host", "127.0.0.2", "schlacht.map", 2, "4", 3});
+    const pid_t first = startMachine({"joiner", "127.0.0.3"});
+    const pid_t second = startMachine({"joiner", "127.0.0.4"});
+    EXPECT_EQ(finished(host), 0) << out(0);
+    ASSERT_EQ(finished(first), 0) << out(1);
+    ASSERT_EQ(finished(second), 0) << out(2);
+    std::printf("new host: %s, %s\n", outLine(1, "turn").c_str(), outLine(1, "winners").c_str());
+    EXPECT_NE(log(1).find("Ich werde neuer Server!"), std::string::npos);
+    EXPECT_NE(log(2).find("Ich bleibe Client!"), std::string::npos);
+    EXPECT_EQ(outLine(1, "turn"), outLine(2, "turn"));
+    EXPECT_EQ(outLine(1, "winners"), outLine(2, "winners"));
+    EXPECT_NE(outLine(1, "winners"), "winners 0000");
+    EXPECT_GT(sameGameAtEachGoAhead({1, 2}), sameGameAtEachGoAhead({0, 1, 2}));
+}
+
+// The same three machines, the host's killed in the second turn: the
+// joiners hand over as when it quit and play on to the same end.
+TEST_F(Loopback, TheJoinersHandOverWhenTheirHostIsKilled) {
+    const pid_t host = startMachine({"host", "127.0.0.2", "schlacht.map", 2, "4"});
+    const pid_t first = startMachine({"joiner", "127.0.0.3"});
+    const pid_t second = startMachine({"joiner", "127.0.0.4"});
+    waitForLog(0, "W\xfcrfle Initiative", 2);
+    ::kill(host, SIGKILL);
+    finished(host);
+    ASSERT_EQ(finished(first), 0) << out(1);
+    ASSERT_EQ(finished(second), 0) << out(2);
+    std::printf("new host: %s, %s\n", outLine(1, "turn").c_str(), outLine(1, "winners").c_str());
+    EXPECT_NE(log(1).find("Ich werde neuer Server!"), std::string::npos);
+    EXPECT_NE(log(2).find("Ich bleibe Client!"), std::string::npos);
+    EXPECT_EQ(outLine(1, "turn"), outLine(2, "turn"));
+    EXPECT_EQ(outLine(1, "winners"), outLine(2, "winners"));
+    EXPECT_NE(outLine(1, "winners"), "winners 0000");
+    EXPECT_GT(sameGameAtEachGoAhead({1, 2}), 5);
 }

@@ -359,6 +359,13 @@ TEST_F(PhaseWorld, SyncInAttackPhasesOnlyRedrawsTheSeeds) {
     std::vector<int32_t> unitSeeds;
     for (UnitRecord* unit : listNodes(unitState.unitLists[1])) unitSeeds.push_back(unit->unitSeed);
     EXPECT_EQ(unitSeeds, expectedUnitSeeds);
+    // Every record of a unit holds its value, as a joiner's do after the
+    // go-ahead: the lists agree between the machines.
+    for (int32_t list = 0; list < kUnitListCount; ++list) {
+        if (!unitIn(list, 1000)) continue;
+        EXPECT_EQ(unitIn(list, 1000)->unitSeed, unitIn(1, 1000)->unitSeed) << "list " << list;
+        EXPECT_EQ(unitIn(list, 1001)->unitSeed, unitIn(1, 1001)->unitSeed) << "list " << list;
+    }
     EXPECT_EQ(unitIn(1, 1000)->heat, 0) << "lists stay apart during attack phases";
 }
 

@@ -121,6 +121,22 @@ TEST_F(UnitListsTest, RebuildFreesTheObjectOfAUnitThatLeftTheDamageList) {
     EXPECT_EQ(ids(0), (std::vector<int32_t>{1000}));
 }
 
+// A phase change on a host may come from a peer while a unit is selected
+// or declares here: the interface lets go of the copies that are freed.
+TEST_F(UnitListsTest, RebuildLetsTheInterfaceGoOfTheFreedCopies) {
+    addUnit(1, 1000, 0, 0);
+    interfaceState.selectedUnit = addUnit(0, 1000, 0, 0);
+    interfaceState.actingUnit = addUnit(2, 1000, 0, 0);
+    ASSERT_TRUE(CloneTheUnits());
+    EXPECT_EQ(interfaceState.selectedUnit, nullptr);
+    EXPECT_EQ(interfaceState.actingUnit, nullptr);
+    // A record of the damage list stays where it is, and so does the selection.
+    interfaceState.selectedUnit = findUnitById(1000, 1);
+    ASSERT_TRUE(CloneTheUnits());
+    EXPECT_EQ(interfaceState.selectedUnit, findUnitById(1000, 1));
+    interfaceState = {};
+}
+
 TEST_F(UnitListsTest, RebuildWithoutARendererStillFreesTheRecords) {
     renderCalls.freeObject = nullptr;
     UnitRecord* dead = addUnit(0, 1001, 1, 1);
