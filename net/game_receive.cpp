@@ -134,7 +134,7 @@ void receiveReport(const GameMessage& m, int32_t connection) {
         if (m.player >> p & 1) counters[p] += 1;
     }
     logFormat("ok: %d, %d, %d, %d\n", counters[0], counters[1], counters[2], counters[3]);
-    if (countersLevel()) startUpPlayerServer();
+    if (everyoneReported()) startUpPlayerServer();
     logFormat("Syncro done (gameMode=%d; aktPlr=%d)\n", phaseState.GameMode, phaseState.aktPlr);
 }
 

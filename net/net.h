@@ -200,10 +200,13 @@ bool checkGameMessage(std::span<const uint8_t> payload, int32_t connection, std:
 bool receiveGameMessage(std::span<const uint8_t> payload, int32_t connection, std::string* why);
 
 // A new connection during play: only a machine that plays a seat may come
-// back (a joiner reconnecting after a hand-over).
+// back (a joiner reconnecting after a hand-over). It gets this phase's play
+// messages again, as the departed host may not have passed them all on;
+// what it knows already it lets be.
 bool acceptInGame(int32_t connection);
-// A joiner connected to the host again after a hand-over: a phase-end report
-// the departed host never answered goes to the new one.
+// A joiner connected to the host again after a hand-over: its play messages
+// of this phase and a phase-end report the departed host never answered go
+// to the new one.
 void rejoinedHost();
 
 // Leaving a game before it is decided: the host names its first joiner the

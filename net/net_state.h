@@ -46,5 +46,10 @@ inline NetState netState;
 struct NetCheckState {
     std::vector<std::pair<int32_t, int32_t>> unitMessages;
     std::vector<int32_t> reportedConnections;
+    bool hostReported = false;   // the host's own part of the phase is over
+    // The play messages this machine sent or applied since the go-ahead: a
+    // machine coming back after a hand-over gets them again, and gives its
+    // own again, as the departed host may not have passed them on.
+    std::vector<std::vector<uint8_t>> phaseMessages;
 };
 inline NetCheckState netCheckState;

@@ -33,16 +33,6 @@ int32_t orderCount() { return std::clamp(phaseState.playerCount, 0, kMaxPlayers)
 void reportToHost(int32_t messageId, int32_t flag) {
     uint8_t seats = 0;
     for (int32_t p = 0; p < kMaxPlayers; ++p) seats |= uint8_t((seatState.localPlayers[p] ? 1 : 0) << p);
-    // With none of its players left in the order this machine has no part
-    // the host waits for: its report would count for nobody and, coming
-    // after the go-ahead, stand for the next phase's. It waits for the
-    // go-ahead alone.
-    bool inOrder = false;
-    for (int32_t i = 0; i < orderCount(); ++i) inOrder = inOrder || (seats >> (phaseState.playerOrder[i] & 3) & 1);
-    if (!inOrder) {
-        writeLog("keiner meiner Spieler ist mehr im Spiel -> keine Meldung\n");
-        return;
-    }
     ByteWriter out;
     out.u8(uint8_t(messageId));
     out.u8(seats);
@@ -84,11 +74,9 @@ void continueAsHost(bool newHost, uint8_t taken) {
             // machine's seats; the others report again when they reconnect.
             for (int32_t p = 0; p < kMaxPlayers; ++p) netState.syncCounters[p] = seatState.localPlayers[p] ? 1 : 0;
         }
-        bool everySeatReported = countersLevel();
-        for (int32_t i = 0; i < orderCount(); ++i) {
-            if (netState.syncCounters[phaseState.playerOrder[i] & 3] == 0) everySeatReported = false;
-        }
-        if (everySeatReported) {
+        // Its own part is over: it waits for the go-ahead.
+        netCheckState.hostReported = true;
+        if (everyoneReported()) {
             sleepMilliseconds(kHandOverPause);
             startUpPlayerServer();
         }
@@ -137,14 +125,19 @@ void takeOverSeats(uint8_t seats) {
     }
 }
 
-bool countersLevel() {
+bool everyoneReported() {
+    // Every machine plays the phase out, replays included, before it ends,
+    // also one whose players have all left the order: the host waits for
+    // its own part and a report from every joiner, not only for the
+    // counters of the players in the order.
+    if (!netCheckState.hostReported) return false;
+    const std::vector<int32_t>& reported = netCheckState.reportedConnections;
+    for (int32_t joiner : netSockets.joiners ? netSockets.joiners() : std::vector<int32_t>{})
+        if (std::find(reported.begin(), reported.end(), joiner) == reported.end()) return false;
     if (orderCount() == 0) return true;
     const int32_t* counters = netState.syncCounters;
     const int32_t first = counters[phaseState.playerOrder[0] & 3];
-    // Counters are zero after each go-ahead: level at zero, nobody has
-    // reported yet. A machine whose players all left the order still
-    // reports, and a host may have no player left in it: neither report
-    // counts for the players the phase waits for.
+    // Zero after each go-ahead: level at zero, nobody has reported yet.
     if (first <= 0) return false;
     for (int32_t i = 1; i < orderCount(); ++i) {
         if (counters[phaseState.playerOrder[i] & 3] != first) return false;
@@ -192,7 +185,8 @@ bool syncPlayers(int32_t messageId, int32_t, int32_t flag) {
     logCounters("erst ok: %d, %d, %d, %d\n", counters);
     for (int32_t p = 0; p < kMaxPlayers; ++p) counters[p] += local[p] ? 1 : 0;
     logCounters("dann ok: %d, %d, %d, %d\n", counters);
-    const bool level = countersLevel();
+    netCheckState.hostReported = true;
+    const bool level = everyoneReported();
     if (!level) showWaitBox();
     logFormat("muss ich warten? erg=%d;  Netzmode: %d\n", level ? 1 : 0, seatState.netzMode);
     return level;
@@ -266,12 +260,15 @@ std::string successorOf(const std::string& lostHost) {
 
 bool acceptInGame(int32_t connection) {
     if (!netState.inGame) return true;
-    return seatsOfMachine(connectionName(connection)) != 0;
+    if (seatsOfMachine(connectionName(connection)) == 0) return false;
+    for (const std::vector<uint8_t>& payload : netCheckState.phaseMessages) sendMessage(connection, payload);
+    return true;
 }
 
 void rejoinedHost() {
-    if (!netState.inGame || seatState.netzMode != 0) return;
-    reportToHost(kMsgPhaseReport, 1);
+    if (!netState.inGame) return;
+    for (const std::vector<uint8_t>& payload : netCheckState.phaseMessages) sendToHost(payload);
+    if (seatState.netzMode == 0) reportToHost(kMsgPhaseReport, 1);
 }
 
 void sendLeaving() {

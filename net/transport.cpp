@@ -2,6 +2,7 @@
 // connection's frames, handing every whole one to the lobby or to play, the
 // host's relay between joiners, and a connection's end.
 
+#include <algorithm>
 #include <deque>
 #include <map>
 
@@ -99,12 +100,21 @@ void dispatch(int32_t connection, const std::vector<uint8_t>& payload) {
     // Whether this machine hosts is decided before the message: a hand-over
     // it brings does not make it relay.
     const bool host = netRole.isServer;
+    auto& seen = netCheckState.phaseMessages;
+    if (netState.handedOver && relayed(id) && std::find(seen.begin(), seen.end(), payload) != seen.end()) {
+        // Given again after the host changed: known here, but perhaps not
+        // to every other machine.
+        logFormat("Nachricht %d von %s schon bekannt\n", id, connectionName(connection).c_str());
+        if (host) sendToOtherJoiners(payload, connection);
+        return;
+    }
     std::string why;
     if (!receiveGameMessage(payload, connection, &why)) {
         refuse(connection, id, why);
         return;
     }
-    if (host && relayed(payload[0])) sendToOtherJoiners(payload, connection);
+    if (relayed(id)) seen.push_back(payload);
+    if (host && relayed(id)) sendToOtherJoiners(payload, connection);
 }
 
 void drain() {
@@ -154,6 +164,8 @@ void sendToHost(std::span<const uint8_t> payload) {
 }
 
 void sendInGame(std::span<const uint8_t> payload) {
+    if (!payload.empty() && relayed(payload[0]))
+        netCheckState.phaseMessages.emplace_back(payload.begin(), payload.end());
     if (netRole.isServer) sendToEveryJoiner(payload);
     else if (netRole.isClient) sendToHost(payload);
 }

@@ -104,12 +104,18 @@ void acceptJoiner() {
 
 void connectClient(const char* host) {
     if (!layer.client) return;
-    QTcpSocket& client = *layer.client;
-    closeQuietly(&client);
     layer.hostName = host;
-    if (netState.bindAddress[0]) client.bind(bindAddress());
-    client.connectToHost(QString::fromLatin1(host), kGamePort, QIODevice::ReadWrite, QAbstractSocket::IPv4Protocol);
-    layer.connectTimer->start(kConnectTimeout);
+    // Begun from the event loop: a lost host is followed from inside the
+    // socket's own error signal, after which the socket still tidies up the
+    // old connection and would take the new one with it.
+    QTimer::singleShot(0, layer.client, [] {
+        QTcpSocket& client = *layer.client;
+        closeQuietly(&client);
+        if (netState.bindAddress[0]) client.bind(bindAddress());
+        client.connectToHost(QString::fromLatin1(layer.hostName.c_str()), kGamePort, QIODevice::ReadWrite,
+                             QAbstractSocket::IPv4Protocol);
+        layer.connectTimer->start(kConnectTimeout);
+    });
 }
 
 void connectFailed(const std::string& reason) {

@@ -310,10 +310,11 @@ TEST_F(Receivers, AttacksCopyTheDeclarationsAndMayChangeThePlayer) {
     }
 }
 
-// The host goes ahead once every player of the order has reported: a
-// machine whose players all left the order still reports, and counts for
-// nobody, nor does a host without a player in the order go ahead alone.
-TEST_F(Receivers, TheHostGoesAheadOnceEveryPlayerOfTheOrderReported) {
+// The phase ends once every machine has played it out: the host goes
+// ahead when its own part is over and every joiner has reported, also one
+// whose players have all left the order (its replays still run), and the
+// counters of the players in the order are level and not zero.
+TEST_F(Receivers, TheHostGoesAheadOnceEveryMachineReported) {
     beHost();
     phaseState.playerCount = 2;
     phaseState.playerOrder[0] = 1;
@@ -321,29 +322,21 @@ TEST_F(Receivers, TheHostGoesAheadOnceEveryPlayerOfTheOrderReported) {
     for (int32_t p = 0; p < 4; ++p) seatState.localPlayers[p] = p == 0;
     phaseState.GameMode = kModeMovementDone;
     seatState.netzMode = 0;
-    EXPECT_FALSE(syncPlayers(34, 35, 1)) << "the host has nobody in the order";
-    receiveFrom(3, bytesOf({{34, 8, 1}, be(kModeMovementDone)}));
+    EXPECT_FALSE(syncPlayers(34, 35, 1)) << "no joiner has reported";
     receiveFrom(1, bytesOf({{34, 2, 1}, be(kModeMovementDone)}));
-    EXPECT_TRUE(sentWithId(1, 35).empty()) << "beta's player 2 has not reported";
     receiveFrom(2, bytesOf({{34, 4, 1}, be(kModeMovementDone)}));
+    EXPECT_TRUE(sentWithId(1, 35).empty()) << "gamma still plays the phase out";
+    receiveFrom(3, bytesOf({{34, 8, 1}, be(kModeMovementDone)}));
     EXPECT_EQ(sentWithId(1, 35).size(), 1u);
-    EXPECT_TRUE(fakeSockets.closed.empty());
-}
 
-// A joiner whose players all left the order has no part the host waits
-// for: it reports nothing and waits for the go-ahead, so no report of its
-// stands for a later phase's.
-TEST_F(Receivers, AJoinerWithoutAPlayerInTheOrderWaitsWithoutReporting) {
-    beJoiner();
-    phaseState.playerCount = 2;
-    phaseState.playerOrder[0] = 0;
-    phaseState.playerOrder[1] = 2;
-    EXPECT_FALSE(syncPlayers(34, 35, 1));
-    EXPECT_TRUE(sentWithId(kHostConnection, 34).empty());
-    EXPECT_EQ(seatState.netzMode, 0);
-    phaseState.playerOrder[1] = 1;
-    EXPECT_FALSE(syncPlayers(34, 35, 1));
-    EXPECT_EQ(sentWithId(kHostConnection, 34).size(), 1u);
+    // The joiners first, then the host's own part.
+    fakeSockets.sent.clear();
+    phaseState.GameMode = kModeMovementDone;
+    seatState.netzMode = 0;
+    for (int32_t joiner : {1, 2, 3}) receiveFrom(joiner, bytesOf({{34, uint8_t(1 << joiner), 1}, be(1)}));
+    EXPECT_TRUE(sentWithId(1, 35).empty()) << "the host's part is not over";
+    EXPECT_TRUE(syncPlayers(34, 35, 1));
+    EXPECT_TRUE(fakeSockets.closed.empty());
 }
 
 // A twist in the twist phase ends the unit's part there; in a declaration
