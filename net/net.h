@@ -204,9 +204,9 @@ bool receiveGameMessage(std::span<const uint8_t> payload, int32_t connection, st
 // messages again, as the departed host may not have passed them all on;
 // what it knows already it lets be.
 bool acceptInGame(int32_t connection);
-// A joiner connected to the host again after a hand-over: its play messages
-// of this phase and a phase-end report the departed host never answered go
-// to the new one.
+// A joiner connected to the host again after a hand-over: the play messages
+// of this phase it sent or had and a phase-end report the departed host
+// never answered go to the new one.
 void rejoinedHost();
 
 // Leaving a game before it is decided: the host names its first joiner the

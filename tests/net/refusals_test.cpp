@@ -291,6 +291,40 @@ TEST_F(HandOver, ANewHostGoesAheadOnceEverySeatReported) {
     EXPECT_EQ(goAhead.size(), 45u + 8 * 4 + 8 * getInt32BE(&goAhead[1]));
 }
 
+// Messages the departed host may not have passed on are given again after
+// a hand-over: a joiner coming back gives the messages of the phase it sent
+// or had and gets the new host's; what a machine knows already it lets be,
+// and the new host still passes it on to the others.
+TEST_F(HandOver, APhasesMessagesAreGivenAgainOnAReconnection) {
+    beJoiner();
+    const Bytes fromAlpha = bytesOf({{36, 1}, be(5), be(201), {2}});
+    const Bytes fromHost = bytesOf({{36, 0}, be(6), be(101), {3}});
+    sendInGame(fromAlpha);
+    receiveFrom(kHostConnection, fromHost);
+    netState.handedOver = 1;
+    fakeSockets.sent.clear();
+    rejoinedHost();
+    EXPECT_EQ(sentWithId(kHostConnection, 36), (std::vector<Bytes>{fromAlpha, fromHost}));
+    EXPECT_EQ(sentWithId(kHostConnection, 34).size(), 0u) << "its part is not over";
+
+    // Alpha as the new host: beta comes back, gets the phase again and
+    // gives its own, which gamma had from the departed host.
+    netRole.isServer = 1;
+    netRole.isClient = 0;
+    fakeSockets.joiners = {2, 3};
+    fakeSockets.names = {{2, "beta"}, {3, "gamma"}};
+    fakeSockets.sent.clear();
+    EXPECT_TRUE(acceptInGame(2));
+    EXPECT_EQ(sentWithId(2, 36), (std::vector<Bytes>{fromAlpha, fromHost}));
+    const Bytes fromBeta = bytesOf({{36, 2}, be(7), be(301), {4}});
+    receiveFrom(2, fromBeta);
+    receiveFrom(2, fromBeta);
+    EXPECT_TRUE(fakeSockets.closed.empty()) << "a known message is let be";
+    EXPECT_EQ(findUnitById(301, 2)->torsoFacing, 4);
+    EXPECT_EQ(sentWithId(3, 36), (std::vector<Bytes>{fromBeta, fromBeta}));
+    EXPECT_FALSE(acceptInGame(9)) << "a machine without a seat";
+}
+
 }  // namespace
 
 namespace {
