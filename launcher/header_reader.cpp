@@ -143,7 +143,7 @@ bool skipGameStateSection(int32_t handle) {
         const uint8_t tag = readPackedU8(handle);
         bool fits = true;
         switch (tag) {
-        case 0: case 4: case 6: case 8: case 11: case 15: fits = skip(handle, 1); break;
+        case 0: case 4: case 6: case 8: case 11: case 15: case 24: fits = skip(handle, 1); break;
         case 1: case 3: case 10: fits = skip(handle, 4); break;
         case 7: fits = skip(handle, 6); break;
         case 9:

@@ -86,6 +86,15 @@ TEST_F(HeaderReader, LongLinesAreReadWholeAndStoredCut) {
     EXPECT_STREQ(gameFileState.briefing[0][0], "Zwei Lanzenf\xfchrer treffen sich im Tal.");
 }
 
+// The game state of a turn file names whose turn file it is (tag 24, one
+// byte) and that the files went out (tag 23, nothing): a turn file sent
+// after a replay is listed and started like any other.
+TEST_F(HeaderReader, TheGameStateOfATurnFileIsSkippedWhole) {
+    std::vector<uint8_t> payload = payloadOf("maps\\duell.map");
+    for (uint8_t byte : {24, 16, 23, 22, 0, 0, 0, 0, 0, 0, 0, 0}) payload.push_back(byte);
+    EXPECT_TRUE(readBytes(payload, false));
+}
+
 TEST_F(HeaderReader, CutFilesAndImpossibleValuesAreRefused) {
     ASSERT_TRUE(loadMapData("maps\\duell.map"));
     const std::vector<uint8_t> payload = payloadOf("maps\\duell.map");

@@ -6,6 +6,7 @@
 // over the connection.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -25,6 +26,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -35,10 +37,12 @@
 #include "gameloop/gameloop.h"
 #include "launcher/launcher.h"
 #include "launcher/start/start.h"
+#include "launcher/window/email_dialog.h"
 #include "launcher/window/join_dialog.h"
 #include "launcher/window/launcher_form.h"
 #include "launcher/window/launcher_windows.h"
 #include "launcher/window/new_game_dialog.h"
+#include "launcher/window/password_dialog.h"
 #include "launcher/window/run_modal.h"
 #include "launcher/window/salvage_dialog.h"
 #include "launcher/window/start_units_dialog.h"
@@ -68,6 +72,7 @@ namespace {
 
 constexpr int64_t kStepLimit = 400000;
 constexpr int kDialogTimeout = 120000;   // ms a lobby step may take
+constexpr int kMailPort = 60426;
 
 uint32_t fakeClock = 100000;
 ScriptPlayer* player = nullptr;
@@ -83,6 +88,8 @@ struct MachineSetup {
     int32_t joiners = 1;
     std::string computerSeats = "-";
     int32_t quitTurn = 0;
+    // An e-mail game's players' addresses, from seat 1 on, comma-separated.
+    std::string mail = "-";
 };
 MachineSetup setup;
 
@@ -163,6 +170,17 @@ std::string labelText(const QLabel* label) { return latin1Bytes(label->text()); 
 
 int answerNewGame(TnewGameDlg& dialog) {
     dialog.show();
+    if (setup.mail != "-") {
+        std::istringstream addresses(setup.mail);
+        int32_t seat = 1;
+        for (std::string address; std::getline(addresses, address, ',');) {
+            dialog.Edit2->setText(QString::fromStdString(address));
+            dialog.SeatButton[seat++]->click();
+        }
+        std::fprintf(stderr, "new e-mail game, OK %d\n", dialog.OKBtn->isEnabled() ? 1 : 0);
+        dialog.hide();
+        return dialog.OKBtn->isEnabled() ? 1 : 2;
+    }
     // The joiners' claimed names, given seats 2, 3 and 4 in the order they came.
     if (!pumpUntil([&] { return dialog.ListBox1->count() >= setup.joiners; })) return 2;
     for (int32_t i = 0; i < setup.joiners; ++i) {
@@ -216,6 +234,12 @@ int answer(QWidget& window) {
         return 1;
     }
     if (dynamic_cast<TsalvageDlg*>(&window)) return 2;
+    if (auto* dialog = dynamic_cast<TnewPassword*>(&window)) {
+        dialog->Edit1->setText(QStringLiteral("geheim"));
+        dialog->Edit2->setText(QStringLiteral("geheim"));
+        return 1;
+    }
+    if (dynamic_cast<TemailDlg*>(&window)) return 1;   // the turn file goes out at once
     std::fprintf(stderr, "unexpected window %s\n", window.objectName().toStdString().c_str());
     return 2;
 }
@@ -240,7 +264,7 @@ std::vector<uint8_t> unpackedSave(const fs::path& path) {
 std::string setupText(const MachineSetup& machine) {
     std::ostringstream text;
     text << machine.role << ' ' << machine.address << ' ' << machine.map << ' ' << machine.joiners << ' '
-         << machine.computerSeats << ' ' << machine.quitTurn;
+         << machine.computerSeats << ' ' << machine.quitTurn << ' ' << machine.mail;
     return text.str();
 }
 
@@ -250,14 +274,25 @@ protected:
         if (!HasFailure())
             for (const fs::path& folder : folders) fs::remove_all(folder);
     }
-    // A machine's process in a copy of the game folder; its pid.
+    // A machine's process in a new copy of the game folder; its pid. The
+    // host listens before anybody knocks; joiners come in order.
     pid_t startMachine(const MachineSetup& machine) {
+        const pid_t pid = runIn(newFolder(), machine);
+        ::usleep(1500 * 1000);
+        return pid;
+    }
+    std::size_t newFolder() {
         const fs::path folder = fs::temp_directory_path() / ("gorv-loopback-" + std::to_string(::getpid()) + "-" +
                                                              std::to_string(folders.size()));
         fs::remove_all(folder);
         fs::copy(GORV_GAME_DIR, folder, fs::copy_options::recursive);
         fs::create_directory(folder / "sync");
         folders.push_back(folder);
+        return folders.size() - 1;
+    }
+    // A machine's process in one of the folders; its pid.
+    pid_t runIn(std::size_t index, const MachineSetup& machine) {
+        const fs::path& folder = folders[index];
         std::ostringstream command;
         // The shell becomes the machine, so its process id is the machine's.
         command << "cd '" << folder.string() << "' && QT_QPA_PLATFORM=offscreen GORV_LOOPBACK='" << setupText(machine)
@@ -268,8 +303,6 @@ protected:
                         nullptr};
         pid_t pid = 0;
         EXPECT_EQ(posix_spawn(&pid, "/bin/sh", nullptr, nullptr, argv, environ), 0);
-        // The host listens before anybody knocks; joiners come in order.
-        ::usleep(1500 * 1000);
         return pid;
     }
     static int finished(pid_t pid) {
@@ -338,7 +371,8 @@ TEST(LoopbackMachine, Run) {
     const char* text = std::getenv("GORV_LOOPBACK");
     if (!text) GTEST_SKIP() << "run by the loopback tests only";
     std::istringstream in(text);
-    in >> setup.role >> setup.address >> setup.map >> setup.joiners >> setup.computerSeats >> setup.quitTurn;
+    in >> setup.role >> setup.address >> setup.map >> setup.joiners >> setup.computerSeats >> setup.quitTurn >>
+        setup.mail;
     static int argc = 1;
     static char name[] = "Gorvantide3D";
     static char* argv[] = {name, nullptr};
@@ -356,14 +390,18 @@ TEST(LoopbackMachine, Run) {
     netWatchCalls.goAheadDone = saveAtGoAhead;
     static ScriptPlayer script(setup.quitTurn);
     player = &script;
-    std::snprintf(netState.bindAddress, sizeof netState.bindAddress, "%s", setup.address.c_str());
+    std::snprintf(netState.bindAddress, sizeof netState.bindAddress, "%s", setup.address == "-" ? "" : setup.address.c_str());
     createLauncherWindows();
+    // The mail server as the person set it up.
+    std::snprintf(netState.smtpServer, sizeof netState.smtpServer, "127.0.0.1");
+    netState.smtpPort = kMailPort;
     TForm1& launcher = *launcherWindows.Form1;
-    if (setup.role == "host") {
+    if (setup.role == "host" || setup.role == "mail") {
         const QList<QListWidgetItem*> found =
             launcher.ListBox1->findItems(QString::fromStdString(setup.map), Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1) << setup.map;
         launcher.ListBox1->setCurrentItem(found.front());
+        ASSERT_TRUE(launcher.Button1->isEnabled()) << setup.map << " cannot be started";
         QTimer::singleShot(0, &launcher, [&launcher] { launcher.Button1->click(); });
     } else {
         QTimer::singleShot(0, &launcher, [&launcher] { launcher.Button5->click(); });
@@ -465,4 +503,85 @@ TEST_F(Loopback, TheJoinersHandOverWhenTheirHostIsKilled) {
     EXPECT_EQ(outLine(1, "winners"), outLine(2, "winners"));
     EXPECT_NE(outLine(1, "winners"), "winners 0000");
     EXPECT_GT(sameGameAtEachGoAhead({1, 2}), 5);
+}
+
+// An e-mail game of the duel between two copies of the game folder, through
+// the test mail server on this machine: each part played ends with the
+// launcher sending the turn file; the file is taken from its mail into the
+// other folder's eMail folder and played on from that launcher.
+class SmtpTurns : public Loopback {
+protected:
+    void SetUp() override {
+        received = fs::temp_directory_path() / ("gorv-mail-turns-" + std::to_string(::getpid()));
+        fs::remove_all(received);
+        fs::create_directories(received);
+        const fs::path script = fs::path(__FILE__).parent_path().parent_path() / "launcher/window/smtp_server.py";
+        std::vector<std::string> words = {"/usr/bin/python3", script.string(), "--port", std::to_string(kMailPort),
+                                          "--folder", received.string()};
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        const std::string ready = (received / "server.txt").string();
+        posix_spawn_file_actions_addopen(&actions, 1, ready.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_EQ(posix_spawn(&server, argv[0], &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        for (int i = 0; i < 500 && readText(ready).empty(); ++i) ::usleep(20 * 1000);
+        ASSERT_FALSE(readText(ready).empty()) << "the mail server did not start";
+        fs::remove(ready);
+    }
+    void TearDown() override {
+        if (server > 0) {
+            ::kill(server, SIGTERM);
+            finished(server);
+        }
+        if (!HasFailure()) fs::remove_all(received);
+        Loopback::TearDown();
+    }
+    // The turn file of a mail, put into the folder's eMail folder under
+    // the name it was sent with; that name.
+    std::string takeTurnFile(int32_t mail, std::size_t folder) {
+        const fs::path message = received / ("mail" + std::to_string(mail) + ".eml");
+        EXPECT_TRUE(fs::exists(message)) << message;
+        const fs::path unpacked = received / ("attachment" + std::to_string(mail));
+        fs::create_directories(unpacked);
+        const std::string command = "/usr/bin/python3 '" +
+                                    (fs::path(__FILE__).parent_path().parent_path() / "launcher/window/smtp_server.py").string() +
+                                    "' --extract '" + message.string() + "' '" + unpacked.string() + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        for (const auto& entry : fs::directory_iterator(unpacked)) {
+            fs::copy_file(entry.path(), folders[folder] / "eMail" / entry.path().filename(),
+                          fs::copy_options::overwrite_existing);
+            return entry.path().filename().string();
+        }
+        return {};
+    }
+    fs::path received;
+    pid_t server = 0;
+};
+
+TEST_F(SmtpTurns, TwoGameFoldersTradeTurnsByMail) {
+    const std::size_t anna = newFolder(), bert = newFolder();
+    MachineSetup game{"mail", "-", "duell.map"};
+    game.mail = "anna@example.org,bert@example.org";
+    ASSERT_EQ(finished(runIn(anna, game)), 0) << out(anna);
+    // Each mail in turn, played where its recipient plays: its turn file
+    // is named for him. The resolutions go to every player, the one who
+    // sent them too. Until the first turn is over on both sides.
+    int32_t turn = 1;
+    std::set<std::size_t> played;
+    for (int32_t mail = 1; turn < 2 || played.size() < 2; ++mail) {
+        ASSERT_LT(mail, 16) << "the turns do not go on";
+        const std::size_t folder = readText(received / ("mail" + std::to_string(mail) + ".eml")).find("To: bert") !=
+                                           std::string::npos
+                                       ? bert
+                                       : anna;
+        const std::string turnFile = takeTurnFile(mail, folder);
+        ASSERT_EQ(turnFile.rfind(folder == anna ? "anna_" : "bert_", 0), 0u) << turnFile;
+        ASSERT_EQ(finished(runIn(folder, {"mail", "-", turnFile})), 0) << out(folder);
+        turn = std::atoi(outLine(folder, "turn").c_str() + 5);
+        if (turn >= 2) played.insert(folder);
+        std::printf("mail %d: %s played to turn %d\n", mail, turnFile.c_str(), turn);
+    }
 }

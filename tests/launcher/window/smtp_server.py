@@ -52,11 +52,15 @@ def plain_server(port, silent):
 
 
 def extract(message_path, out_path):
-    """Writes the attachment of a stored message to out_path."""
+    """Writes the attachment of a stored message to out_path, or into it
+    under the attachment's own name when it is a folder."""
     message = email.message_from_bytes(pathlib.Path(message_path).read_bytes())
     for part in message.walk():
         if part.get_content_disposition() == "attachment":
-            pathlib.Path(out_path).write_bytes(part.get_payload(decode=True))
+            target = pathlib.Path(out_path)
+            if target.is_dir():
+                target = target / part.get_filename()
+            target.write_bytes(part.get_payload(decode=True))
             return
 
 
