@@ -6,7 +6,6 @@
 // over the connection.
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -58,6 +57,7 @@
 #include "rules/intrusive_list.h"
 #include "rules/rules_state.h"
 #include "tests/game_run/script_player.h"
+#include "tests/launcher/window/mail_server.h"
 
 namespace fs = std::filesystem;
 
@@ -515,27 +515,11 @@ protected:
         received = fs::temp_directory_path() / ("gorv-mail-turns-" + std::to_string(::getpid()));
         fs::remove_all(received);
         fs::create_directories(received);
-        const fs::path script = fs::path(__FILE__).parent_path().parent_path() / "launcher/window/smtp_server.py";
-        std::vector<std::string> words = {"/usr/bin/python3", script.string(), "--port", std::to_string(kMailPort),
-                                          "--folder", received.string()};
-        std::vector<char*> argv;
-        for (std::string& word : words) argv.push_back(word.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        const std::string ready = (received / "server.txt").string();
-        posix_spawn_file_actions_addopen(&actions, 1, ready.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ASSERT_EQ(posix_spawn(&server, argv[0], &actions, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        for (int i = 0; i < 500 && readText(ready).empty(); ++i) ::usleep(20 * 1000);
-        ASSERT_FALSE(readText(ready).empty()) << "the mail server did not start";
-        fs::remove(ready);
+        server = mail_server::start(kMailPort, received);
+        ASSERT_GT(server, 0) << "the mail server did not start";
     }
     void TearDown() override {
-        if (server > 0) {
-            ::kill(server, SIGTERM);
-            finished(server);
-        }
+        mail_server::stop(server);
         if (!HasFailure()) fs::remove_all(received);
         Loopback::TearDown();
     }
@@ -546,10 +530,7 @@ protected:
         EXPECT_TRUE(fs::exists(message)) << message;
         const fs::path unpacked = received / ("attachment" + std::to_string(mail));
         fs::create_directories(unpacked);
-        const std::string command = "/usr/bin/python3 '" +
-                                    (fs::path(__FILE__).parent_path().parent_path() / "launcher/window/smtp_server.py").string() +
-                                    "' --extract '" + message.string() + "' '" + unpacked.string() + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0);
+        EXPECT_TRUE(mail_server::extractAttachment(message, unpacked));
         for (const auto& entry : fs::directory_iterator(unpacked)) {
             fs::copy_file(entry.path(), folders[folder] / "eMail" / entry.path().filename(),
                           fs::copy_options::overwrite_existing);

@@ -6,10 +6,6 @@
 // the turn file kept.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -25,18 +21,16 @@
 
 #include "launcher/window/launcher_form.h"
 #include "launcher/window/launcher_windows.h"
+#include "tests/launcher/window/mail_server.h"
 #include "net/net_state.h"
 #include "platform/messagebox.h"
 #include "rules/rules_state.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr int kMailPort = 60425;
-const fs::path kServerScript = fs::path(__FILE__).parent_path() / "smtp_server.py";
 
 std::vector<uint8_t> readBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -90,28 +84,10 @@ protected:
         netState.mailQueueCount = int32_t(recipients.size());
     }
     void startServer(const std::vector<std::string>& arguments) {
-        std::vector<std::string> words = {"/usr/bin/python3", kServerScript.string(), "--port",
-                                          std::to_string(kMailPort), "--folder", (folder / "received").string()};
-        words.insert(words.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (std::string& word : words) argv.push_back(word.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        const std::string ready = (folder / "server.txt").string();
-        posix_spawn_file_actions_addopen(&actions, 1, ready.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ASSERT_EQ(posix_spawn(&server, argv[0], &actions, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        for (int i = 0; i < 500 && readBytes(ready).empty(); ++i) ::usleep(20 * 1000);
-        ASSERT_FALSE(readBytes(ready).empty()) << "the mail server did not start";
+        server = mail_server::start(kMailPort, folder / "received", arguments);
+        ASSERT_GT(server, 0) << "the mail server did not start";
     }
-    void stopServer() {
-        if (server <= 0) return;
-        ::kill(server, SIGTERM);
-        int status = 0;
-        ::waitpid(server, &status, 0);
-        server = 0;
-    }
+    void stopServer() { mail_server::stop(server); }
     // Sends the queue and pumps until it is empty, a box came, or the time
     // is up.
     void send(int seconds) {
@@ -126,9 +102,7 @@ protected:
     std::vector<uint8_t> attachmentOf(const fs::path& message) {
         const fs::path out = folder / "attachment.bin";
         fs::remove(out);
-        const std::string command =
-            "/usr/bin/python3 '" + kServerScript.string() + "' --extract '" + message.string() + "' '" + out.string() + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0);
+        EXPECT_TRUE(mail_server::extractAttachment(message, out));
         return readBytes(out);
     }
 
