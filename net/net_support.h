@@ -88,9 +88,9 @@ int32_t drawMessageSeed();
 // The go-ahead from the current state with the recorded phase seeds, which
 // it empties.
 std::vector<uint8_t> encodeGoAhead(int32_t zuffi);
-// The phase may end: the host's own part is over, every joiner has
-// reported its part over, and the phase-end counters of the players in the
-// order are equal and not zero.
+// The phase may end: the host's own part is over, every joiner playing a
+// seat has reported its part over, and the phase-end counters of the
+// players in the order are equal and not zero.
 bool everyoneReported();
 
 // The seats whose names are headed by a machine's name and ": ", as bits.

@@ -132,8 +132,11 @@ bool everyoneReported() {
     // counters of the players in the order.
     if (!netCheckState.hostReported) return false;
     const std::vector<int32_t>& reported = netCheckState.reportedConnections;
-    for (int32_t joiner : netSockets.joiners ? netSockets.joiners() : std::vector<int32_t>{})
+    for (int32_t joiner : netSockets.joiners ? netSockets.joiners() : std::vector<int32_t>{}) {
+        // A machine that plays no seat holds up nobody.
+        if (seatsOfMachine(connectionName(joiner)) == 0) continue;
         if (std::find(reported.begin(), reported.end(), joiner) == reported.end()) return false;
+    }
     if (orderCount() == 0) return true;
     const int32_t* counters = netState.syncCounters;
     const int32_t first = counters[phaseState.playerOrder[0] & 3];

@@ -311,15 +311,19 @@ TEST_F(Receivers, AttacksCopyTheDeclarationsAndMayChangeThePlayer) {
 }
 
 // The phase ends once every machine has played it out: the host goes
-// ahead when its own part is over and every joiner has reported, also one
-// whose players have all left the order (its replays still run), and the
-// counters of the players in the order are level and not zero.
+// ahead when its own part is over and every joiner playing a seat has
+// reported, also one whose players have all left the order (its replays
+// still run), and the counters of the players in the order are level and
+// not zero.
 TEST_F(Receivers, TheHostGoesAheadOnceEveryMachineReported) {
     beHost();
     phaseState.playerCount = 2;
     phaseState.playerOrder[0] = 1;
     phaseState.playerOrder[1] = 2;   // the host's player 0 and gamma's 3 are out
     for (int32_t p = 0; p < 4; ++p) seatState.localPlayers[p] = p == 0;
+    // delta plays no seat and holds up nobody.
+    fakeSockets.joiners.push_back(4);
+    fakeSockets.names[4] = "delta";
     phaseState.GameMode = kModeMovementDone;
     seatState.netzMode = 0;
     EXPECT_FALSE(syncPlayers(34, 35, 1)) << "no joiner has reported";

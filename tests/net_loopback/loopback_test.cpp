@@ -133,12 +133,15 @@ void pumpEvents() {
 // saved as every machine would hold them, and put back afterwards:
 // - a unit's done mark: a phase starts with the units of seats played on
 //   other machines done here, so that only this machine's units wait;
-// - shown and animStart (kept in the removed units' records): whether this
-//   machine's viewing player sees the unit, and this machine's frame clock.
+// - shown and the animation fields (kept whole in the removed units'
+//   records): whether this machine's viewing player sees the unit, and
+//   where and since when of this machine's frame clock its renderer draws
+//   it moving or falling.
 struct LocalFields {
     UnitRecord* unit;
     uint8_t done, shown;
-    int32_t animStart;
+    int32_t animSlot, animStart, animDuration;
+    float worldPos[4], animTarget[4];
 };
 
 void saveAtGoAhead() {
@@ -147,10 +150,14 @@ void saveAtGoAhead() {
     std::snprintf(path, sizeof path, "sync/%04d-%d.sav", ++count, phaseState.GameMode);
     std::vector<LocalFields> kept;
     auto neutralise = [&kept](UnitRecord* unit) {
-        kept.push_back({unit, unit->done, unit->shown, unit->animStart});
-        unit->done = 0;
-        unit->shown = 0;
-        unit->animStart = 0;
+        LocalFields f{unit, unit->done, unit->shown, unit->animSlot, unit->animStart, unit->animDuration, {}, {}};
+        std::copy(std::begin(unit->worldPos), std::end(unit->worldPos), f.worldPos);
+        std::copy(std::begin(unit->animTarget), std::end(unit->animTarget), f.animTarget);
+        kept.push_back(f);
+        unit->done = unit->shown = 0;
+        unit->animSlot = unit->animStart = unit->animDuration = 0;
+        std::fill(std::begin(unit->worldPos), std::end(unit->worldPos), 0.0f);
+        std::fill(std::begin(unit->animTarget), std::end(unit->animTarget), 0.0f);
     };
     for (UnitRecord* head : unitState.unitLists)
         for (UnitRecord* unit : listNodes(head)) neutralise(unit);
@@ -159,9 +166,14 @@ void saveAtGoAhead() {
     std::thread saver([&] { saved = saveGame(path); });
     saver.join();
     for (const LocalFields& f : kept) {
-        f.unit->done = f.done;
-        f.unit->shown = f.shown;
-        f.unit->animStart = f.animStart;
+        UnitRecord& unit = *f.unit;
+        unit.done = f.done;
+        unit.shown = f.shown;
+        unit.animSlot = f.animSlot;
+        unit.animStart = f.animStart;
+        unit.animDuration = f.animDuration;
+        std::copy(std::begin(f.worldPos), std::end(f.worldPos), unit.worldPos);
+        std::copy(std::begin(f.animTarget), std::end(f.animTarget), unit.animTarget);
     }
     if (!saved) std::fprintf(stderr, "go-ahead %d: the game could not be saved\n", count);
 }
