@@ -436,8 +436,6 @@ bool splitUnitListName(const char* entry, std::string& designName, std::string& 
 // Where both records hold a variant of the same weapon's ammunition in the
 // same slot, the target takes the source's variant.
 void copyAmmoTypes(UnitRecord& target, const UnitRecord& source);
-// The per-unit random value of every player's copy of the unit.
-void setUnitSeed(int32_t unitId, int32_t value);
 
 // ---- Game files: maps (maps\*.map), saved games (maps\*.sav), e-mail turn files (eMail\*.vzm) ----
 // One layout for all: title, three briefing blocks, player mask, enemy rows,

@@ -113,9 +113,3 @@ void copyAmmoTypes(UnitRecord& target, const UnitRecord& source) {
     const int32_t slots = flatSlotCount(target);
     for (int32_t i = 0; i < slots; ++i) takeChosenVariant(flatSlot(target, i), flatSlot(source, i));
 }
-
-void setUnitSeed(int32_t unitId, int32_t value) {
-    for (int32_t list = 0; list < kUnitListCount; ++list) {
-        if (UnitRecord* unit = findUnitById(unitId, list)) unit->unitSeed = value;
-    }
-}

@@ -16,7 +16,6 @@
 
 namespace {
 
-
 // The fixed lengths by id; 33, 35, 41, 50 and 51 are checked by their layout.
 int32_t fixedLength(int32_t id) {
     switch (id) {

@@ -195,8 +195,8 @@ extern NetWatchCalls netWatchCalls;
 // game state; false, with the reason, when it must be refused. Nothing is
 // changed.
 bool checkGameMessage(std::span<const uint8_t> payload, int32_t connection, std::string* why);
-// Handles one in-game message from a connection once it passed the checks;
-// false, with the reason and nothing changed, when it must be refused.
+// Decodes, checks and applies one in-game message from a connection; false,
+// with the reason and nothing changed, when it must be refused.
 bool receiveGameMessage(std::span<const uint8_t> payload, int32_t connection, std::string* why);
 
 // A new connection during play: only a machine that plays a seat may come

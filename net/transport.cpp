@@ -113,8 +113,9 @@ void dispatch(int32_t connection, const std::vector<uint8_t>& payload) {
         refuse(connection, id, why);
         return;
     }
-    if (relayed(id)) seen.push_back(payload);
-    if (host && relayed(id)) sendToOtherJoiners(payload, connection);
+    if (!relayed(id)) return;
+    seen.push_back(payload);
+    if (host) sendToOtherJoiners(payload, connection);
 }
 
 void drain() {
@@ -164,10 +165,12 @@ void sendToHost(std::span<const uint8_t> payload) {
 }
 
 void sendInGame(std::span<const uint8_t> payload) {
+    // A game on one machine sends nothing and keeps nothing.
+    if (!netRole.isServer && !netRole.isClient) return;
     if (!payload.empty() && relayed(payload[0]))
         netCheckState.phaseMessages.emplace_back(payload.begin(), payload.end());
     if (netRole.isServer) sendToEveryJoiner(payload);
-    else if (netRole.isClient) sendToHost(payload);
+    else sendToHost(payload);
 }
 
 void netBytesRead(int32_t connection, std::span<const uint8_t> bytes) {

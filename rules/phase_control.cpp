@@ -294,13 +294,9 @@ void syncUnitLists() {
         }
     }
     seeds.Zuffi = gameRand();
-    for (UnitRecord* unit : listNodes(unitState.unitLists[1])) {
-        unit->unitSeed = gameRand();
-        // Every record of the unit holds the value, as on a joiner, which
-        // takes it from the go-ahead into all of them.
-        for (int32_t list = 0; list < kUnitListCount; ++list)
-            if (UnitRecord* copy = findUnitById(unit->unitId, list)) copy->unitSeed = unit->unitSeed;
-    }
+    // Every record of a unit holds its value, as on a joiner, which takes
+    // it from the go-ahead into all of them.
+    for (UnitRecord* unit : listNodes(unitState.unitLists[1])) setUnitSeed(unit->unitId, gameRand());
 }
 
 void zeigePhaseWechselFenster() {

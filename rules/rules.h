@@ -23,6 +23,8 @@ UnitRecord* findUnitAtHex(int32_t column, int32_t row, int32_t list, int32_t lev
 UnitRecord* findOtherUnitAtHex(int32_t column, int32_t row, int32_t list, int32_t level, const UnitRecord* skip);
 UnitRecord* findUnitAtHexList0(int32_t column, int32_t row);
 UnitRecord* findUnitById(int32_t unitId, int32_t list);
+// The per-unit random value into every list's record of the unit.
+void setUnitSeed(int32_t unitId, int32_t value);
 UnitRecord* findTargetUnit(int32_t unitId, int32_t list);
 
 // The program log, log.txt in the working folder.

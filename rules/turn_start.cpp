@@ -90,8 +90,6 @@ void letComputerAct() {
     if (computerPhase && isComputerPlayer(acting) && here) interfaceState.computerMayAct = 1;
 }
 
-// In deployment every machine places its own units; when none is left here
-// this machine reports ready. False when the start-up stops there.
 // Nobody at this machine acts any more in the phase: the pending piloting
 // rolls of a fire phase, the lists made alike, and in a network game the
 // report to the others. False while they are not level yet.
@@ -106,6 +104,8 @@ bool partsOverHere() {
     return true;
 }
 
+// In deployment every machine places its own units; when none is left here
+// this machine reports ready. False when the start-up stops there.
 bool nextDeployingPlayer() {
     if (phaseState.GameMode != kModeDeployment) return true;
     phaseState.aktPlr = getNextPlayer(kModeDeployment);

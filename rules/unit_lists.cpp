@@ -56,6 +56,12 @@ void updateUnitCopies(UnitRecord* unit) {
     }
 }
 
+void setUnitSeed(int32_t unitId, int32_t value) {
+    for (int32_t list = 0; list < kUnitListCount; ++list) {
+        if (UnitRecord* unit = findUnitById(unitId, list)) unit->unitSeed = value;
+    }
+}
+
 bool CloneTheUnits() {
     UnitRecord*& damaged = unitState.unitLists[1];
     // A unit that died in the damage list took only its own record with it;

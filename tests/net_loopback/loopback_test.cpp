@@ -77,10 +77,12 @@ constexpr int kMailPort = 60426;
 uint32_t fakeClock = 100000;
 ScriptPlayer* player = nullptr;
 
-// What a machine does, from the test that starts it: its role, address and
-// (host) map; the host seats this many joiners from seat 2 on and gives
-// these seats to the computer; quitTurn: the turn at whose start this
-// machine's person saves and quits through the game menu (0: plays on).
+// What a machine does, from the test that starts it: its role (host,
+// joiner, or mail for an e-mail game's part), its address, and the file a
+// host or mail machine starts (a map, or a turn file of its eMail folder);
+// the host seats this many joiners from seat 2 on and gives these seats to
+// the computer; quitTurn: the turn at whose start this machine's person
+// saves and quits through the game menu (0: plays on).
 struct MachineSetup {
     std::string role;
     std::string address;
