@@ -298,8 +298,14 @@ void applyGameMessage(const GameMessage& m, int32_t connection) {
         hostLeft(connectionName(connection), m.text);
         return;
     case kMsgJoinerLeaves:
-        if (netRole.isServer) joinerLeft(connection);
-        else takeOverSeats(seatsOfMachine(m.text));
+        if (netRole.isServer) {
+            joinerLeft(connection);
+        } else {
+            // The host plays them now: should it leave too, they go with it.
+            const uint8_t seats = seatsOfMachine(m.text);
+            netState.hostSeats |= seats;
+            takeOverSeats(seats);
+        }
         return;
     default: return;
     }

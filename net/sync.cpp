@@ -219,8 +219,13 @@ void joinerLeft(int32_t connection) {
     // The others learn whose seats the computer plays now.
     sendToOtherJoiners(textMessage(kMsgJoinerLeaves, name), connection);
     const uint8_t seats = seatsOfMachine(name);
+    // A machine that came back and left again: the seats this machine plays
+    // already have acted or ended their part.
+    uint8_t fresh = 0;
+    for (int32_t p = 0; p < kMaxPlayers; ++p)
+        if ((seats >> p & 1) && !seatState.localPlayers[p]) fresh |= uint8_t(1 << p);
     takeOverSeats(seats);
-    continueAsHost(false, seats);
+    continueAsHost(false, fresh);
 }
 
 void hostLeft(const std::string& departed, const std::string& newHost) {

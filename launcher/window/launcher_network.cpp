@@ -56,7 +56,8 @@ void TForm1::ServerSocketClientConnect(int32_t connection) {
     for (const QLabel* caption : {Label7, Label8, Label9}) appendText(map, latin1Bytes(caption->text()));
     for (int32_t p = 0; p < kMaxPlayers; ++p) map.push_back(phaseState.playerOrder[p] ? 1 : 0);
     sendMessage(connection, map);
-    if (launcherWindows.newGameDlg) launcherWindows.newGameDlg->sendCellValues();
+    // To the newcomer alone: in play the others take no lobby messages.
+    if (launcherWindows.newGameDlg) sendMessage(connection, launcherWindows.newGameDlg->cellValues());
 }
 
 void TForm1::ClientSocketConnect() {

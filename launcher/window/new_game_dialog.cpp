@@ -304,12 +304,14 @@ void TnewGameDlg::StringGrid1SetEditText(int32_t row, int32_t column) {
     updatePlayers(listBoxSelected());
 }
 
-void TnewGameDlg::sendCellValues() {
+std::vector<uint8_t> TnewGameDlg::cellValues() const {
     std::vector<uint8_t> grid = {kLobbyLimitGrid};
     for (int32_t r = 1; r <= 5; ++r)
         for (int32_t c = 1; c <= 4; ++c) appendText(grid, latin1Bytes(StringGrid1->item(r, c)->text()));
-    sendToEveryJoiner(grid);
+    return grid;
 }
+
+void TnewGameDlg::sendCellValues() { sendToEveryJoiner(cellValues()); }
 
 void TnewGameDlg::RadioGroup5Click() {
     if (RadioGroup5->itemIndex() == 1) {

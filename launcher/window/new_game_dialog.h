@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "launcher/launcher.h"
 
@@ -47,6 +48,8 @@ public:
     // Normalises the seat kinds, tells the joiners and enables OK for a
     // playable setup.
     void updatePlayers(bool networkFirst);
+    // The limits grid as the lobby message that carries it.
+    std::vector<uint8_t> cellValues() const;
     void sendCellValues();
 
     // A seat's kind and text (1 to 4).

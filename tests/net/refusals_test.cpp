@@ -239,6 +239,36 @@ TEST_F(HandOver, TheOtherJoinersLearnWhoLeft) {
     EXPECT_EQ(seatState.localPlayers[2], 0);
 }
 
+// A machine that came back and is lost again: the host plays its seat
+// already, so the computer is not let act for it a second time.
+TEST_F(HandOver, ASeatIsActedForOnlyWhenItIsTakenOver) {
+    beHost();
+    phaseState.playerCount = 4;
+    phaseState.GameMode = kModeMovement;
+    phaseState.aktPlr = 2;
+    seatState.netzMode = 1;
+    netConnectionLost(2);
+    EXPECT_EQ(interfaceState.computerMayAct, 1);
+    interfaceState.computerMayAct = 0;
+    netConnectionLost(2);
+    EXPECT_EQ(interfaceState.computerMayAct, 0);
+    EXPECT_EQ(seatState.computerPlayers[2], 1);
+    EXPECT_EQ(seatState.localPlayers[2], 1);
+}
+
+// The host took over a departed joiner's seat, then left too: the new
+// host plays that seat as well, so no seat is left without a machine.
+TEST_F(HandOver, SeatsTheHostTookOverGoWithItWhenItLeaves) {
+    beJoiner();
+    phaseState.playerCount = 4;
+    receiveFrom(kHostConnection, text(51, "beta"));
+    EXPECT_EQ(seatState.localPlayers[2], 0);
+    netConnectionLost(kHostConnection);
+    EXPECT_EQ(netRole.isServer, 1);
+    for (int32_t seat : {0, 1, 2}) EXPECT_EQ(seatState.localPlayers[seat], 1) << seat;
+    EXPECT_EQ(seatState.localPlayers[3], 0);
+}
+
 // The host gone without a word: every joiner names the same successor, the
 // machine of the lowest seat that is neither the host's nor a computer's.
 // That machine becomes host; the others reconnect to it.

@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -56,8 +57,10 @@
 #include "rules/game_modes.h"
 #include "rules/intrusive_list.h"
 #include "rules/rules_state.h"
+#include "rules/unit_record.h"
 #include "tests/game_run/script_player.h"
 #include "tests/launcher/window/mail_server.h"
+#include "tests/net_loopback/raw_peer.h"
 
 namespace fs = std::filesystem;
 
@@ -517,6 +520,186 @@ TEST_F(Loopback, TheJoinersHandOverWhenTheirHostIsKilled) {
     EXPECT_EQ(outLine(1, "winners"), outLine(2, "winners"));
     EXPECT_NE(outLine(1, "winners"), "winners 0000");
     EXPECT_GT(sameGameAtEachGoAhead({1, 2}), 5);
+}
+
+namespace {
+
+using Bytes = RawPeer::Bytes;
+
+Bytes be(int32_t value) {
+    Bytes bytes(4);
+    putBE32(bytes.data(), value);
+    return bytes;
+}
+
+Bytes joined(std::initializer_list<Bytes> parts) {
+    Bytes all;
+    for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+Bytes framed(const Bytes& payload) { return encodeFrame(payload); }
+
+bool holdsText(const Bytes& frame, const std::string& text) {
+    return std::search(frame.begin(), frame.end(), text.begin(), text.end()) != frame.end();
+}
+
+// A frame the scripted machine sends as the player of seat 3 (player 2 of
+// the lake map, whose units are 5 and 6; unit 1 is player 0's; the map is
+// 24 hexes wide and 18 high), and the host's answer to it in its log.
+struct BadFrame {
+    const char* what;
+    Bytes wire;
+    int32_t id;
+    const char* why;
+};
+
+constexpr uint8_t kPeerPlayer = 2;
+constexpr int32_t kPeerUnit = 5;
+
+Bytes torsoTwist(uint8_t player, int32_t unit) {
+    return joined({{kMsgTorsoTwist, player}, be(12345), be(unit), {3}});
+}
+
+std::vector<BadFrame> badFrames() {
+    Bytes move(17 + kDeclarationBlocksSize + 16, 0);
+    move[0] = kMsgMove;
+    move[1] = kPeerPlayer;
+    putBE32(&move[6], kPeerUnit);
+    move[10] = 1;              // one step, to column 30 of row 2
+    move[17 + 8] = 30;         // the step's column, little-endian like the record
+    move[17 + 12] = 2;
+    Bytes attacks(38 + kDeclarationBlocksSize + 1, 0);
+    attacks[0] = kMsgAttacks;
+    attacks[1] = kPeerPlayer;
+    putBE32(&attacks[6], kPeerUnit);
+    attacks[36] = kShotsPerBlock + 1;
+    Bytes goAhead = joined({{kMsgGoAhead}, be(kPhaseSeedListSize + 1)});
+    for (int32_t i = 0; i < kPhaseSeedListSize + 1; ++i) goAhead = joined({goAhead, be(i), be(7)});
+    goAhead = joined({goAhead, be(7), be(0), be(0), be(999999), be(0), be(1), be(2), be(3), be(7), be(7)});
+    const Bytes twist = torsoTwist(kPeerPlayer, kPeerUnit);
+    return {
+        {"a move of the wrong length", framed({kMsgMove, kPeerPlayer, 0, 0, 0}), kMsgMove, "falsche Laenge"},
+        {"an id nobody knows", framed({99, kPeerPlayer}), 99, "unbekannte Nachricht"},
+        {"a length over the limit", joined({be(7000), Bytes(8, 0)}), -1, "Laenge 7000 abgelehnt"},
+        {"a unit of another seat", framed(torsoTwist(0, 1)), kMsgTorsoTwist, "fremder Spieler"},
+        {"a report for another seat", framed(joined({{kMsgPhaseReport, 1, 1}, be(0)})), kMsgPhaseReport,
+         "fremde Spieler"},
+        {"a unit that does not exist", framed(torsoTwist(kPeerPlayer, 999)), kMsgTorsoTwist, "unbekannte Einheit"},
+        {"a step off the map", framed(move), kMsgMove, "Schritt neben der Karte"},
+        {"a position off the map",
+         framed(joined({{kMsgPositions, kPeerPlayer, 1}, be(kPeerUnit), be(-1), be(3), {0, 0, 0}})), kMsgPositions,
+         "Feld neben der Karte"},
+        {"a mine off the map", framed(joined({{kMsgMineDetonation, kPeerPlayer}, be(24), be(3)})),
+         kMsgMineDetonation, "Feld neben der Karte"},
+        {"an ammunition slot that does not exist",
+         framed(joined({{kMsgAmmoDump, kPeerPlayer}, be(kPeerUnit), be(9), be(0)})), kMsgAmmoDump,
+         "kein solcher Platz"},
+        {"more shots than a block holds", framed(attacks), kMsgAttacks, "zu viele Schuesse"},
+        {"a go-ahead of too many phases", framed(goAhead), kMsgGoAhead, "zu viele Phasen"},
+        {"a lobby message in play", framed({kLobbyUnitList, kPeerPlayer, 0}), kLobbyUnitList,
+         "Vorbereitung schon vorbei"},
+        {"a torso twist given twice", joined({framed(twist), framed(twist)}), kMsgTorsoTwist,
+         "zweimal in einer Phase"},
+    };
+}
+
+// The frames a machine's log says it sent, of the ids the host passes on:
+// id and length each.
+std::vector<std::pair<int32_t, std::size_t>> sentRelayedFrames(const std::string& log) {
+    static const std::regex sent("sende Nachricht (\\d+), L.nge (\\d+)");
+    std::vector<std::pair<int32_t, std::size_t>> found;
+    for (std::sregex_iterator at(log.begin(), log.end(), sent), end; at != end; ++at) {
+        const int32_t id = std::stoi((*at)[1]);
+        if ((id >= kMsgMove && id <= kMsgRoundEnd && id != kMsgPhaseReport && id != kMsgGoAhead))
+            found.emplace_back(id, std::stoul((*at)[2]));
+    }
+    return found;
+}
+
+}  // namespace
+
+// The battle at the lake with a machine of the test's own at seat 3: it
+// speaks the lobby like a joiner, then in play sends one bad frame on each
+// connection it opens. The host drops each with its log line and the
+// connection, the computer plays the seat, and the host and the real joiner
+// at seat 2 play on to the same end. A fourth machine, at no seat, sees what
+// the host passes on: every frame of the joiner's seat, the one good frame
+// of the scripted machine, and none of the bad ones.
+TEST_F(Loopback, BadFramesOfAJoinerAreDroppedAndPlayGoesOn) {
+    const pid_t host = startMachine({"host", "127.0.0.2", "schlacht.map", 2, "4"});
+    const pid_t joiner = startMachine({"joiner", "127.0.0.3"});
+    RawPeer peer;
+    ASSERT_TRUE(peer.connect("127.0.0.4", "127.0.0.2"));
+    ASSERT_TRUE(peer.readUntil([](const Bytes& f) { return f[0] == kLobbyYourName; }, 10000));
+    std::string name;
+    for (const Bytes& f : peer.frames)
+        if (f[0] == kLobbyYourName) name = std::string(reinterpret_cast<const char*>(&f[1]));
+    ASSERT_TRUE(peer.send(joined({{kLobbyClaimedNames, 1}, Bytes{'P', 'e', 't', 'e', 'r', 0}})));
+    ASSERT_TRUE(peer.readUntil([&](const Bytes& f) { return f[0] == kLobbySeatTexts && holdsText(f, name + ": Peter"); },
+                               kDialogTimeout));
+    // The watcher comes while the host still waits for the seats to be ready.
+    struct Watcher {
+        RawPeer peer;
+        std::thread reading;
+        ~Watcher() {
+            peer.stop();
+            if (reading.joinable()) reading.join();
+        }
+    } watcher;
+    ASSERT_TRUE(watcher.peer.connect("127.0.0.5", "127.0.0.2"));
+    ASSERT_TRUE(watcher.peer.readUntil([](const Bytes& f) { return f[0] == kLobbyYourName; }, 10000));
+    ASSERT_TRUE(watcher.peer.send(joined({{kLobbyClaimedNames, 1}, Bytes{'W', 'e', 'r', 'a', 0}})));
+    watcher.reading = std::thread([&watcher] { watcher.peer.readUntilClosed(600000); });
+    ASSERT_TRUE(peer.send({kLobbyReady}));
+    ASSERT_TRUE(peer.readUntil([](const Bytes& f) { return f[0] == kLobbyGameStart; }, kDialogTimeout));
+    ASSERT_TRUE(peer.send({kLobbyUnitList, kPeerPlayer, 0}));
+    // Play has begun: the host waits for this machine's report.
+    waitForLog(0, "Synchronisiere (Server)", 1);
+
+    const std::vector<BadFrame> frames = badFrames();
+    int32_t dropped = 0;
+    for (const BadFrame& frame : frames) {
+        SCOPED_TRACE(frame.what);
+        if (dropped > 0) ASSERT_TRUE(peer.connect("127.0.0.4", "127.0.0.2"));
+        ASSERT_TRUE(peer.sendBytes(frame.wire));
+        EXPECT_TRUE(peer.readUntilClosed(20000)) << "the host kept the connection";
+        waitForLog(0, "Nachricht " + std::to_string(frame.id) + " von " + name + " abgelehnt: " + frame.why, 1);
+        waitForLog(0, "Client hat disconnected", ++dropped);
+    }
+    // A frame cut short by the machine's end is lost with the connection.
+    ASSERT_TRUE(peer.connect("127.0.0.4", "127.0.0.2"));
+    ASSERT_TRUE(peer.sendBytes(joined({be(40), Bytes(20, kMsgMove)})));
+    peer.hangUp();
+    waitForLog(0, "Client hat disconnected", ++dropped);
+
+    const int joinerStatus = finished(joiner);
+    ASSERT_EQ(finished(host), 0) << out(0);
+    ASSERT_EQ(joinerStatus, 0) << out(1);
+    watcher.reading.join();
+    EXPECT_NE(outLine(0, "winners"), "winners 0000");
+    EXPECT_EQ(outLine(0, "winners"), outLine(1, "winners"));
+    EXPECT_EQ(outLine(0, "turn"), outLine(1, "turn"));
+    EXPECT_GT(sameGameAtEachGoAhead({0, 1}), 10);
+    // Nothing came back to its sender, and nothing bad went on.
+    EXPECT_EQ(log(1).find("abgelehnt"), std::string::npos);
+    const Bytes twist = torsoTwist(kPeerPlayer, kPeerUnit);
+    for (const Bytes& got : peer.frames) EXPECT_NE(got, twist) << "the scripted machine's own frame came back";
+    const std::vector<Bytes>& seen = watcher.peer.frames;
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), twist), 1);
+    for (const BadFrame& frame : frames) {
+        if (frame.wire.size() < 4 || std::string(frame.what) == "a torso twist given twice") continue;
+        const Bytes payload(frame.wire.begin() + 4, frame.wire.end());
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), payload), 0) << frame.what;
+    }
+    // Every frame of the joiner's seat reached the fourth machine, in order.
+    std::vector<std::pair<int32_t, std::size_t>> relayed;
+    for (const Bytes& f : seen)
+        if (f[0] >= kMsgMove && f[0] <= kMsgRoundEnd && f[0] != kMsgPhaseReport && f[0] != kMsgGoAhead && f[1] == 1)
+            relayed.emplace_back(f[0], f.size());
+    const auto sent = sentRelayedFrames(log(1));
+    EXPECT_GT(sent.size(), 10u);
+    EXPECT_EQ(relayed, sent);
 }
 
 // An e-mail game of the duel between two copies of the game folder, through
