@@ -148,7 +148,11 @@ void playOneGame() {
     logLine("static-sound init.");
     initStaticSounds();
     interfaceState.gameLoopActive = 1;
-    if ((netRole.isServer || netRole.isClient) && netCalls.syncPlayers) netCalls.syncPlayers(34, 35, 0);
+    // Every joiner may have reported before the host had the game loaded:
+    // the host then goes ahead at once, as on the last report.
+    if ((netRole.isServer || netRole.isClient) && netCalls.syncPlayers && netCalls.syncPlayers(34, 35, 0) &&
+        netRole.isServer)
+        startUpPlayerServer();
     logLine("------------------- running Game-Main-Loop -------------------");
     gameLoop();
     logLine("------------------- leaving Game-Main-Loop -------------------");

@@ -7,16 +7,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <GL/gl.h>
-
 #include <QApplication>
-#include <QCloseEvent>
-#include <QImage>
-#include <QKeyEvent>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -24,7 +18,6 @@
 #include <cmath>
 #include <cstring>
 #include <cstdlib>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -56,6 +49,8 @@
 #include "rules/rules_state.h"
 #include "tests/game_run/local_game.h"
 #include "tests/game_run/script_player.h"
+#include "tests/game_window/frame_capture.h"
+#include "tests/game_window/window_input.h"
 
 namespace fs = std::filesystem;
 
@@ -69,116 +64,6 @@ constexpr int64_t kStepLimit = 60000;
 uint32_t fakeClock = 100000;
 ScriptPlayer* player = nullptr;
 std::string savePath;
-
-// What the window gets in one loop step.
-struct Step {
-    enum Kind { move, press, release, key, wait } kind;
-    int32_t x = 0, y = 0;
-};
-std::deque<Step> steps;
-int32_t cursorX = 200, cursorY = 300;
-bool leftHeld = false;
-
-int qtKey(int32_t code) {
-    switch (code) {
-    case 13: return Qt::Key_Return;
-    case 27: return Qt::Key_Escape;
-    case 37: return Qt::Key_Left;
-    case 38: return Qt::Key_Up;
-    case 39: return Qt::Key_Right;
-    case 40: return Qt::Key_Down;
-    default: return code;   // letters share their codes
-    }
-}
-
-void post(QEvent* event) { QCoreApplication::postEvent(glContextState.gameWindow, event); }
-
-void postMouse(QEvent::Type type, Qt::MouseButton button) {
-    const QPointF at(cursorX, cursorY);
-    const QPointF global = glContextState.gameWindow->mapToGlobal(QPoint(cursorX, cursorY));
-    post(new QMouseEvent(type, at, global, button, leftHeld ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier));
-}
-
-void run(const Step& step) {
-    switch (step.kind) {
-    case Step::move:
-        cursorX = step.x;
-        cursorY = step.y;
-        postMouse(QEvent::MouseMove, Qt::NoButton);
-        break;
-    case Step::press:
-        leftHeld = true;
-        postMouse(QEvent::MouseButtonPress, Qt::LeftButton);
-        break;
-    case Step::release:
-        leftHeld = false;
-        postMouse(QEvent::MouseButtonRelease, Qt::LeftButton);
-        break;
-    case Step::key:
-        post(new QKeyEvent(QEvent::KeyPress, qtKey(step.x), Qt::NoModifier));
-        post(new QKeyEvent(QEvent::KeyRelease, qtKey(step.x), Qt::NoModifier));
-        break;
-    case Step::wait: break;
-    }
-}
-
-// Turns the view so that both hexes are seen, from the south at 45 degrees.
-void frameHexes(int32_t c1, int32_t r1, int32_t c2, int32_t r2) {
-    const HexWorldPos a = hexCenterWorld(c1, r1, 6), b = hexCenterWorld(c2, r2, 6);
-    const float distance = std::hypot(a.x - b.x, a.y - b.y);
-    const float back = distance * 0.9f + 4.0f;
-    const int32_t viewer = std::clamp(phaseState.viewPlr, 0, kMaxPlayers - 1);
-    float* target = interfaceState.cameraTarget[viewer];
-    float* eye = interfaceState.cameraEye[viewer];
-    target[0] = (a.x + b.x) * 0.5f;
-    target[1] = (a.y + b.y) * 0.5f;
-    target[2] = 3.0f;
-    eye[0] = target[0];
-    eye[1] = target[1] - back * 0.5f;
-    eye[2] = target[2] + back * 1.2f;
-    interfaceState.cameraFlight.active = 0;
-}
-
-void expand(const ScriptInput& input) {
-    int32_t x = 0, y = 0;
-    switch (input.kind) {
-    case ScriptInput::moveTo: steps.push_back({Step::move, input.a, input.b}); break;
-    case ScriptInput::press: steps.push_back({Step::press}); break;
-    case ScriptInput::release: steps.push_back({Step::release}); break;
-    case ScriptInput::key: steps.push_back({Step::key, input.a}); break;
-    case ScriptInput::pressHex:
-    case ScriptInput::dragHex:
-        if (!hexPixel(input.a, input.b, x, y)) {
-            x = cursorX;
-            y = cursorY;
-        }
-        std::fprintf(stderr, "hex %d,%d at %d,%d (selected %d,%d)\n", input.a, input.b, x, y,
-                     interfaceState.selectedHexColumn, interfaceState.selectedHexRow);
-        steps.push_back({Step::move, x, y});
-        steps.push_back({Step::wait});
-        if (input.kind == ScriptInput::pressHex) steps.push_back({Step::press});
-        break;
-    case ScriptInput::frame: frameHexes(input.a, input.b, input.c, input.d); break;
-    case ScriptInput::close: post(new QCloseEvent); break;
-    case ScriptInput::wait: steps.push_back({Step::wait}); break;
-    }
-}
-
-// The frame the window draws now, read back before its swap, bottom row
-// first.
-std::vector<uint8_t> drawnFrame() {
-    const int32_t w = displaySettings.screenWidth, h = displaySettings.screenHeight;
-    std::vector<uint8_t> rgba(std::size_t(w) * std::size_t(h) * 4);
-    GLWindow* window = glContextState.gameWindow;
-    window->beforeSwap = [&] {
-        glReadBuffer(GL_BACK);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    };
-    renderFrame();
-    window->beforeSwap = nullptr;
-    return rgba;
-}
 
 // The first laser beam of a resolution, as the attack camera shows it: the
 // frame is saved as laser_beam.png, and the pixels the beams change are
@@ -210,22 +95,11 @@ void captureBeam() {
             if (off < 12.0f) ++onLine;
         }
     std::printf("beam pixels %d, near its line %d\n", changed, onLine);
-    QImage image(w, h, QImage::Format_RGBA8888);
-    for (int32_t y = 0; y < h; ++y)
-        std::memcpy(image.scanLine(h - 1 - y), &with[std::size_t(y) * std::size_t(w) * 4], std::size_t(w) * 4);
-    image.save(QStringLiteral("laser_beam.png"));
+    saveFrame(with, "laser_beam.png");
 }
 
 // The first frame of a waiting result window (the shot window, then the
 // report the hit phase shows), saved to be looked at.
-void saveFrame(const std::vector<uint8_t>& rgba, const char* name) {
-    const int32_t w = displaySettings.screenWidth, h = displaySettings.screenHeight;
-    QImage image(w, h, QImage::Format_RGBA8888);
-    for (int32_t y = 0; y < h; ++y)
-        std::memcpy(image.scanLine(h - 1 - y), &rgba[std::size_t(y) * std::size_t(w) * 4], std::size_t(w) * 4);
-    image.save(QString::fromLatin1(name));
-}
-
 void captureResultWindows() {
     static bool shots = false, report = false;
     const int32_t mode = phaseState.GameMode;
@@ -265,11 +139,7 @@ void scriptStep() {
     glContextState.gameWindow->limitFrames = false;
     captureBeam();
     fakeClock += 35;
-    if (steps.empty()) expand(player->next());
-    if (!steps.empty()) {
-        run(steps.front());
-        steps.pop_front();
-    }
+    windowInputStep(*player);
     if (player->steps > kStepLimit) {
         std::fprintf(stderr, "The scripted game did not end.\n");
         std::exit(3);

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -59,6 +60,8 @@
 #include "rules/rules_state.h"
 #include "rules/unit_record.h"
 #include "tests/game_run/script_player.h"
+#include "tests/game_window/frame_capture.h"
+#include "tests/game_window/window_input.h"
 #include "tests/launcher/window/mail_server.h"
 #include "tests/net_loopback/raw_peer.h"
 
@@ -112,7 +115,14 @@ bool pumpUntil(Condition done) {
 
 void scriptStep() {
     fakeClock += 35;
-    playHeadless(player->next());
+    if (GLWindow* window = glContextState.gameWindow) {
+        // In the game window the scripted game runs as fast as it can be
+        // drawn, and the person's input goes through the window.
+        window->limitFrames = false;
+        windowInputStep(*player);
+    } else {
+        playHeadless(player->next());
+    }
     if (player->steps > kStepLimit) {
         std::fprintf(stderr, "The game did not end: turn %d, GameMode %d.\n", phaseState.turnNumber,
                      phaseState.GameMode);
@@ -181,6 +191,38 @@ void saveAtGoAhead() {
         std::copy(std::begin(f.animTarget), std::end(f.animTarget), unit.animTarget);
     }
     if (!saved) std::fprintf(stderr, "go-ahead %d: the game could not be saved\n", count);
+}
+
+// The host's pictures when it plays in the game window: the wait box, once
+// its seat's part of a phase is over and it waits for the joiner, and a unit
+// of the joiner's seat walking as the moves are played back. While it waits
+// the window shows the box alone: its pixels are those that differ from the
+// cleared screen.
+void drawWatchingTheJoiner() {
+    static int32_t waitFrames = 0, walkFrames = 0;
+    const int32_t mode = phaseState.GameMode;
+    const UnitRecord* moving = interfaceState.selectedUnit;
+    if (seatState.netzMode == 0 && ++waitFrames == 3) {
+        const std::vector<uint8_t> frame = drawnFrame();
+        const int32_t w = displaySettings.screenWidth, h = displaySettings.screenHeight;
+        int32_t changed = 0, left = w, right = -1, bottom = h, top = -1;
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) {
+                const std::size_t i = (std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4;
+                if (std::memcmp(&frame[i], &frame[0], 3) == 0) continue;
+                ++changed;
+                left = std::min(left, x), right = std::max(right, x);
+                bottom = std::min(bottom, y), top = std::max(top, y);
+            }
+        std::printf("\nwaitbox %d pixels in %d %d %d %d of %d %d\n", changed, left, right, bottom, top, w, h);
+        saveFrame(frame, "network_wait.png");
+        return;
+    }
+    if ((mode == 7 || mode == 10) && moving && moving->owner == 1 && ++walkFrames == 12) {
+        saveFrame(drawnFrame(), "joiner_walking.png");
+        return;
+    }
+    renderFrame();
 }
 
 std::string labelText(const QLabel* label) { return latin1Bytes(label->text()); }
@@ -312,7 +354,12 @@ protected:
         const fs::path& folder = folders[index];
         std::ostringstream command;
         // The shell becomes the machine, so its process id is the machine's.
-        command << "cd '" << folder.string() << "' && QT_QPA_PLATFORM=offscreen GORV_LOOPBACK='" << setupText(machine)
+        // The game window on the X server, Mesa drawing on the program's own
+        // thread; its libraries keep what they allocate until exit.
+        const char* display = machine.role == "window"
+                                  ? "QT_QPA_PLATFORM=xcb LP_NUM_THREADS=0 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"
+                                  : "QT_QPA_PLATFORM=offscreen";
+        command << "cd '" << folder.string() << "' && " << display << " GORV_LOOPBACK='" << setupText(machine)
                 << "' exec '" << fs::read_symlink("/proc/self/exe").string()
                 << "' --gtest_filter=LoopbackMachine.Run > out.txt 2>&1";
         const std::string text = command.str();
@@ -395,13 +442,21 @@ TEST(LoopbackMachine, Run) {
     static char* argv[] = {name, nullptr};
     static QApplication* application = new QApplication(argc, argv);
     (void)application;
-    installPlayCalls();
+    const bool window = setup.role == "window";
+    if (window) {
+        installGameServices();
+        presentationHooks.drawFrame = drawWatchingTheJoiner;
+    } else {
+        installPlayCalls();
+    }
     setClockSource([] { return fakeClock; });
     setStartSeedSource([] { return 20261215u; });
     setMessageBoxHandler([](const std::string& caption, const std::string& message) {
         std::fprintf(stderr, "message box %s: %s\n", caption.c_str(), message.c_str());
     });
     setModalRunner(answer);
+    // No unit list is loaded: the map brings the units.
+    setFileDialogHandler([](const FileDialogRequest&, std::string&) { return false; });
     gameLoopUpCalls.scriptStep = scriptStep;
     gameWindowCalls.pumpEvents = pumpEvents;
     netWatchCalls.goAheadDone = saveAtGoAhead;
@@ -413,7 +468,14 @@ TEST(LoopbackMachine, Run) {
     std::snprintf(netState.smtpServer, sizeof netState.smtpServer, "127.0.0.1");
     netState.smtpPort = kMailPort;
     TForm1& launcher = *launcherWindows.Form1;
-    if (setup.role == "host" || setup.role == "mail") {
+    if (window) {
+        // A window of the list's third size; the joiner's walks shown as the
+        // computer's would be.
+        launcher.ListBox2->setCurrentRow(2);
+        launcher.CheckBox1->setChecked(true);
+        seatState.optionFlags[kOptComputerMovementsVisible] = 1;
+    }
+    if (setup.role == "host" || setup.role == "mail" || window) {
         const QList<QListWidgetItem*> found =
             launcher.ListBox1->findItems(QString::fromStdString(setup.map), Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1) << setup.map;
@@ -445,6 +507,36 @@ TEST_F(Loopback, TheDuelIsPlayedToItsEndOnTwoMachines) {
     EXPECT_EQ(outLine(0, "winners"), outLine(1, "winners"));
     EXPECT_EQ(outLine(0, "turn"), outLine(1, "turn"));
     EXPECT_GT(sameGameAtEachGoAhead({0, 1}), 10);
+}
+
+// The duel with the host's person in the game window: he sees the wait box
+// while the joiner plays, and the joiner's unit walking when the moves are
+// played back. Both machines reach the same end.
+TEST_F(Loopback, TheHostPlaysTheDuelInTheGameWindow) {
+    const pid_t host = startMachine({"window", "127.0.0.2", "duell.map"});
+    const pid_t joiner = startMachine({"joiner", "127.0.0.3"});
+    const int joinerStatus = finished(joiner);
+    ASSERT_EQ(finished(host), 0) << out(0);
+    ASSERT_EQ(joinerStatus, 0) << out(1);
+    EXPECT_NE(outLine(0, "winners"), "winners 0000");
+    EXPECT_EQ(outLine(0, "winners"), outLine(1, "winners"));
+    EXPECT_EQ(outLine(0, "turn"), outLine(1, "turn"));
+    // The box: a filled block at the top of the window, in its middle.
+    int32_t pixels = 0, left = 0, right = 0, bottom = 0, top = 0, w = 0, h = 0;
+    const std::string box = outLine(0, "waitbox");
+    ASSERT_EQ(std::sscanf(box.c_str(), "waitbox %d pixels in %d %d %d %d of %d %d", &pixels, &left, &right, &bottom,
+                          &top, &w, &h),
+              7)
+        << out(0);
+    EXPECT_GT(pixels, (right - left) * (top - bottom) * 3 / 4) << box;
+    EXPECT_LE(std::abs(left + right - w), 4) << box;
+    EXPECT_GT(right - left, w / 4) << box;
+    EXPECT_LT(right - left, w / 2) << box;
+    EXPECT_GT(bottom, h * 3 / 4) << box;
+    for (const char* picture : {"network_wait.png", "joiner_walking.png"}) {
+        ASSERT_TRUE(fs::exists(folders[0] / picture)) << picture;
+        fs::copy_file(folders[0] / picture, fs::current_path() / picture, fs::copy_options::overwrite_existing);
+    }
 }
 
 // The joiner's machine dies while its seat acts in the second turn: the host
