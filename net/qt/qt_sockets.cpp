@@ -1,5 +1,6 @@
 #include "net/qt/qt_sockets.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QHostInfo>
@@ -77,10 +78,26 @@ void forgetJoiner(int32_t number) {
     socket->deleteLater();
 }
 
+// A joiner whose write failed leaves, handled from the event loop as when
+// its connection closes (not from inside the send that found it gone).
+void loseLater(int32_t number) {
+    QTimer::singleShot(0, QCoreApplication::instance(), [number] {
+        if (!layer.joiners.count(number)) return;
+        netConnectionLost(number);
+        forgetJoiner(number);
+    });
+}
+
 void acceptJoiner() {
     while (QTcpSocket* socket = layer.server->nextPendingConnection()) {
         const int32_t number = layer.nextNumber++;
         const std::string name = nameOf(socket->peerAddress());
+        // Gone while its name was looked up: it never joined.
+        if (socket->state() != QAbstractSocket::ConnectedState) {
+            logFormat("Verbindung von %s schon wieder getrennt\n", name.c_str());
+            socket->deleteLater();
+            continue;
+        }
         layer.joiners[number] = Joiner{socket, name};
         QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, number] {
             const QByteArray bytes = socket->readAll();
@@ -171,9 +188,14 @@ void installNetSockets(QTcpServer& server, QTcpSocket& client, NetSocketEvents e
         QTcpSocket* socket = nullptr;
         if (connection == kHostConnectionNumber) socket = layer.client;
         else if (auto found = layer.joiners.find(connection); found != layer.joiners.end()) socket = found->second.socket;
-        if (!socket || socket->state() != QAbstractSocket::ConnectedState) return -1;
+        const bool joiner = connection != kHostConnectionNumber;
+        if (!socket || socket->state() != QAbstractSocket::ConnectedState) {
+            if (joiner && socket) loseLater(connection);
+            return -1;
+        }
         const qint64 taken = socket->write(reinterpret_cast<const char*>(bytes), length);
         socket->flush();
+        if (taken < 0 && joiner) loseLater(connection);
         return int32_t(taken);
     };
     calls.joiners = [] {

@@ -5,14 +5,6 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes bytesOf(std::initializer_list<Bytes> parts) {
-    Bytes all;
-    for (const Bytes& part : parts) append(all, part);
-    return all;
-}
-
 // The seed a sender draws after the generator was given `start`.
 int32_t expectedSeed(uint32_t start) {
     gameSrand(start);

@@ -28,6 +28,7 @@
 #include "rules/rules_calls.h"
 #include "rules/rules_state.h"
 #include "rules/unit_record.h"
+#include "tests/net/frame_bytes.h"
 
 struct FakeSockets {
     std::map<int32_t, std::vector<std::vector<uint8_t>>> sent;  // payloads per connection
@@ -51,12 +52,6 @@ inline std::vector<std::vector<uint8_t>> sentWithId(int32_t connection, uint8_t 
         if (payload[0] == id) found.push_back(payload);
     }
     return found;
-}
-
-inline std::vector<uint8_t> be(int32_t value) {
-    uint8_t bytes[4];
-    putBE32(bytes, value);
-    return {bytes, bytes + 4};
 }
 
 inline void append(std::vector<uint8_t>& to, const std::vector<uint8_t>& bytes) {

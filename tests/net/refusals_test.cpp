@@ -5,14 +5,6 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes bytesOf(std::initializer_list<Bytes> parts) {
-    Bytes all;
-    for (const Bytes& part : parts) append(all, part);
-    return all;
-}
-
 Bytes move(int32_t player, int32_t unitId, int32_t steps, int32_t stepX) {
     Bytes payload = bytesOf({{30, uint8_t(player)}, be(5), be(unitId), {uint8_t(steps), 1, 0}, be(0)});
     payload.resize(3393);

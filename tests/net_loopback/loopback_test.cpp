@@ -616,22 +616,6 @@ TEST_F(Loopback, TheJoinersHandOverWhenTheirHostIsKilled) {
 
 namespace {
 
-using Bytes = RawPeer::Bytes;
-
-Bytes be(int32_t value) {
-    Bytes bytes(4);
-    putBE32(bytes.data(), value);
-    return bytes;
-}
-
-Bytes joined(std::initializer_list<Bytes> parts) {
-    Bytes all;
-    for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
-Bytes framed(const Bytes& payload) { return encodeFrame(payload); }
-
 bool holdsText(const Bytes& frame, const std::string& text) {
     return std::search(frame.begin(), frame.end(), text.begin(), text.end()) != frame.end();
 }
@@ -650,7 +634,7 @@ constexpr uint8_t kPeerPlayer = 2;
 constexpr int32_t kPeerUnit = 5;
 
 Bytes torsoTwist(uint8_t player, int32_t unit) {
-    return joined({{kMsgTorsoTwist, player}, be(12345), be(unit), {3}});
+    return bytesOf({{kMsgTorsoTwist, player}, be(12345), be(unit), {3}});
 }
 
 std::vector<BadFrame> badFrames() {
@@ -666,32 +650,33 @@ std::vector<BadFrame> badFrames() {
     attacks[1] = kPeerPlayer;
     putBE32(&attacks[6], kPeerUnit);
     attacks[36] = kShotsPerBlock + 1;
-    Bytes goAhead = joined({{kMsgGoAhead}, be(kPhaseSeedListSize + 1)});
-    for (int32_t i = 0; i < kPhaseSeedListSize + 1; ++i) goAhead = joined({goAhead, be(i), be(7)});
-    goAhead = joined({goAhead, be(7), be(0), be(0), be(999999), be(0), be(1), be(2), be(3), be(7), be(7)});
+    Bytes goAhead = bytesOf({{kMsgGoAhead}, be(kPhaseSeedListSize + 1)});
+    for (int32_t i = 0; i < kPhaseSeedListSize + 1; ++i) goAhead = bytesOf({goAhead, be(i), be(7)});
+    // Seed, phase, player, the units' values ended at once, the order, the two seeds.
+    goAhead = bytesOf({goAhead, be(7), be(0), be(0), be(999999), be(0), be(1), be(2), be(3), be(7), be(7)});
     const Bytes twist = torsoTwist(kPeerPlayer, kPeerUnit);
     return {
-        {"a move of the wrong length", framed({kMsgMove, kPeerPlayer, 0, 0, 0}), kMsgMove, "falsche Laenge"},
-        {"an id nobody knows", framed({99, kPeerPlayer}), 99, "unbekannte Nachricht"},
-        {"a length over the limit", joined({be(7000), Bytes(8, 0)}), -1, "Laenge 7000 abgelehnt"},
-        {"a unit of another seat", framed(torsoTwist(0, 1)), kMsgTorsoTwist, "fremder Spieler"},
-        {"a report for another seat", framed(joined({{kMsgPhaseReport, 1, 1}, be(0)})), kMsgPhaseReport,
+        {"a move of the wrong length", encodeFrame(Bytes{kMsgMove, kPeerPlayer, 0, 0, 0}), kMsgMove, "falsche Laenge"},
+        {"an id nobody knows", encodeFrame(Bytes{99, kPeerPlayer}), 99, "unbekannte Nachricht"},
+        {"a length over the limit", bytesOf({be(7000), Bytes(8, 0)}), -1, "Laenge 7000 abgelehnt"},
+        {"a unit of another seat", encodeFrame(torsoTwist(0, 1)), kMsgTorsoTwist, "fremder Spieler"},
+        {"a report for another seat", encodeFrame(bytesOf({{kMsgPhaseReport, 1, 1}, be(0)})), kMsgPhaseReport,
          "fremde Spieler"},
-        {"a unit that does not exist", framed(torsoTwist(kPeerPlayer, 999)), kMsgTorsoTwist, "unbekannte Einheit"},
-        {"a step off the map", framed(move), kMsgMove, "Schritt neben der Karte"},
+        {"a unit that does not exist", encodeFrame(torsoTwist(kPeerPlayer, 999)), kMsgTorsoTwist, "unbekannte Einheit"},
+        {"a step off the map", encodeFrame(move), kMsgMove, "Schritt neben der Karte"},
         {"a position off the map",
-         framed(joined({{kMsgPositions, kPeerPlayer, 1}, be(kPeerUnit), be(-1), be(3), {0, 0, 0}})), kMsgPositions,
+         encodeFrame(bytesOf({{kMsgPositions, kPeerPlayer, 1}, be(kPeerUnit), be(-1), be(3), {0, 0, 0}})), kMsgPositions,
          "Feld neben der Karte"},
-        {"a mine off the map", framed(joined({{kMsgMineDetonation, kPeerPlayer}, be(24), be(3)})),
+        {"a mine off the map", encodeFrame(bytesOf({{kMsgMineDetonation, kPeerPlayer}, be(24), be(3)})),
          kMsgMineDetonation, "Feld neben der Karte"},
         {"an ammunition slot that does not exist",
-         framed(joined({{kMsgAmmoDump, kPeerPlayer}, be(kPeerUnit), be(9), be(0)})), kMsgAmmoDump,
+         encodeFrame(bytesOf({{kMsgAmmoDump, kPeerPlayer}, be(kPeerUnit), be(9), be(0)})), kMsgAmmoDump,
          "kein solcher Platz"},
-        {"more shots than a block holds", framed(attacks), kMsgAttacks, "zu viele Schuesse"},
-        {"a go-ahead of too many phases", framed(goAhead), kMsgGoAhead, "zu viele Phasen"},
-        {"a lobby message in play", framed({kLobbyUnitList, kPeerPlayer, 0}), kLobbyUnitList,
+        {"more shots than a block holds", encodeFrame(attacks), kMsgAttacks, "zu viele Schuesse"},
+        {"a go-ahead of too many phases", encodeFrame(goAhead), kMsgGoAhead, "zu viele Phasen"},
+        {"a lobby message in play", encodeFrame(Bytes{kLobbyUnitList, kPeerPlayer, 0}), kLobbyUnitList,
          "Vorbereitung schon vorbei"},
-        {"a torso twist given twice", joined({framed(twist), framed(twist)}), kMsgTorsoTwist,
+        {"a torso twist given twice", bytesOf({encodeFrame(twist), encodeFrame(twist)}), kMsgTorsoTwist,
          "zweimal in einer Phase"},
     };
 }
@@ -727,7 +712,7 @@ TEST_F(Loopback, BadFramesOfAJoinerAreDroppedAndPlayGoesOn) {
     std::string name;
     for (const Bytes& f : peer.frames)
         if (f[0] == kLobbyYourName) name = std::string(reinterpret_cast<const char*>(&f[1]));
-    ASSERT_TRUE(peer.send(joined({{kLobbyClaimedNames, 1}, Bytes{'P', 'e', 't', 'e', 'r', 0}})));
+    ASSERT_TRUE(peer.send(bytesOf({{kLobbyClaimedNames, 1}, Bytes{'P', 'e', 't', 'e', 'r', 0}})));
     ASSERT_TRUE(peer.readUntil([&](const Bytes& f) { return f[0] == kLobbySeatTexts && holdsText(f, name + ": Peter"); },
                                kDialogTimeout));
     // The watcher comes while the host still waits for the seats to be ready.
@@ -741,7 +726,7 @@ TEST_F(Loopback, BadFramesOfAJoinerAreDroppedAndPlayGoesOn) {
     } watcher;
     ASSERT_TRUE(watcher.peer.connect("127.0.0.5", "127.0.0.2"));
     ASSERT_TRUE(watcher.peer.readUntil([](const Bytes& f) { return f[0] == kLobbyYourName; }, 10000));
-    ASSERT_TRUE(watcher.peer.send(joined({{kLobbyClaimedNames, 1}, Bytes{'W', 'e', 'r', 'a', 0}})));
+    ASSERT_TRUE(watcher.peer.send(bytesOf({{kLobbyClaimedNames, 1}, Bytes{'W', 'e', 'r', 'a', 0}})));
     watcher.reading = std::thread([&watcher] { watcher.peer.readUntilClosed(600000); });
     ASSERT_TRUE(peer.send({kLobbyReady}));
     ASSERT_TRUE(peer.readUntil([](const Bytes& f) { return f[0] == kLobbyGameStart; }, kDialogTimeout));
@@ -761,7 +746,7 @@ TEST_F(Loopback, BadFramesOfAJoinerAreDroppedAndPlayGoesOn) {
     }
     // A frame cut short by the machine's end is lost with the connection.
     ASSERT_TRUE(peer.connect("127.0.0.4", "127.0.0.2"));
-    ASSERT_TRUE(peer.sendBytes(joined({be(40), Bytes(20, kMsgMove)})));
+    ASSERT_TRUE(peer.sendBytes(bytesOf({be(40), Bytes(20, kMsgMove)})));
     peer.hangUp();
     waitForLog(0, "Client hat disconnected", ++dropped);
 

@@ -18,11 +18,10 @@
 #include <vector>
 
 #include "net/net.h"
+#include "tests/net/frame_bytes.h"
 
 class RawPeer {
 public:
-    using Bytes = std::vector<uint8_t>;
-
     ~RawPeer() { hangUp(); }
 
     // Connects from `from` to the game port of `host`, trying for ten
