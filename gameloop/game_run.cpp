@@ -149,9 +149,9 @@ void playOneGame() {
     initStaticSounds();
     interfaceState.gameLoopActive = 1;
     // Every joiner may have reported before the host had the game loaded:
-    // the host then goes ahead at once, as on the last report.
-    if ((netRole.isServer || netRole.isClient) && netCalls.syncPlayers && netCalls.syncPlayers(34, 35, 0) &&
-        netRole.isServer)
+    // the host's report then finds the phase over (a joiner's never does),
+    // and it goes ahead at once, as on the last report.
+    if ((netRole.isServer || netRole.isClient) && netCalls.syncPlayers && netCalls.syncPlayers(34, 35, 0))
         startUpPlayerServer();
     logLine("------------------- running Game-Main-Loop -------------------");
     gameLoop();

@@ -681,6 +681,9 @@ std::vector<BadFrame> badFrames() {
     };
 }
 
+// The play messages the host passes on to the other joiners.
+bool passedOn(int32_t id) { return id >= kMsgMove && id <= kMsgRoundEnd && id != kMsgPhaseReport && id != kMsgGoAhead; }
+
 // The frames a machine's log says it sent, of the ids the host passes on:
 // id and length each.
 std::vector<std::pair<int32_t, std::size_t>> sentRelayedFrames(const std::string& log) {
@@ -688,7 +691,7 @@ std::vector<std::pair<int32_t, std::size_t>> sentRelayedFrames(const std::string
     std::vector<std::pair<int32_t, std::size_t>> found;
     for (std::sregex_iterator at(log.begin(), log.end(), sent), end; at != end; ++at) {
         const int32_t id = std::stoi((*at)[1]);
-        if ((id >= kMsgMove && id <= kMsgRoundEnd && id != kMsgPhaseReport && id != kMsgGoAhead))
+        if (passedOn(id))
             found.emplace_back(id, std::stoul((*at)[2]));
     }
     return found;
@@ -772,7 +775,7 @@ TEST_F(Loopback, BadFramesOfAJoinerAreDroppedAndPlayGoesOn) {
     // Every frame of the joiner's seat reached the fourth machine, in order.
     std::vector<std::pair<int32_t, std::size_t>> relayed;
     for (const Bytes& f : seen)
-        if (f[0] >= kMsgMove && f[0] <= kMsgRoundEnd && f[0] != kMsgPhaseReport && f[0] != kMsgGoAhead && f[1] == 1)
+        if (passedOn(f[0]) && f[1] == 1)
             relayed.emplace_back(f[0], f.size());
     const auto sent = sentRelayedFrames(log(1));
     EXPECT_GT(sent.size(), 10u);
