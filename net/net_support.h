@@ -88,6 +88,10 @@ int32_t drawMessageSeed();
 // The go-ahead from the current state with the recorded phase seeds, which
 // it empties.
 std::vector<uint8_t> encodeGoAhead(int32_t zuffi);
+// The connections of the joiners, in the order accepted, but one being
+// handled as lost.
+std::vector<int32_t> joinerConnections();
+
 // The phase may end: the host's own part is over, every joiner playing a
 // seat has reported its part over, and the phase-end counters of the
 // players in the order are equal and not zero.

@@ -132,7 +132,7 @@ bool everyoneReported() {
     // counters of the players in the order.
     if (!netCheckState.hostReported) return false;
     const std::vector<int32_t>& reported = netCheckState.reportedConnections;
-    for (int32_t joiner : netSockets.joiners ? netSockets.joiners() : std::vector<int32_t>{}) {
+    for (int32_t joiner : joinerConnections()) {
         // A machine that plays no seat holds up nobody.
         if (seatsOfMachine(connectionName(joiner)) == 0) continue;
         if (std::find(reported.begin(), reported.end(), joiner) == reported.end()) return false;
@@ -281,7 +281,7 @@ void rejoinedHost() {
 
 void sendLeaving() {
     if (netRole.isServer) {
-        const std::vector<int32_t> joiners = netSockets.joiners ? netSockets.joiners() : std::vector<int32_t>{};
+        const std::vector<int32_t> joiners = joinerConnections();
         sendToEveryJoiner(textMessage(kMsgHostLeaves, joiners.empty() ? std::string() : connectionName(joiners.front())));
     } else if (netRole.isClient) {
         sendToHost(std::vector<uint8_t>{kMsgJoinerLeaves});

@@ -31,12 +31,12 @@ struct TransportState {
     std::map<int32_t, FrameAssembler> assemblers;
     std::deque<PendingFrame> pending;
     bool dispatching = false;
+    // The connection being handled as lost: no longer a joiner to send to
+    // or to wait for, though its name is still known.
+    int32_t leaving = -1;
 };
 TransportState transport;
 
-std::vector<int32_t> joinerConnections() {
-    return netSockets.joiners ? netSockets.joiners() : std::vector<int32_t>{};
-}
 
 // From a joiner, what every other joiner must see too, so no third machine
 // falls behind.
@@ -131,6 +131,12 @@ void drain() {
 
 }  // namespace
 
+std::vector<int32_t> joinerConnections() {
+    std::vector<int32_t> joiners = netSockets.joiners ? netSockets.joiners() : std::vector<int32_t>{};
+    std::erase(joiners, transport.leaving);
+    return joiners;
+}
+
 std::string connectionName(int32_t connection) {
     return netSockets.peerName ? netSockets.peerName(connection) : std::string();
 }
@@ -189,18 +195,18 @@ void netBytesRead(int32_t connection, std::span<const uint8_t> bytes) {
 
 void netConnectionLost(int32_t connection) {
     forget(connection);
+    const int32_t outer = transport.leaving;
+    transport.leaving = connection;
     if (!netState.inGame) {
         if (netLobbyCalls.lostInLobby) netLobbyCalls.lostInLobby(connection);
-        return;
-    }
-    if (netRole.isServer) {
+    } else if (netRole.isServer) {
         // A machine that plays no seat takes nothing with it.
         if (seatsOfMachine(connectionName(connection)) != 0) joinerLeft(connection);
-        return;
+    } else if (netRole.isClient) {
+        const std::string lost = connectionName(connection);
+        hostLeft(lost, successorOf(lost));
     }
-    if (!netRole.isClient) return;
-    const std::string lost = connectionName(connection);
-    hostLeft(lost, successorOf(lost));
+    transport.leaving = outer;
 }
 
 void resetNetConnections() {

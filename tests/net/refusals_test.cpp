@@ -231,6 +231,24 @@ TEST_F(HandOver, TheOtherJoinersLearnWhoLeft) {
     EXPECT_EQ(seatState.localPlayers[2], 0);
 }
 
+// The last machine the phase waited for is lost: its leaving ends the
+// phase, as its report would have.
+TEST_F(HandOver, AJoinerLostLastLetsThePhaseEnd) {
+    beHost();
+    phaseState.playerCount = 4;
+    for (int32_t p = 0; p < 4; ++p) phaseState.playerOrder[p] = p;
+    phaseState.GameMode = kModeMovementDone;
+    seatState.netzMode = 0;
+    EXPECT_FALSE(syncPlayers(34, 35, 1));
+    receiveFrom(1, bytesOf({{34, 2, 1}, be(kModeMovementDone)}));
+    receiveFrom(3, bytesOf({{34, 8, 1}, be(kModeMovementDone)}));
+    EXPECT_TRUE(sentWithId(1, 35).empty()) << "beta still plays the phase out";
+    netConnectionLost(2);
+    EXPECT_EQ(sentWithId(1, 35).size(), 1u);
+    EXPECT_EQ(sentWithId(3, 35).size(), 1u);
+    EXPECT_TRUE(sentWithId(2, 35).empty());
+}
+
 // A machine that came back and is lost again: the host plays its seat
 // already, so the computer is not let act for it a second time.
 TEST_F(HandOver, ASeatIsActedForOnlyWhenItIsTakenOver) {
