@@ -225,6 +225,13 @@ void drawWatchingTheJoiner() {
     renderFrame();
 }
 
+// Machine n's address: 127.0.0.n, or 127.0.X.n while GORV_LOOPBACK_NET
+// names X, so that runs from two build trees can play side by side.
+std::string machineAddress(int32_t n) {
+    const char* net = std::getenv("GORV_LOOPBACK_NET");
+    return std::string("127.0.") + (net ? net : "0") + "." + std::to_string(n);
+}
+
 std::string labelText(const QLabel* label) { return latin1Bytes(label->text()); }
 
 int answerNewGame(TnewGameDlg& dialog) {
@@ -263,7 +270,7 @@ int answerNewGame(TnewGameDlg& dialog) {
 int answerJoin(TeinsteigenDlg& dialog) {
     dialog.show();
     dialog.Edit4->clear();
-    dialog.Edit5->setText(QStringLiteral("127.0.0.2"));
+    dialog.Edit5->setText(QString::fromStdString(machineAddress(2)));
     dialog.Button1->click();
     // Until the host gave this machine's name a seat.
     const std::string unassigned = interfaceTextOf(517);
@@ -495,8 +502,8 @@ TEST(LoopbackMachine, Run) {
 // both see the same end in the same turn, and the same game at every
 // go-ahead.
 TEST_F(Loopback, TheDuelIsPlayedToItsEndOnTwoMachines) {
-    const pid_t host = startMachine({"host", "127.0.0.2", "duell.map"});
-    const pid_t joiner = startMachine({"joiner", "127.0.0.3"});
+    const pid_t host = startMachine({"host", machineAddress(2), "duell.map"});
+    const pid_t joiner = startMachine({"joiner", machineAddress(3)});
     const int joinerStatus = finished(joiner);
     ASSERT_EQ(finished(host), 0) << out(0);
     ASSERT_EQ(joinerStatus, 0) << out(1);
@@ -513,8 +520,8 @@ TEST_F(Loopback, TheDuelIsPlayedToItsEndOnTwoMachines) {
 // while the joiner plays, and the joiner's unit walking when the moves are
 // played back. Both machines reach the same end.
 TEST_F(Loopback, TheHostPlaysTheDuelInTheGameWindow) {
-    const pid_t host = startMachine({"window", "127.0.0.2", "duell.map"});
-    const pid_t joiner = startMachine({"joiner", "127.0.0.3"});
+    const pid_t host = startMachine({"window", machineAddress(2), "duell.map"});
+    const pid_t joiner = startMachine({"joiner", machineAddress(3)});
     const int joinerStatus = finished(joiner);
     ASSERT_EQ(finished(host), 0) << out(0);
     ASSERT_EQ(joinerStatus, 0) << out(1);
@@ -542,8 +549,8 @@ TEST_F(Loopback, TheHostPlaysTheDuelInTheGameWindow) {
 // The joiner's machine dies while its seat acts in the second turn: the host
 // takes the seat over for the computer, plays on alone and ends the duel.
 TEST_F(Loopback, TheHostPlaysOnWhenItsJoinerIsKilled) {
-    const pid_t host = startMachine({"host", "127.0.0.2", "duell.map"});
-    const pid_t joiner = startMachine({"joiner", "127.0.0.3"});
+    const pid_t host = startMachine({"host", machineAddress(2), "duell.map"});
+    const pid_t joiner = startMachine({"joiner", machineAddress(3)});
     // The second turn's initiative is rolled, then the joiner goes.
     waitForLog(1, "W\xfcrfle Initiative", 2);
     ::kill(joiner, SIGKILL);
@@ -561,8 +568,8 @@ TEST_F(Loopback, TheHostPlaysOnWhenItsJoinerIsKilled) {
 // the same game at each go-ahead for five turns, then the machines are
 // switched off.
 TEST_F(Loopback, FourMachinesFightTheBattleAtTheLake) {
-    std::vector<pid_t> machines = {startMachine({"host", "127.0.0.2", "schlacht.map", 3, "1"})};
-    for (int32_t i = 0; i < 3; ++i) machines.push_back(startMachine({"joiner", "127.0.0." + std::to_string(3 + i)}));
+    std::vector<pid_t> machines = {startMachine({"host", machineAddress(2), "schlacht.map", 3, "1"})};
+    for (int32_t i = 0; i < 3; ++i) machines.push_back(startMachine({"joiner", machineAddress(3 + i)}));
     // The sixth turn's initiative is rolled: five turns are over.
     waitForLog(0, "W\xfcrfle Initiative", 6);
     for (pid_t machine : machines) ::kill(machine, SIGKILL);
@@ -579,9 +586,9 @@ TEST_F(Loopback, FourMachinesFightTheBattleAtTheLake) {
 // third turn begins: the first joiner becomes host, the other connects to
 // it, and the two play on to the same end.
 TEST_F(Loopback, TheJoinersPlayOnWhenTheirHostQuits) {
-    const pid_t host = startMachine({"host", "127.0.0.2", "schlacht.map", 2, "4", 3});
-    const pid_t first = startMachine({"joiner", "127.0.0.3"});
-    const pid_t second = startMachine({"joiner", "127.0.0.4"});
+    const pid_t host = startMachine({"host", machineAddress(2), "schlacht.map", 2, "4", 3});
+    const pid_t first = startMachine({"joiner", machineAddress(3)});
+    const pid_t second = startMachine({"joiner", machineAddress(4)});
     EXPECT_EQ(finished(host), 0) << out(0);
     ASSERT_EQ(finished(first), 0) << out(1);
     ASSERT_EQ(finished(second), 0) << out(2);
@@ -597,9 +604,9 @@ TEST_F(Loopback, TheJoinersPlayOnWhenTheirHostQuits) {
 // The same three machines, the host's killed in the second turn: the
 // joiners hand over as when it quit and play on to the same end.
 TEST_F(Loopback, TheJoinersHandOverWhenTheirHostIsKilled) {
-    const pid_t host = startMachine({"host", "127.0.0.2", "schlacht.map", 2, "4"});
-    const pid_t first = startMachine({"joiner", "127.0.0.3"});
-    const pid_t second = startMachine({"joiner", "127.0.0.4"});
+    const pid_t host = startMachine({"host", machineAddress(2), "schlacht.map", 2, "4"});
+    const pid_t first = startMachine({"joiner", machineAddress(3)});
+    const pid_t second = startMachine({"joiner", machineAddress(4)});
     waitForLog(0, "W\xfcrfle Initiative", 2);
     ::kill(host, SIGKILL);
     finished(host);
@@ -707,10 +714,10 @@ std::vector<std::pair<int32_t, std::size_t>> sentRelayedFrames(const std::string
 // the host passes on: every frame of the joiner's seat, the one good frame
 // of the scripted machine, and none of the bad ones.
 TEST_F(Loopback, BadFramesOfAJoinerAreDroppedAndPlayGoesOn) {
-    const pid_t host = startMachine({"host", "127.0.0.2", "schlacht.map", 2, "4"});
-    const pid_t joiner = startMachine({"joiner", "127.0.0.3"});
+    const pid_t host = startMachine({"host", machineAddress(2), "schlacht.map", 2, "4"});
+    const pid_t joiner = startMachine({"joiner", machineAddress(3)});
     RawPeer peer;
-    ASSERT_TRUE(peer.connect("127.0.0.4", "127.0.0.2"));
+    ASSERT_TRUE(peer.connect(machineAddress(4).c_str(), machineAddress(2).c_str()));
     ASSERT_TRUE(peer.readUntil([](const Bytes& f) { return f[0] == kLobbyYourName; }, 10000));
     std::string name;
     for (const Bytes& f : peer.frames)
@@ -727,7 +734,7 @@ TEST_F(Loopback, BadFramesOfAJoinerAreDroppedAndPlayGoesOn) {
             if (reading.joinable()) reading.join();
         }
     } watcher;
-    ASSERT_TRUE(watcher.peer.connect("127.0.0.5", "127.0.0.2"));
+    ASSERT_TRUE(watcher.peer.connect(machineAddress(5).c_str(), machineAddress(2).c_str()));
     ASSERT_TRUE(watcher.peer.readUntil([](const Bytes& f) { return f[0] == kLobbyYourName; }, 10000));
     ASSERT_TRUE(watcher.peer.send(bytesOf({{kLobbyClaimedNames, 1}, Bytes{'W', 'e', 'r', 'a', 0}})));
     watcher.reading = std::thread([&watcher] { watcher.peer.readUntilClosed(600000); });
@@ -741,14 +748,14 @@ TEST_F(Loopback, BadFramesOfAJoinerAreDroppedAndPlayGoesOn) {
     int32_t dropped = 0;
     for (const BadFrame& frame : frames) {
         SCOPED_TRACE(frame.what);
-        if (dropped > 0) ASSERT_TRUE(peer.connect("127.0.0.4", "127.0.0.2"));
+        if (dropped > 0) ASSERT_TRUE(peer.connect(machineAddress(4).c_str(), machineAddress(2).c_str()));
         ASSERT_TRUE(peer.sendBytes(frame.wire));
         EXPECT_TRUE(peer.readUntilClosed(20000)) << "the host kept the connection";
         waitForLog(0, "Nachricht " + std::to_string(frame.id) + " von " + name + " abgelehnt: " + frame.why, 1);
         waitForLog(0, "Client hat disconnected", ++dropped);
     }
     // A frame cut short by the machine's end is lost with the connection.
-    ASSERT_TRUE(peer.connect("127.0.0.4", "127.0.0.2"));
+    ASSERT_TRUE(peer.connect(machineAddress(4).c_str(), machineAddress(2).c_str()));
     ASSERT_TRUE(peer.sendBytes(bytesOf({be(40), Bytes(20, kMsgMove)})));
     peer.hangUp();
     waitForLog(0, "Client hat disconnected", ++dropped);
