@@ -15,7 +15,8 @@ void bringIntoPlay(UnitRecord* unit, bool called) {
     unlinkNode(unitState.waitingUnits, unit);
     freeUnitOrders(unit);
     setUnitWorldPos(unit);
-    if (renderCalls.relightUnitInPlace) renderCalls.relightUnitInPlace(unit);
+    // Its model was loaded for the waiting list and has no display lists yet.
+    if (renderCalls.relightUnit) renderCalls.relightUnit(unit);
     if (called) unit->shown = 1;
     pushFront(unitState.unitLists[0], unit);
     UnitRecord* previous = unit;

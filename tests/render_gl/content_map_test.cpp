@@ -1,6 +1,7 @@
 // A map of the game folder started the way a game starts it: its terrain
 // textures and transitions, the models lit, shadows baked, meshes built,
-// and one frame of its units on their lit terrain; every map of the game
+// and one frame of its units on their lit terrain; reinforcements drawn
+// once they arrive, in a new game and a loaded one; every map of the game
 // folder seen whole; and every unit model of the game folder drawn by the
 // game's renderer onto one sheet. The pictures are saved beside the test
 // binary, to be looked at.
@@ -11,6 +12,7 @@
 #include <QImage>
 #include <QPainter>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
@@ -53,8 +55,10 @@ protected:
 
     // Opens a map of the game folder past its title and briefing, as the
     // game does before it hands the rest to the map loader.
-    static bool openMap(const char* name) {
-        const std::string path = std::string("maps/") + name + ".map";
+    static bool openMap(const char* name) { return openGameFile(std::string("maps/") + name + ".map"); }
+
+    // A map or a saved game (told apart by the name, as the loader does).
+    static bool openGameFile(const std::string& path) {
         const PackedFileParams& p = kSavedGameParams;
         const int32_t handle = openPackedFile(path.c_str(), p.keyIndex, p.fixedLeadIn, p.marker, p.skipCount);
         if (handle < 0) return false;
@@ -167,6 +171,93 @@ TEST_F(ContentMap, TheStreamShowsItsWaterAtEveryDepth) {
     const uint8_t* c = frame.at(px, py);
     EXPECT_GT(c[2], c[0] + 40) << int(c[0]) << "," << int(c[1]) << "," << int(c[2]);
 }
+
+bool everyPartHasAList(const ObjectPart* part) {
+    if (part->displayList == 0) return false;
+    for (int32_t c = 0; c < part->childCount; ++c)
+        if (!everyPartHasAList(part->children[c])) return false;
+    return true;
+}
+
+UnitRecord* findByType(UnitRecord* list, const char* typeName) {
+    for (UnitRecord* unit = list; unit; unit = listNext(*unit))
+        if (std::strcmp(unit->typeName, typeName) == 0) return unit;
+    return nullptr;
+}
+
+struct Arrival {
+    const char* typeName;
+    bool called;   // by its player's button; else by its condition (turn 3)
+    bool loaded;   // in a game saved and loaded while it still waits
+};
+
+class Reinforcements : public ContentMap, public ::testing::WithParamInterface<Arrival> {};
+
+// The fortress's defender gets Wiesel A on call and Koloss KS-4 in turn 3:
+// each comes with a model loaded for the waiting list, and is drawn once it
+// has arrived.
+TEST_P(Reinforcements, AnArrivedUnitIsDrawnWithItsModel) {
+    const Arrival arrival = GetParam();
+    ASSERT_TRUE(openMap("festung")) << gameFileState.loadError;
+    if (arrival.loaded) {
+        const fs::path saved = fs::temp_directory_path() / ("gorv_reinforcements_" + std::to_string(getpid()) + ".sav");
+        std::snprintf(gameFileState.currentFileName, sizeof gameFileState.currentFileName, "%s", saved.c_str());
+        ASSERT_TRUE(saveGame(saved.c_str()));
+        releaseGameFileState();
+        terrainTextureCache.count = 0;
+        const bool opened = openGameFile(saved.string());
+        fs::remove(saved);
+        ASSERT_TRUE(opened) << gameFileState.loadError;
+    }
+    makeAllTransitions();
+    relightAllObjects();
+    ASSERT_NE(findByType(unitState.waitingUnits, arrival.typeName), nullptr);
+    if (arrival.called) {
+        holeNachschub(1);
+    } else {
+        phaseState.turnNumber = 3;
+        checkForLaterUnits();
+    }
+    UnitRecord* unit = findByType(unitState.unitLists[0], arrival.typeName);
+    ASSERT_NE(unit, nullptr);
+    ASSERT_NE(unitObject(*unit), nullptr);
+    EXPECT_TRUE(everyPartHasAList(unitObject(*unit)));
+
+    for (int32_t list = 0; list < kUnitListCount; ++list)
+        for (UnitRecord* other = unitState.unitLists[list]; other; other = listNext(*other)) other->shown = 1;
+    for (SceneryObject* object = sceneryState.sceneryObjects; object; object = object->next) object->seen = 1;
+    for (BuildingRecord* building = buildingState.buildings; building; building = building->next) building->seen = 1;
+    buildAll();
+    // The defender's movement phase, seen through the camera of list 0.
+    phaseState.aktPlr = 1;
+    phaseState.viewPlr = 0;
+    phaseState.GameMode = 1;
+    const float* p = unit->worldPos;
+    camera(p[0] - 2.5f, p[1] - 3.0f, p[2] + 3.5f, p[0], p[1], p[2] + 0.5f);
+    rebuildSceneryBuckets(1);
+    sortSceneryByDistance();
+    const Frame frame = render();
+    frame.save((previous_ / (std::string("reinforcement_") + (arrival.called ? "called" : "turn3") +
+                             (arrival.loaded ? "_loaded" : "")))
+                   .string());
+    int32_t px = 0, py = 0;
+    project(p[0], p[1], p[2] + 0.5f, px, py);
+    unit->shown = 0;
+    const Frame without = render();
+    int32_t changed = 0;
+    for (int32_t y = std::max(py - 8, 0); y <= std::min(py + 8, frame.height - 1); ++y)
+        for (int32_t x = std::max(px - 8, 0); x <= std::min(px + 8, frame.width - 1); ++x)
+            changed += std::memcmp(frame.at(x, y), without.at(x, y), 3) != 0;
+    EXPECT_GT(changed, 60);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fortress, Reinforcements,
+                         ::testing::Values(Arrival{"Wiesel A", true, false}, Arrival{"Koloss KS-4", false, false},
+                                           Arrival{"Wiesel A", true, true}, Arrival{"Koloss KS-4", false, true}),
+                         [](const ::testing::TestParamInfo<Arrival>& info) {
+                             return std::string(info.param.called ? "OnCall" : "InTurn3") +
+                                    (info.param.loaded ? "Loaded" : "New");
+                         });
 
 int32_t triangleCount(const ObjectPart* part) {
     int32_t count = static_cast<int32_t>(part->triangles.size());

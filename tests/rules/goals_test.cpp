@@ -350,7 +350,9 @@ TEST_F(GoalsTest, AWaitingUnitWithoutConditionsArrivesAtTheFirstEndOfTurn) {
     EXPECT_FLOAT_EQ(waiting->worldPos[0], 2 * kColumnSpacing);
     EXPECT_FLOAT_EQ(waiting->worldPos[1], 3.0f);
     EXPECT_FLOAT_EQ(waiting->worldPos[3], 60.0f);
-    EXPECT_EQ(countCalls("relight(1500)"), 1);
+    // Its model was loaded for the waiting list: lit with display lists of its own.
+    EXPECT_EQ(countCalls("relightUnit(1500)"), 1);
+    EXPECT_EQ(countCalls("relight(1500)"), 0);
     EXPECT_EQ(waiting->shown, 0);
     EXPECT_TRUE(logRun({"checkForGoals2 in", "checkForGoals2 done", "habe eine->wird eingegliedert"}));
     EXPECT_TRUE(logHas("checkForLaterUnits out\n"));

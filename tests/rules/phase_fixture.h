@@ -58,6 +58,7 @@ inline void fillCallTables() {
     };
     renderCalls.deleteAllButtons = [] { record("deleteAllButtons"); };
     renderCalls.relightUnitInPlace = [](UnitRecord* unit) { record("relight(" + std::to_string(unit->unitId) + ")"); };
+    renderCalls.relightUnit = [](UnitRecord* unit) { record("relightUnit(" + std::to_string(unit->unitId) + ")"); };
     renderCalls.freeAllHexes = [] { record("freeAllHexes"); };
     renderCalls.surfaceHeight = [](int32_t x, int32_t y) { return static_cast<float>(x + y) * 0.25f; };
 
