@@ -176,6 +176,9 @@ void loadFixedEffectTextures();
 
 // ---- Screen windows and buttons ----
 
+// The half width and half height of the view plane the overlay is drawn on,
+// for the window's size.
+void overlayHalfExtents(float& halfWidth, float& halfHeight);
 // Window pixels of a view-plane point and back, for the window's size.
 void viewToPixel(float x, float y, int32_t& px, int32_t& py);
 void pixelToView(int32_t px, int32_t py, float& x, float& y);

@@ -401,8 +401,11 @@ extern TerrainTextureCache terrainTextureCache;
 // ---- Screen windows and buttons of the 2D overlay ----
 
 // Positions on the view plane at distance 1 of the 45-degree camera: y grows
-// upward, x to the left; the plane's half height is tan 22.5 degrees.
+// upward, x to the left; the plane's half height is tan 22.5 degrees. The
+// overlay is laid out for windows of 4:3 or wider: a narrower window shows
+// the plane 4:3 wide and taller than that.
 constexpr float kViewHalfHeight = 0.41421357f;
+constexpr float kOverlayNarrowestAspect = 4.0f / 3.0f;
 
 // A rectangle showing the used area of a slot: texture column 0 at x2, the
 // used width at x1; memory row 0 at y1, the used height at y2.

@@ -1,6 +1,7 @@
 // The overlay's two lists: windows that show a slot's used area, and
 // buttons with a normal and a highlighted face and the command they give.
 
+#include <algorithm>
 #include <cmath>
 
 #include "render/render.h"
@@ -8,18 +9,33 @@
 
 ScreenLists screenLists;
 
+void overlayHalfExtents(float& halfWidth, float& halfHeight) {
+    const float aspect = float(displaySettings.screenWidth) / float(std::max(displaySettings.screenHeight, 1));
+    if (aspect >= kOverlayNarrowestAspect) {
+        halfWidth = kViewHalfHeight * aspect;
+        halfHeight = kViewHalfHeight;
+    } else {
+        halfWidth = kViewHalfHeight * kOverlayNarrowestAspect;
+        halfHeight = halfWidth / aspect;
+    }
+}
+
 void viewToPixel(float x, float y, int32_t& px, int32_t& py) {
     const float hw = float(displaySettings.screenWidth) * 0.5f;
     const float hh = float(displaySettings.screenHeight) * 0.5f;
-    py = int32_t(y / -kViewHalfHeight * hh + hh + 0.5f);
-    px = int32_t(x / (hw / hh * -kViewHalfHeight) * hw + hw + 0.5f);
+    float halfWidth = 0, halfHeight = 0;
+    overlayHalfExtents(halfWidth, halfHeight);
+    py = int32_t(y / -halfHeight * hh + hh + 0.5f);
+    px = int32_t(x / -halfWidth * hw + hw + 0.5f);
 }
 
 void pixelToView(int32_t px, int32_t py, float& x, float& y) {
     const float hw = float(displaySettings.screenWidth) * 0.5f;
     const float hh = float(displaySettings.screenHeight) * 0.5f;
-    y = (float(py) - hh) / hh * -kViewHalfHeight;
-    x = (float(px) - hw) / hw * (hw / hh * -kViewHalfHeight);
+    float halfWidth = 0, halfHeight = 0;
+    overlayHalfExtents(halfWidth, halfHeight);
+    y = (float(py) - hh) / hh * -halfHeight;
+    x = (float(px) - hw) / hw * -halfWidth;
 }
 
 namespace {

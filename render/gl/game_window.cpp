@@ -12,6 +12,7 @@
 #include "platform/gl/gl_window.h"
 #include "platform/messagebox.h"
 #include "render/gl/render_gl.h"
+#include "render/render.h"
 #include "render/render_state.h"
 #include "rules/rules.h"
 #include "rules/rules_state.h"
@@ -222,6 +223,17 @@ void releaseGLWindow() {
 
 void swapGameBuffers() {
     if (GLWindow* window = glContextState.gameWindow) window->swapBuffers();
+}
+
+void setOverlayProjection() {
+    constexpr double kNear = 0.5;
+    float halfWidth = 0, halfHeight = 0;
+    overlayHalfExtents(halfWidth, halfHeight);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glFrustum(-halfWidth * kNear, halfWidth * kNear, -halfHeight * kNear, halfHeight * kNear, kNear,
+              double(displaySettings.viewDistance));
+    glMatrixMode(GL_MODELVIEW);
 }
 
 void setSceneProjection() {

@@ -30,7 +30,7 @@ constexpr int32_t kCaptionFont = 4;
 void overlayCamera() {
     const DisplaySettings& settings = displaySettings;
     glViewport(0, 0, settings.screenWidth, settings.screenHeight);
-    setSceneProjection();
+    setOverlayProjection();
     glLoadIdentity();
     gluLookAt(0, 0, 0, 0, 0, 1, 0, 1, 0);
 }

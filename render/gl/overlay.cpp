@@ -205,7 +205,10 @@ void drawMinimap(const ViewAngles& view) {
     vertex(1, 0, -0.31f, 0.31f);
     vertex(1, 1, -0.31f, -0.31f);
     glEnd();
-    const float s = float(settings.screenHeight) * 0.36f;
+    // The tiles fill the frame's inside however tall the view plane is.
+    float halfWidth = 0, halfHeight = 0;
+    overlayHalfExtents(halfWidth, halfHeight);
+    const float s = float(settings.screenHeight) * 0.36f * (kViewHalfHeight / halfHeight);
     const int32_t side = int32_t(2.0f * s + 0.5f);
     glViewport(int32_t(float(settings.screenWidth / 2) - s + 0.5f), int32_t(float(settings.screenHeight / 2) - s + 0.5f),
                side, side);
@@ -234,7 +237,7 @@ void drawMinimap(const ViewAngles& view) {
     glEnable(GL_TEXTURE_2D);
     glPopMatrix();
     glViewport(0, 0, settings.screenWidth, settings.screenHeight);
-    setSceneProjection();
+    setOverlayProjection();
 }
 
 void drawShotInfo(float kx, float ky) {
@@ -297,6 +300,7 @@ void drawOverlay() {
     const bool hidden = optionOn(kOptHideOverlay);
 
     glDisable(GL_CULL_FACE);
+    setOverlayProjection();
     glLoadIdentity();
     gluLookAt(0, 0, 0, 0, 0, 1, 0, 1, 0);
     glDisable(GL_DEPTH_TEST);

@@ -54,6 +54,10 @@ void swapGameBuffers();
 // The perspective of the scene: 45 degrees, the window's aspect, near 0.5,
 // far at the view distance; leaves the model-view matrix mode selected.
 void setSceneProjection();
+// The perspective of the overlay: the view plane at distance 1 spans the
+// overlay's extents for the window's size; near 0.5, far at the view
+// distance; leaves the model-view matrix mode selected.
+void setOverlayProjection();
 // The perspective a game run sets before its first frame: 45 degrees, the
 // settings' aspect, near 0.5, far 60.5.
 void setInitialProjection();

@@ -1,9 +1,11 @@
 // Frames of the game's own panels drawn by the game loop's painters in a
 // game window of 800 x 600 with the game folder's fonts and German texts:
-// the chat line with its buttons and history, and a unit's info windows.
-// Each frame is saved beside the test binary, to be looked at.
+// the chat line with its buttons and history, and a unit's info windows;
+// and a full-screen window on a screen narrower than 4:3 with the unit
+// panel. Each frame is saved beside the test binary, to be looked at.
 
 #include <QCoreApplication>
+#include <QScreen>
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +15,7 @@
 #include "datafiles/datafiles_state.h"
 #include "gameloop/gameloop.h"
 #include "gameloop/gameloop_state.h"
+#include "render/render_state.h"
 #include "rules/game_modes.h"
 #include "rules/unit_record.h"
 #include "tests/render_gl/gl_fixture.h"
@@ -33,11 +36,11 @@ protected:
         gameSetupNames.language = languageGerman;
         ASSERT_TRUE(loadTexts(languageGerman));
         initGame();
-        resize(800, 600);
+        if (windowed()) resize(800, 600);
         phaseState.GameMode = 1;
     }
     void TearDown() override {
-        resize(kTestWidth, kTestHeight);
+        if (windowed()) resize(kTestWidth, kTestHeight);
         clearScreenWindows();
         deleteAllButtons();
         for (WindowTextur& slot : textureTable.windowTextures) slot = WindowTextur{};
@@ -46,6 +49,7 @@ protected:
         fs::current_path(previous_);
         GLTest::TearDown();
     }
+    static bool windowed() { return seatState.optionFlags[kOptWindowed] != 0; }
     static void resize(int32_t width, int32_t height) {
         GLWindow* window = glContextState.gameWindow;
         window->resize(width, height);
@@ -84,6 +88,54 @@ TEST_F(GameFrames, AUnitsInfoWindows) {
     drawUnitInfo(*mech);
     save(render(), "unit_info");
     freeUnitRecord(mech);
+}
+
+// The launcher's defaults, 1024 x 768 and not windowed, on a screen of
+// 1280 x 1024: the window takes the screen's size and the overlay is laid out
+// for it. Run by itself under a virtual X server of that size.
+class FullScreen : public GameFrames {
+protected:
+    static void SetUpTestSuite() { openGameWindow(false, 1024, 768); }
+};
+
+TEST_F(FullScreen, TheUnitPanelEndsInsideTheScreen) {
+    ASSERT_FALSE(windowed()) << "the window was made windowed by another test of this run";
+    const QSize screen = glContextState.gameWindow->screen()->size();
+    ASSERT_EQ(displaySettings.screenWidth, screen.width());
+    ASSERT_EQ(displaySettings.screenHeight, screen.height());
+    ASSERT_EQ(screen, QSize(1280, 1024));
+    UnitRecord* mech = newUnitFromDatabase("Wolf WF-2");
+    ASSERT_NE(mech, nullptr);
+    mech->heat = 12;
+    phaseState.aktPlr = phaseState.viewPlr = mech->owner;
+    drawUnitInfo(*mech);
+    showUnitButtons(mech);
+    const Frame frame = render();
+    save(frame, "full_screen_unit_panel");
+    seatState.optionFlags[kOptHideOverlay] = 1;
+    const Frame bare = render();
+    deleteAllButtons();
+    freeUnitRecord(mech);
+    // The info windows span x -0.23 to -0.53 (x grows to the left) and the
+    // ">>" button reaches -0.523: in their rows the last columns of the frame
+    // show what lies behind them, and the info window's own right edge lies
+    // inside the frame.
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    viewToPixel(-0.23f, 0.4f, left, top);
+    viewToPixel(-0.53f, -0.22f, right, bottom);
+    EXPECT_LT(right, frame.width);
+    const int32_t inside = std::min(right, frame.width) - 3;
+    int32_t covered = 0, panel = 0, beyond = 0;
+    for (int32_t row = top + 2; row < bottom - 2; ++row) {
+        const int32_t y = frame.height - 1 - row;
+        for (int32_t x = frame.width - 3; x < frame.width; ++x) covered += std::memcmp(frame.at(x, y), bare.at(x, y), 3) != 0;
+        panel += std::memcmp(frame.at(inside, y), bare.at(inside, y), 3) != 0;
+        if (right + 2 < frame.width) beyond += std::memcmp(frame.at(right + 2, y), bare.at(right + 2, y), 3) != 0;
+    }
+    EXPECT_EQ(covered, 0);
+    EXPECT_GT(panel, (bottom - top) / 2);
+    // Drawn where the window's pixels put it: the hit tests agree.
+    EXPECT_EQ(beyond, 0);
 }
 
 }  // namespace

@@ -59,11 +59,15 @@ inline std::vector<uint8_t> solidPixels(int32_t width, int32_t height, uint8_t r
 
 class GLTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite() { openGameWindow(true); }
+
+    // The window is made once, at the size asked: full screen it takes the
+    // screen's size instead.
+    static void openGameWindow(bool windowed, int32_t width = kTestWidth, int32_t height = kTestHeight) {
         if (glContextState.gameWindow) return;
-        displaySettings.screenWidth = kTestWidth;
-        displaySettings.screenHeight = kTestHeight;
-        seatState.optionFlags[kOptWindowed] = 1;
+        displaySettings.screenWidth = width;
+        displaySettings.screenHeight = height;
+        seatState.optionFlags[kOptWindowed] = windowed ? 1 : 0;
         ASSERT_EQ(createGLWindow([](QEvent*) { return false; }), 1);
         glContextState.gameWindow->limitFrames = false;
         messages().clear();
