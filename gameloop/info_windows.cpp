@@ -25,6 +25,8 @@ namespace {
 constexpr int32_t kFont = 0;
 constexpr int32_t kCentred = -1;
 constexpr int32_t kSingleListItem = 51;   // Triple Strength Myomer, spread over locations
+constexpr int32_t kBarLeft = 36;          // the damage bars of slot 1, from here
+constexpr int32_t kBarRight = 246;        // to here at full length
 
 void text(int32_t slot, int32_t x, int32_t y, const std::string& line) { drawPanelLine(line, x, y, kFont, slot); }
 std::string interfaceText(int32_t n) { return interfaceTextOf(n); }
@@ -254,13 +256,17 @@ void drawUnitInfo(const UnitRecord& unit) {
                 if (unit.burnTurns > 0) text(0, 172, 130, panelLine("%s: %d", interfaceTextOf(547), unit.burnTurns));
             }
             if (!damageLevelOnly(unit)) {
-                int32_t widest = 0;
+                // The location names are longer than a mech's letters: the
+                // bars start after the longest one and end where a mech's do.
+                const int32_t locations = unit.structure[4] == 0 ? 4 : 5;
+                int32_t widest = 0, nameEnd = 0;
                 for (int32_t i = 0; i <= 4; ++i) widest = std::max(widest, unit.maxArmour[i]);
-                const float scale = scaleOver(210.0f, widest + unit.maxStructure[0]);
-                for (int32_t i = 0; i <= 4; ++i) {
-                    if (i == 4 && unit.structure[4] == 0) break;
+                for (int32_t i = 0; i < locations; ++i) nameEnd = std::max(nameEnd, panelLineWidth(itemName(153 + i), kFont));
+                const int32_t barStart = std::max(kBarLeft, 10 + nameEnd + 4);
+                const float scale = scaleOver(float(kBarRight - barStart), widest + unit.maxStructure[0]);
+                for (int32_t i = 0; i < locations; ++i) {
                     text(1, 10, 12 * i + 8, itemName(153 + i));
-                    drawDamageBar(scale, 36, 12 * i + 10, 12 * i + 15, unit, i, i, 1);
+                    drawDamageBar(scale, barStart, 12 * i + 10, 12 * i + 15, unit, i, i, 1);
                 }
             }
             equipmentList(unit, full, 68, true);

@@ -3,6 +3,7 @@
 // vehicle's structure and armour summary and its equipment. Lines that
 // differ from the unit's catalogue design are tinted red.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -26,6 +27,8 @@ constexpr int32_t kLastAmmo = 249;
 constexpr int32_t kMechLocationNames = 270;
 constexpr int32_t kVehicleLocationNames = 153;
 constexpr int32_t kVehicleLines = 23;
+constexpr int32_t kSummaryBarLeft = 46;    // a vehicle's summary bars, from here
+constexpr int32_t kSummaryBarRight = 246;  // to here at full length
 
 struct Window {
     int32_t slot;
@@ -124,14 +127,22 @@ void showVehicle(UnitRecord& unit, const UnitRecord& catalogue) {
     setTextureUsedSize(2, 256, 82);
     drawTextureFrame(2);
     text(interfaceTextOf(104), kCentred, 5, 2, false, kTitleFont);
-    int32_t widest = 0;
+    // The bars start after the longest line, so no line is drawn over, and
+    // end where they would from their first column at full length.
+    const int32_t locations = unit.structure[4] == 0 ? 4 : 5;
+    std::string summary[5];
+    int32_t widest = 0, lineEnd = 0;
     for (int32_t i = 0; i <= 4; ++i) widest = std::max(widest, unit.maxArmour[i]);
-    const float scale = barScale(200.0f, widest + unit.maxStructure[0]);
-    for (int32_t i = 0; i <= 4; ++i) {
-        if (i == 4 && unit.structure[4] == 0) break;
+    for (int32_t i = 0; i < locations; ++i) {
+        summary[i] = panelLine("%s %d/%d", itemNameOf(kVehicleLocationNames + i), unit.structure[i], unit.armour[i]);
+        lineEnd = std::max(lineEnd, panelLineWidth(summary[i], kTextFont));
+    }
+    const int32_t barStart = std::max(kSummaryBarLeft, 5 + lineEnd + 4);
+    const float scale = barScale(float(kSummaryBarRight - barStart), widest + unit.maxStructure[0]);
+    for (int32_t i = 0; i < locations; ++i) {
         const int32_t y = 12 * i + 19;
-        text(panelLine("%s %d/%d", itemNameOf(kVehicleLocationNames + i), unit.structure[i], unit.armour[i]), 5, y, 2);
-        drawDamageBar(scale, 46, y, y + 5, unit, i, i, 2);
+        text(summary[i], 5, y, 2);
+        drawDamageBar(scale, barStart, y, y + 5, unit, i, i, 2);
     }
     pushScreenWindow(-0.03f, 0.36f, 0.48f, 0.2f, 2);
     int32_t lines = flatSlotCount(unit);

@@ -90,6 +90,53 @@ TEST_F(GameFrames, AUnitsInfoWindows) {
     freeUnitRecord(mech);
 }
 
+// Bar pixels inside the box a line of text takes in a slot.
+int32_t barPixelsOver(int32_t slotIndex, int32_t x, int32_t y, const std::string& line, int32_t font) {
+    static constexpr uint8_t kShades[][3] = {{255, 255, 100}, {240, 240, 0}, {200, 200, 0},   {255, 90, 90},
+                                             {240, 0, 0},     {200, 0, 0},   {90, 255, 90},   {10, 255, 10},
+                                             {0, 210, 0},     {200, 200, 200}, {160, 160, 160}, {130, 130, 130},
+                                             {110, 110, 110}};
+    const WindowTextur& slot = textureTable.windowTextures[slotIndex];
+    const BitmapFont& glyphs = fontTable.fonts[font];
+    const int32_t right = x + int32_t(line.size()) * glyphs.glyphWidth, bottom = y + glyphs.glyphHeight;
+    int32_t covered = 0;
+    for (int32_t row = y; row < bottom; ++row)
+        for (int32_t column = x; column < right; ++column)
+            for (const auto& shade : kShades)
+                covered += std::memcmp(&slot.pixels[(std::size_t(row) * slot.width + column) * 4], shade, 3) == 0;
+    return covered;
+}
+
+// A tank's bars stand beside the names of its locations, in its info window
+// and on its record sheet: none of their pixels lie over a name, "Linke
+// Seite" and "Rechte Seite" included.
+TEST_F(GameFrames, AVehiclesBarsStandClearOfItsLocationNames) {
+    UnitRecord* tank = newUnitFromDatabase("Wolf WF-2");
+    ASSERT_NE(tank, nullptr);
+    tank->kind = kUnitTracked;
+    tank->tonnage = 50;
+    std::memset(tank->slots, 0, sizeof tank->slots);
+    flatSlot(*tank, 0).item = 18;   // a medium laser in the turret
+    vehicleSlotLocation(*tank, 0) = 4;
+    const int32_t armour[5][2] = {{14, 20}, {16, 16}, {9, 16}, {10, 10}, {12, 12}};
+    for (int32_t i = 0; i < 5; ++i) {
+        tank->armour[i] = armour[i][0];
+        tank->maxArmour[i] = armour[i][1];
+        tank->structure[i] = tank->maxStructure[i] = 5;
+    }
+    drawUnitInfo(*tank);
+    save(render(), "vehicle_info");
+    for (int32_t i = 0; i < 5; ++i)
+        EXPECT_EQ(barPixelsOver(1, 10, 12 * i + 8, itemNameOf(153 + i), 0), 0) << "info window, " << itemNameOf(153 + i);
+    showUnitStatus(tank);
+    save(render(), "vehicle_sheet");
+    for (int32_t i = 0; i < 5; ++i) {
+        const std::string line = std::string(itemNameOf(153 + i)) + " 5/" + std::to_string(armour[i][0]);
+        EXPECT_EQ(barPixelsOver(2, 5, 12 * i + 19, line, 2), 0) << "record sheet, " << line;
+    }
+    freeUnitRecord(tank);
+}
+
 // The launcher's defaults, 1024 x 768 and not windowed, on a screen of
 // 1280 x 1024: the window takes the screen's size and the overlay is laid out
 // for it. Run by itself under a virtual X server of that size.
