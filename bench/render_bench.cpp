@@ -2,8 +2,10 @@
 // archives (hills, water, woods with trees, buildings and 16 units) in a
 // 1024 x 768 window: the full scene against the terrain alone, the map
 // start (transitions, lighting, shadows, first meshes) against inflating
-// the map's file, and the frames an idle game and a briefing page draw a
-// second with the window's frame limit, against the screen's refresh rate.
+// the map's file, the river valley's start with and without its loading
+// (the window's frame limit on, as in the game) against one of its frames,
+// and the frames an idle game and a briefing page draw a second with the
+// window's frame limit, against the screen's refresh rate.
 // Runs under the X server of the test script, or starts a virtual one
 // itself.
 
@@ -193,6 +195,22 @@ void BM_ValleyMapStart(benchmark::State& state) {
 }
 BENCHMARK(BM_ValleyMapStart)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The valley's start as the game runs it from the last briefing page: the
+// map loaded behind its loading screens, then started, with the window's
+// frame limit on.
+void BM_ValleyLoadAndStartCapped(benchmark::State& state) {
+    GLWindow* window = glContextState.gameWindow;
+    window->limitFrames = true;
+    bool loaded = true;
+    for (auto _ : state) {
+        loaded = openValley() && loaded;
+        startValley();
+    }
+    window->limitFrames = false;
+    if (!loaded) state.SkipWithError("maps\\flusstal.map cannot be loaded");
+}
+BENCHMARK(BM_ValleyLoadAndStartCapped)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_ValleyFullSceneFrame(benchmark::State& state) {
     const HexWorldPos centre = hexCenterWorld(32, 32, 6);
     const float eye[3] = {centre.x - 2.0f, centre.y - 9.0f, centre.z + 7.0f};
@@ -234,7 +252,8 @@ int main(int argc, char** argv) {
     const std::map<std::string, double> seconds = bench_ratio::runBenchmarks(argc, argv);
     bench_ratio::printGoals(seconds, {{"BM_FullSceneFrame", "BM_TerrainOnlyFrame", 2.0},
                                       {"BM_MapStart", "BM_InflateMapFileBaseline", 2000.0},
-                                      {"BM_ValleyMapStart", "BM_ValleyFullSceneFrame", 50.0}});
+                                      {"BM_ValleyMapStart", "BM_ValleyFullSceneFrame", 50.0},
+                                      {"BM_ValleyLoadAndStartCapped", "BM_ValleyFullSceneFrame", 20.0}});
     printRefreshRatios(seconds);
     closeScene();
     return 0;

@@ -49,11 +49,18 @@ void GLWindow::swapBuffers() {
     if (limitFrames) waitOutFrame();
 }
 
+std::chrono::steady_clock::duration GLWindow::refreshInterval() const {
+    const qreal rate = screen() && screen()->refreshRate() > 1 ? screen()->refreshRate() : 60.0;
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / rate));
+}
+
+bool GLWindow::frameDue() const {
+    return !limitFrames || std::chrono::steady_clock::now() >= lastSwap + refreshInterval();
+}
+
 void GLWindow::waitOutFrame() {
     using Clock = std::chrono::steady_clock;
-    const qreal rate = screen() && screen()->refreshRate() > 1 ? screen()->refreshRate() : 60.0;
-    const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
-    const Clock::time_point due = lastSwap + frame;
+    const Clock::time_point due = lastSwap + refreshInterval();
     const Clock::time_point now = Clock::now();
     if (now < due) {
         std::this_thread::sleep_until(due);

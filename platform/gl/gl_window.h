@@ -30,6 +30,10 @@ public:
     // out the rest of its frame. Tests and benchmarks that draw as fast as
     // they can turn it off.
     bool limitFrames = true;
+    // With the limit on, false while the frame presented last is younger
+    // than one refresh: a screen that only shows the progress of work skips
+    // its frame then, so the work never waits for the screen.
+    bool frameDue() const;
     // The bits the context was granted: red + green + blue, and depth.
     int grantedColourBits() const;
     int grantedDepthBits() const;
@@ -45,6 +49,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    std::chrono::steady_clock::duration refreshInterval() const;
     void waitOutFrame();
     std::function<bool(QEvent*)> handler;
     std::unique_ptr<QOpenGLContext> context;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "datafiles/datafiles.h"
+#include "platform/gl/gl_window.h"
 #include "render/gl/overlay_quads.h"
 #include "render/gl/render_gl.h"
 #include "render/render.h"
@@ -54,10 +55,11 @@ void loadingPicture(int32_t slot) {
     glEnd();
 }
 
-void caption(const char* text) {
-    if (!text || !hasPicture(kCaptionSlot)) return;
+// The caption slot repainted with the text; false when there is none to show.
+bool paintCaption(const char* text) {
+    if (!text || !hasPicture(kCaptionSlot)) return false;
     WindowTextur& slot = textureTable.windowTextures[kCaptionSlot];
-    if (slot.height < kCaptionRows) return;
+    if (slot.height < kCaptionRows) return false;
     fillTextureNoise(kCaptionSlot, 1);
     setTextureUsedSize(kCaptionSlot, slot.width, kCaptionRows);
     // The language table's text stays as it is: cut and converted in a copy.
@@ -65,6 +67,10 @@ void caption(const char* text) {
     std::strncpy(shown, text, kCaptionLength);
     toFontCodes(shown);
     drawTextureText(shown, -1, -1, kCaptionFont, kCaptionSlot);
+    return true;
+}
+
+void drawCaption() {
     uploadTextureRows(kCaptionSlot, kCaptionRows);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     glBegin(GL_QUADS);
@@ -154,6 +160,13 @@ void renderTitleScreen() {
 }
 
 int32_t showLoadingScreen(float progress, const char* text, uint8_t second) {
+    setLoadingRamp(progress, second ? kSecondLoadingSlot : kFirstLoadingSlot);
+    const bool captioned = paintCaption(text);
+    // The loaders call this between their steps: a frame too soon after the
+    // last is left out rather than waited for. Its painting is not, as the
+    // caption's noise draws from the game's generator.
+    const GLWindow* window = glContextState.gameWindow;
+    if (window && !window->frameDue()) return 1;
     glLoadIdentity();
     clearFrame();
     overlayCamera();
@@ -162,10 +175,9 @@ int32_t showLoadingScreen(float progress, const char* text, uint8_t second) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glEnable(GL_TEXTURE_2D);
-    setLoadingRamp(progress, second ? kSecondLoadingSlot : kFirstLoadingSlot);
     loadingPicture(kFirstLoadingSlot);
     if (second) loadingPicture(kSecondLoadingSlot);
-    caption(text);
+    if (captioned) drawCaption();
     glFinish();
     swapGameBuffers();
     ++frameState.framesDrawn;

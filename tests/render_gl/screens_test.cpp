@@ -1,8 +1,10 @@
 // The loading screen with its two pictures and caption, and the title
-// screen's windows over the scrolling background, read back.
+// screen's windows over the scrolling background, read back; the loading
+// screen under the window's frame limit.
 
 #include <cstring>
 
+#include "platform/random.h"
 #include "render/render_paint.h"
 #include "tests/render_gl/gl_fixture.h"
 
@@ -49,6 +51,24 @@ TEST_F(Screens, TheSecondLoadingPictureIsRevealedOverTheFirst) {
     textureTable.windowTextures[998] = WindowTextur{};
     const Frame empty = capture([] { showLoadingScreen(1.0f, nullptr, 0); });
     EXPECT_TRUE(is(at(empty, 0.0f, 0.1f), 0, 0, 26));
+}
+
+// With the window's frame limit on, loading screens that come too soon are
+// left out; their captions are painted all the same, so the game's generator
+// moves as it does without the limit.
+TEST_F(Screens, LoadingScreensDrawTheSameDiceWithTheFrameLimitOnAndOff) {
+    windowPicture(998, 200, 0, 0, 256);
+    newTextureBlock(15, 256, 256);
+    GLWindow* window = glContextState.gameWindow;
+    const auto drawsAfter = [&](bool limited) {
+        window->limitFrames = limited;
+        gameSrand(7);
+        char text[] = "Karte wird geladen";
+        for (int32_t i = 0; i < 20; ++i) showLoadingScreen(0.05f * float(i), text, 0);
+        window->limitFrames = false;
+        return gameRand();
+    };
+    EXPECT_EQ(drawsAfter(true), drawsAfter(false));
 }
 
 TEST_F(Screens, TitleWindowsShowTheirPictureTimesTheBackground) {
