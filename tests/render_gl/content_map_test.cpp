@@ -77,6 +77,15 @@ protected:
         return loaded;
     }
 
+    // Every unit, building and piece of scenery seen, every hex built.
+    static void seeEverything() {
+        for (int32_t list = 0; list < kUnitListCount; ++list)
+            for (UnitRecord* unit = unitState.unitLists[list]; unit; unit = listNext(*unit)) unit->shown = 1;
+        for (SceneryObject* object = sceneryState.sceneryObjects; object; object = object->next) object->seen = 1;
+        for (BuildingRecord* building = buildingState.buildings; building; building = building->next) building->seen = 1;
+        buildAll();
+    }
+
     fs::path previous_;
 };
 
@@ -223,11 +232,7 @@ TEST_P(Reinforcements, AnArrivedUnitIsDrawnWithItsModel) {
     ASSERT_NE(unitObject(*unit), nullptr);
     EXPECT_TRUE(everyPartHasAList(unitObject(*unit)));
 
-    for (int32_t list = 0; list < kUnitListCount; ++list)
-        for (UnitRecord* other = unitState.unitLists[list]; other; other = listNext(*other)) other->shown = 1;
-    for (SceneryObject* object = sceneryState.sceneryObjects; object; object = object->next) object->seen = 1;
-    for (BuildingRecord* building = buildingState.buildings; building; building = building->next) building->seen = 1;
-    buildAll();
+    seeEverything();
     // The defender's movement phase, seen through the camera of list 0.
     phaseState.aktPlr = 1;
     phaseState.viewPlr = 0;
@@ -369,11 +374,7 @@ TEST_P(ContentMaps, TheWholeMapSeenFromAbove) {
     freeShadowCache();
     rebuildSceneryBuckets(0);
     buildHexShadows();
-    for (int32_t list = 0; list < kUnitListCount; ++list)
-        for (UnitRecord* unit = unitState.unitLists[list]; unit; unit = listNext(*unit)) unit->shown = 1;
-    for (SceneryObject* object = sceneryState.sceneryObjects; object; object = object->next) object->seen = 1;
-    for (BuildingRecord* building = buildingState.buildings; building; building = building->next) building->seen = 1;
-    buildAll();
+    seeEverything();
     // Seen by player 0's camera as in play, whatever the map starts with
     // (a map with start zones starts in the placement).
     phaseState.viewPlr = 0;
