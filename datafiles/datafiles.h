@@ -462,6 +462,10 @@ constexpr int32_t kMaxMapSize = 300;
 // A start-zone byte of this value asks the loader to pick the unit's zone.
 constexpr uint8_t kPickStartZone = 255;
 constexpr int32_t kUnlimited = 999999;
+// A player's unit limit from its 16-bit field, which holds the limit + 1 in
+// its low bits: no limit is written as 16960 and so comes back as no limit,
+// and a save writes the same bytes again.
+int32_t unitLimitFromFile(uint16_t stored);
 
 // Tags of a unit entry; the data after each tag is fixed by the tag.
 enum UnitTag : uint8_t {

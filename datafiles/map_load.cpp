@@ -168,7 +168,7 @@ bool readGrid(int32_t handle, const std::vector<int32_t>& textureValues) {
 
 bool readLimits(int32_t handle) {
     for (PlayerSetup& setup : gameFileState.playerSetup) setup.maxTonnage = static_cast<int32_t>(readPackedU32(handle) - 1);
-    for (PlayerSetup& setup : gameFileState.playerSetup) setup.maxUnits = readPackedU16(handle) - 1;
+    for (PlayerSetup& setup : gameFileState.playerSetup) setup.maxUnits = unitLimitFromFile(readPackedU16(handle));
     for (PlayerSetup& setup : gameFileState.playerSetup)
         setup.maxBattleValue = static_cast<int32_t>(readPackedU32(handle) - 1);
     return !packedReadFailed(handle) || cutShort("limits");
@@ -552,6 +552,11 @@ bool readGoals() {
     for (int32_t player = 0; player < kMaxPlayers; ++player)
         if (!readGoalList(handle, player)) return false;
     return true;
+}
+
+int32_t unitLimitFromFile(uint16_t stored) {
+    constexpr uint16_t kUnlimitedStored = uint16_t(kUnlimited + 1);
+    return stored == kUnlimitedStored ? kUnlimited : stored - 1;
 }
 
 bool readStartZones(int32_t handle, int32_t player) {

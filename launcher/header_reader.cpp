@@ -236,7 +236,7 @@ bool readMapHeader(int32_t handle, bool savedGame) {
     // Stored as the limit + 1, in 32 bits: 0 gives -1 (no units) and the
     // largest values wrap as they were written.
     for (PlayerSetup& setup : gameFileState.playerSetup) setup.maxTonnage = int32_t(readPackedU32(handle) - 1u);
-    for (PlayerSetup& setup : gameFileState.playerSetup) setup.maxUnits = int32_t(readPackedU16(handle)) - 1;
+    for (PlayerSetup& setup : gameFileState.playerSetup) setup.maxUnits = unitLimitFromFile(readPackedU16(handle));
     for (PlayerSetup& setup : gameFileState.playerSetup) setup.maxBattleValue = int32_t(readPackedU32(handle) - 1u);
     if (!ok(handle)) return false;
     for (int32_t p = 0; p < kMaxPlayers; ++p)

@@ -332,7 +332,7 @@ TEST_F(SavedGameTest, LoadRestoresTheUnitsAndTheStateOfTheTurn) {
     EXPECT_EQ(goalState.goalCount[1], 0);
     EXPECT_EQ(gameFileState.playerSetup[0].startZoneCount, 2);
     EXPECT_EQ(gameFileState.playerSetup[0].startZones[1].x2, 11);
-    EXPECT_EQ(gameFileState.playerSetup[0].maxUnits, 16959);
+    EXPECT_EQ(gameFileState.playerSetup[0].maxUnits, kUnlimited);
     EXPECT_STREQ(gameSetupNames.playerNames[1], "Carl");
 
     const BuildingRecord* building = buildingState.buildings;
@@ -407,6 +407,7 @@ struct MapShape {
     std::vector<std::string> textures = {"gras"};
     uint16_t hexTexture = 0;
     uint16_t lastHexTexture = 0;
+    uint16_t storedUnitLimit = 11;   // the limit + 1
     std::vector<std::vector<uint8_t>> units;   // the bytes of each entry after the design name and id
     std::vector<uint8_t> afterUnits = {0, 0, 0, 0, 0, 0, 0};   // no buildings, no scenery, no weather
     std::vector<uint8_t> tags;
@@ -425,7 +426,7 @@ std::vector<uint8_t> mapPayload(const MapShape& shape) {
     for (int32_t i = 0; i < hexes; ++i) b.u16(0);
     for (int32_t i = 0; i < hexes; ++i) b.u16(i == hexes - 1 ? shape.lastHexTexture : shape.hexTexture);
     for (int i = 0; i < 4; ++i) b.u32(1000000);
-    for (int i = 0; i < 4; ++i) b.u16(11);
+    for (int i = 0; i < 4; ++i) b.u16(shape.storedUnitLimit);
     for (int i = 0; i < 4; ++i) b.u32(1000000);
     b.u8(1).u16(1).u16(1).u16(3).u16(3).u8(0).u8(0).u8(0);
     b.u16(static_cast<uint32_t>(shape.units.size()));
@@ -490,6 +491,22 @@ TEST_F(MapTest, ModelThatCannotBeLoadedEndsTheProgramWithCodeOne) {
             loadPayload(payload, "insel.map");
         },
         ::testing::ExitedWithCode(1), "ERROR !!!\\|no object zeus");
+}
+
+// No limit (999999) written into the 16-bit field comes back as 16959 and
+// still means no limit; the save round trip above keeps its bytes.
+TEST_F(MapTest, AUnitLimitCutToSixteenBitsReadsAsNoLimit) {
+    const struct {
+        uint16_t stored;
+        int32_t limit;
+    } cases[] = {{16960, kUnlimited}, {11, 10}, {1, 0}, {0, -1}, {16959, 16958}, {16961, 16960}, {65535, 65534}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        MapShape shape;
+        shape.storedUnitLimit = c.stored;
+        ASSERT_TRUE(loadPayload(mapPayload(shape), "insel.map")) << gameFileState.loadError;
+        for (const PlayerSetup& setup : gameFileState.playerSetup) EXPECT_EQ(setup.maxUnits, c.limit);
+    }
 }
 
 TEST_F(MapTest, MapWrittenWithTheLayoutHelpersLoads) {

@@ -95,6 +95,27 @@ TEST_F(HeaderReader, TheGameStateOfATurnFileIsSkippedWhole) {
     EXPECT_TRUE(readBytes(payload, false));
 }
 
+// The unit limits, stored as the limit + 1 in 16 bits: no limit (999999)
+// comes back as 16959 and is shown and sent as no limit again.
+TEST_F(HeaderReader, AUnitLimitCutToSixteenBitsReadsAsNoLimit) {
+    ASSERT_TRUE(loadMapData("maps\\duell.map"));
+    for (const PlayerSetup& setup : gameFileState.playerSetup) EXPECT_EQ(setup.maxUnits, kUnlimited);
+    std::vector<uint8_t> payload = payloadOf("maps\\duell.map");
+    const std::size_t units = launcherState.mapSectionOffsets[3] - launcherState.mapSectionOffsets[0] + 16;
+    const struct {
+        uint16_t stored;
+        int32_t limit;
+    } cases[] = {{16960, kUnlimited}, {6, 5}, {0, -1}, {16959, 16958}, {65535, 65534}};
+    for (const auto& c : cases) {
+        for (int32_t p = 0; p < kMaxPlayers; ++p) {
+            payload[units + 2 * std::size_t(p)] = uint8_t(c.stored & 0xFF);
+            payload[units + 2 * std::size_t(p) + 1] = uint8_t(c.stored >> 8);
+        }
+        ASSERT_TRUE(readBytes(payload, false)) << c.stored;
+        for (const PlayerSetup& setup : gameFileState.playerSetup) EXPECT_EQ(setup.maxUnits, c.limit) << c.stored;
+    }
+}
+
 TEST_F(HeaderReader, CutFilesAndImpossibleValuesAreRefused) {
     ASSERT_TRUE(loadMapData("maps\\duell.map"));
     const std::vector<uint8_t> payload = payloadOf("maps\\duell.map");

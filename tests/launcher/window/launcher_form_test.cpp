@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -33,6 +34,7 @@
 #include "launcher/window/start_units_dialog.h"
 #include "unitdesigner/show_unit.h"
 #include "launcher/window/radio_group.h"
+#include "net/net.h"
 #include "net/net_state.h"
 #include "platform/files.h"
 #include "platform/messagebox.h"
@@ -273,6 +275,34 @@ TEST_F(LauncherForm, AGameWhoseFileCannotBeComposedDoesNotStart) {
     EXPECT_EQ(netRole.isServer, 0);
     EXPECT_TRUE(f.Button1->isEnabled());
     EXPECT_TRUE(f.ListBox1->isEnabled());
+    setModalRunner(nullptr);
+    launcherWindows = LauncherWindows{};
+}
+
+// A map that sets no unit limit: the new-game dialog shows no limit as it
+// shows the others, and a joiner is sent the same grid.
+TEST_F(LauncherForm, AMapWithoutAUnitLimitShowsAndSendsNoLimit) {
+    static std::vector<std::string> cells, sentCells;
+    setModalRunner([](QWidget& shown) {
+        auto& dialog = static_cast<TnewGameDlg&>(shown);
+        cells.clear();
+        for (int32_t c = 1; c <= 4; ++c) cells.push_back(latin1Bytes(dialog.StringGrid1->item(2, c)->text()));
+        const std::vector<uint8_t> grid = dialog.cellValues();
+        std::size_t at = 1;
+        EXPECT_TRUE(readMessageTexts(grid, at, 20, &sentCells));
+        return 2;
+    });
+    TnewGameDlg dialog;
+    dialog.FormCreate();
+    launcherWindows.newGameDlg = &dialog;
+    TForm1& f = start();
+    click("duell.map");
+    f.Button1->click();
+    const std::vector<std::string> noLimit(4, "999999");
+    EXPECT_EQ(cells, noLimit);
+    ASSERT_EQ(sentCells.size(), 20u);
+    EXPECT_EQ(std::vector<std::string>(sentCells.begin() + 4, sentCells.begin() + 8), noLimit);
+    EXPECT_EQ(std::vector<std::string>(sentCells.begin() + 8, sentCells.begin() + 12), noLimit) << "as the tonnage";
     setModalRunner(nullptr);
     launcherWindows = LauncherWindows{};
 }
