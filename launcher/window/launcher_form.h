@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 class QCheckBox;
 class QCloseEvent;
 class QGroupBox;
+class QHostAddress;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -131,3 +133,9 @@ std::string formatFileDate(const char* path);
 // The machine's host name and its first IPv4 address, every byte three
 // digits wide; false with the error's text in name.
 bool getLocalHostAddress(std::string& name, std::string& address);
+// The address shown for the host name's addresses: the first IPv4 one, or,
+// where the name resolves only to loopback addresses, the first IPv4
+// address of the interfaces given (those up and not loopback) when there
+// is one; empty without any IPv4 address.
+std::string ownAddressText(const std::vector<QHostAddress>& resolved,
+                           const std::vector<QHostAddress>& interfaceAddresses);

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QNetworkInterface>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTcpServer>
@@ -80,6 +81,15 @@ void setNewPassword() {
     char typed[kPasswordSize];
     if (askPassword(0, typed))
         copyText(gameFileState.passwords[std::clamp(phaseState.aktPlr, 0, 3)], kPasswordSize, typed);
+}
+
+// The first IPv4 address of a list, a loopback one only when asked; null
+// when there is none.
+QHostAddress firstIPv4(const std::vector<QHostAddress>& addresses, bool loopbackToo) {
+    for (const QHostAddress& address : addresses)
+        if (address.protocol() == QAbstractSocket::IPv4Protocol && (loopbackToo || !address.isLoopback()))
+            return address;
+    return {};
 }
 
 }  // namespace
@@ -370,25 +380,37 @@ void TForm1::Button3Click() {
     saveSettings();
 }
 
+std::string ownAddressText(const std::vector<QHostAddress>& resolved,
+                           const std::vector<QHostAddress>& interfaceAddresses) {
+    QHostAddress shown = firstIPv4(resolved, true);
+    // Debian gives the host name 127.0.1.1, which no joiner can reach.
+    const bool onlyLoopback =
+        std::all_of(resolved.begin(), resolved.end(), [](const QHostAddress& address) { return address.isLoopback(); });
+    const QHostAddress card = firstIPv4(interfaceAddresses, false);
+    if (onlyLoopback && !card.isNull()) shown = card;
+    if (shown.isNull()) return {};
+    const quint32 ip = shown.toIPv4Address();
+    char text[32];
+    std::snprintf(text, sizeof text, "%03u.%03u.%03u.%03u", ip >> 24, (ip >> 16) & 255, (ip >> 8) & 255, ip & 255);
+    return text;
+}
+
 bool getLocalHostAddress(std::string& name, std::string& address) {
     const QString host = QHostInfo::localHostName();
     const QHostInfo found = QHostInfo::fromName(host);
-    QString first;
-    for (const QHostAddress& candidate : found.addresses())
-        if (candidate.protocol() == QAbstractSocket::IPv4Protocol) {
-            first = candidate.toString();
-            break;
-        }
-    if (host.isEmpty() || found.error() != QHostInfo::NoError || first.isEmpty()) {
+    const QList<QHostAddress> resolved = found.addresses();
+    std::vector<QHostAddress> cards;
+    for (const QNetworkInterface& card : QNetworkInterface::allInterfaces()) {
+        const QNetworkInterface::InterfaceFlags flags = card.flags();
+        if (!(flags & QNetworkInterface::IsUp) || (flags & QNetworkInterface::IsLoopBack)) continue;
+        for (const QNetworkAddressEntry& entry : card.addressEntries()) cards.push_back(entry.ip());
+    }
+    address = ownAddressText(std::vector<QHostAddress>(resolved.begin(), resolved.end()), cards);
+    if (host.isEmpty() || found.error() != QHostInfo::NoError || address.empty()) {
         name = socketErrorText(found.error() == QHostInfo::HostNotFound ? 11001 : 10050);
         return false;
     }
-    // Every byte three digits wide.
-    const quint32 ip = QHostAddress(first).toIPv4Address();
-    char shown[32];
-    std::snprintf(shown, sizeof shown, "%03u.%03u.%03u.%03u", ip >> 24, (ip >> 16) & 255, (ip >> 8) & 255, ip & 255);
     name = latin1Bytes(found.hostName());
-    address = shown;
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QCheckBox>
+#include <QHostAddress>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -277,6 +278,30 @@ TEST_F(LauncherForm, AGameWhoseFileCannotBeComposedDoesNotStart) {
     EXPECT_TRUE(f.ListBox1->isEnabled());
     setModalRunner(nullptr);
     launcherWindows = LauncherWindows{};
+}
+
+// The own address for the addresses the host name resolves to and those of
+// the interfaces that are up and not loopback, every byte three digits wide.
+TEST(OwnAddress, AHostNameOnlyOnLoopbackShowsAnInterfaceAddress) {
+    const struct {
+        const char* name;
+        std::vector<const char*> resolved, interfaces;
+        std::string shown;
+    } cases[] = {
+        {"a real address", {"fe80::1", "192.168.0.5", "10.0.0.7"}, {"10.0.0.9"}, "192.168.000.005"},
+        {"only loopback, with an interface", {"::1", "127.0.1.1"}, {"fe80::2", "10.0.0.7", "172.16.4.20"},
+         "010.000.000.007"},
+        {"only loopback, without an interface", {"127.0.0.1"}, {}, "127.000.000.001"},
+        {"only loopback without IPv4, with an interface", {"::1"}, {"10.0.0.7"}, "010.000.000.007"},
+        {"no IPv4 address", {"::1"}, {"fe80::2"}, ""},
+    };
+    auto addresses = [](const std::vector<const char*>& texts) {
+        std::vector<QHostAddress> list;
+        for (const char* text : texts) list.emplace_back(QString::fromLatin1(text));
+        return list;
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ownAddressText(addresses(c.resolved), addresses(c.interfaces)), c.shown) << c.name;
 }
 
 // A map that sets no unit limit: the new-game dialog shows no limit as it
