@@ -2,10 +2,11 @@
 // archives (hills, water, woods with trees, buildings and 16 units) in a
 // 1024 x 768 window: the full scene against the terrain alone, the map
 // start (transitions, lighting, shadows, first meshes) against inflating
-// the map's file, the river valley's start with and without its loading
-// (the window's frame limit on, as in the game) against one of its frames,
-// and the frames an idle game and a briefing page draw a second with the
-// window's frame limit, against the screen's refresh rate.
+// the map's file, the river valley's start against one of its frames, the
+// same with its loading and the window's frame limit on as the game runs it
+// (and the other maps' starts so measured beside it), and the frames an
+// idle game and a briefing page draw a second with the window's frame
+// limit, against the screen's refresh rate.
 // Runs under the X server of the test script, or starts a virtual one
 // itself.
 
@@ -134,22 +135,23 @@ BENCHMARK(BM_BriefingPageLimited)->Unit(benchmark::kMillisecond)->UseRealTime()-
 void BM_BriefingPageUnlimited(benchmark::State& state) { drawFor(state, false, renderTitleScreen); }
 BENCHMARK(BM_BriefingPageUnlimited)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
-// ---- The river valley, the game's largest map ----
+// ---- Map starts as the game runs them, and the river valley ----
 
-// Opens maps\flusstal.map past its title and briefing as the game does,
-// and loads it; false when it cannot.
-int32_t valleyBasePairs = 0;
+// Opens maps\<name>.map past its title and briefing as the game does, and
+// loads it; false when it cannot.
+int32_t mapBasePairs = 0;
 
-bool openValley() {
+bool openGameMap(const char* name) {
     releaseGameFileState();
     // The scene before filled the terrain table with its transitions.
     terrainTextureCache.count = 0;
+    // A map, not a saved game: the loader reads by the file's name.
+    std::snprintf(gameFileState.currentFileName, sizeof gameFileState.currentFileName, "maps\\%s.map", name);
     const PackedFileParams& p = kSavedGameParams;
-    const int32_t handle = openPackedFile("maps\\flusstal.map", p.keyIndex, p.fixedLeadIn, p.marker, p.skipCount);
+    const int32_t handle =
+        openPackedFile(gameFileState.currentFileName, p.keyIndex, p.fixedLeadIn, p.marker, p.skipCount);
     if (handle < 0) return false;
     packedBufferTable.gameFileBuffer = handle;
-    // A map, not a saved game: the loader reads by the file's name.
-    std::snprintf(gameFileState.currentFileName, sizeof gameFileState.currentFileName, "maps\\flusstal.map");
     char line[kGameFileNameSize];
     bool ok = readPackedLine(handle, line, sizeof line);
     for (int32_t block = 0; block < 3 && ok; ++block)
@@ -160,14 +162,14 @@ bool openValley() {
     const bool loaded = ok && loadMap();
     if (!loaded) releasePackedBuffer(handle);
     packedBufferTable.gameFileBuffer = -1;
-    valleyBasePairs = terrainTextureCache.count;
+    mapBasePairs = terrainTextureCache.count;
     return loaded;
 }
 
-// The valley's start from the last briefing page to the first frame:
+// The opened map's start from the last briefing page to the first frame:
 // transitions, lighting, every shadow baked, the meshes built.
-void startValley() {
-    terrainTextureCache.count = valleyBasePairs;
+void startOpenedMap() {
+    terrainTextureCache.count = mapBasePairs;
     for (int32_t x = 0; x < mapState.mapWidth; ++x)
         for (int32_t y = 0; y < mapState.mapHeight; ++y) mapState.hexGrid[x][y].transitionTexture = mapState.hexGrid[x][y].terrainTexture;
     makeAllTransitions();
@@ -181,13 +183,27 @@ void startValley() {
     smoothHexShading();
 }
 
+// A map's start as the game runs it from the last briefing page: loaded
+// behind its loading screens, then started, with the window's frame limit on.
+void BM_LoadAndStartCapped(benchmark::State& state, const char* name) {
+    GLWindow* window = glContextState.gameWindow;
+    window->limitFrames = true;
+    bool loaded = true;
+    for (auto _ : state) {
+        loaded = openGameMap(name) && loaded;
+        startOpenedMap();
+    }
+    window->limitFrames = false;
+    if (!loaded) state.SkipWithError((std::string("maps\\") + name + ".map cannot be loaded").c_str());
+}
+
 void BM_ValleyMapStart(benchmark::State& state) {
-    if (!openValley()) {
+    if (!openGameMap("flusstal")) {
         const std::string why = std::string("maps\\flusstal.map cannot be loaded: ") + gameFileState.loadError;
         state.SkipWithError(why.c_str());
         return;
     }
-    for (auto _ : state) startValley();
+    for (auto _ : state) startOpenedMap();
     state.counters["shadow_textures"] = double(hexShadowState.shadowCacheCount);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -195,21 +211,7 @@ void BM_ValleyMapStart(benchmark::State& state) {
 }
 BENCHMARK(BM_ValleyMapStart)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The valley's start as the game runs it from the last briefing page: the
-// map loaded behind its loading screens, then started, with the window's
-// frame limit on.
-void BM_ValleyLoadAndStartCapped(benchmark::State& state) {
-    GLWindow* window = glContextState.gameWindow;
-    window->limitFrames = true;
-    bool loaded = true;
-    for (auto _ : state) {
-        loaded = openValley() && loaded;
-        startValley();
-    }
-    window->limitFrames = false;
-    if (!loaded) state.SkipWithError("maps\\flusstal.map cannot be loaded");
-}
-BENCHMARK(BM_ValleyLoadAndStartCapped)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_LoadAndStartCapped, flusstal, "flusstal")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ValleyFullSceneFrame(benchmark::State& state) {
     const HexWorldPos centre = hexCenterWorld(32, 32, 6);
@@ -221,6 +223,11 @@ void BM_ValleyFullSceneFrame(benchmark::State& state) {
     for (auto _ : state) renderFrame();
 }
 BENCHMARK(BM_ValleyFullSceneFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The other maps after the valley's frames, which draw the valley as it starts.
+BENCHMARK_CAPTURE(BM_LoadAndStartCapped, duell, "duell")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_LoadAndStartCapped, festung, "festung")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_LoadAndStartCapped, schlacht, "schlacht")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The rate of a limited loop against the screen's refresh rate.
 void printRefreshRatios(const std::map<std::string, double>& seconds) {
@@ -253,7 +260,7 @@ int main(int argc, char** argv) {
     bench_ratio::printGoals(seconds, {{"BM_FullSceneFrame", "BM_TerrainOnlyFrame", 2.0},
                                       {"BM_MapStart", "BM_InflateMapFileBaseline", 2000.0},
                                       {"BM_ValleyMapStart", "BM_ValleyFullSceneFrame", 50.0},
-                                      {"BM_ValleyLoadAndStartCapped", "BM_ValleyFullSceneFrame", 20.0}});
+                                      {"BM_LoadAndStartCapped/flusstal", "BM_ValleyFullSceneFrame", 20.0}});
     printRefreshRatios(seconds);
     closeScene();
     return 0;
