@@ -148,11 +148,14 @@ void playOneGame() {
     logLine("static-sound init.");
     initStaticSounds();
     interfaceState.gameLoopActive = 1;
-    // Every joiner may have reported before the host had the game loaded:
-    // the host's report then finds the phase over (a joiner's never does),
-    // and it goes ahead at once, as on the last report.
-    if ((netRole.isServer || netRole.isClient) && netCalls.syncPlayers && netCalls.syncPlayers(34, 35, 0))
-        startUpPlayerServer();
+    // The start is reported as a phase's end is: a host whose joiners all
+    // left while it loaded goes ahead at once. What the others sent
+    // meanwhile is handled after it, in the state in which they handled it:
+    // waiting for the first go-ahead.
+    if (netRole.isServer || netRole.isClient) {
+        if (netCalls.syncPlayers && netCalls.syncPlayers(34, 35, 0)) startUpPlayerServer();
+        if (netCalls.gameLoaded) netCalls.gameLoaded();
+    }
     logLine("------------------- running Game-Main-Loop -------------------");
     gameLoop();
     logLine("------------------- leaving Game-Main-Loop -------------------");

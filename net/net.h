@@ -115,8 +115,12 @@ void sendInGame(std::span<const uint8_t> payload);
 void netBytesRead(int32_t connection, std::span<const uint8_t> bytes);
 // A connection that closed or failed: the machine behind it has left.
 void netConnectionLost(int32_t connection);
+// This machine's game is loaded and its start reported: the frames that
+// came since the game file went out or arrived are handled now, in their
+// order, as the machines that were further on handled them.
+void netGameLoaded();
 // Forgets every connection's partial frame and the checks' memory: a new
-// network game starts clean.
+// network game starts clean, its frames of play waiting for its loading.
 void resetNetConnections();
 
 // A lobby message (ids below 30) from a connection against its layout and

@@ -34,8 +34,14 @@ struct TransportState {
     // The connection being handled as lost: no longer a joiner to send to
     // or to wait for, though its name is still known.
     int32_t leaving = -1;
+    // From the game file on, frames wait until this machine's game is loaded
+    // and its start reported: until then it has no units to apply them to,
+    // while the others may have begun already.
+    bool gameLoaded = false;
 };
 TransportState transport;
+
+bool framesWait() { return netState.inGame && !transport.gameLoaded; }
 
 
 // From a joiner, what every other joiner must see too, so no third machine
@@ -121,7 +127,7 @@ void dispatch(int32_t connection, const std::vector<uint8_t>& payload) {
 void drain() {
     if (transport.dispatching) return;
     transport.dispatching = true;
-    while (!transport.pending.empty()) {
+    while (!transport.pending.empty() && !framesWait()) {
         PendingFrame frame = std::move(transport.pending.front());
         transport.pending.pop_front();
         dispatch(frame.connection, frame.payload);
@@ -207,6 +213,11 @@ void netConnectionLost(int32_t connection) {
         hostLeft(lost, successorOf(lost));
     }
     transport.leaving = outer;
+}
+
+void netGameLoaded() {
+    transport.gameLoaded = true;
+    drain();
 }
 
 void resetNetConnections() {

@@ -119,6 +119,9 @@ struct NetCalls {
     bool (*syncPlayers)(int32_t messageId, int32_t answerId, int32_t flag);
     // Host: sends the go-ahead with the recorded phase seeds and empties them.
     void (*sendServerOk)(int32_t messageId);
+    // The game is loaded and its start reported: what the others sent
+    // meanwhile is handled now.
+    void (*gameLoaded)();
     // Writes the e-mail turn files after a player's part ended.
     void (*EMailStuff)(int32_t previousMode);
 };

@@ -69,5 +69,6 @@ void installPlayCalls() {
     up.sendChat = sendChat;
     netCalls.syncPlayers = syncPlayers;
     netCalls.sendServerOk = sendServerOk;
+    netCalls.gameLoaded = netGameLoaded;
     netCalls.EMailStuff = EMailStuff;
 }

@@ -238,7 +238,7 @@ TEST_F(Receivers, TheEndOfAPartMapsTheModeOrWaitsForTheWindow) {
             for (UnitRecord* unit = head; unit; unit = listNext(*unit)) unit->done = 0;
         phaseState.GameMode = c.mode;
         seatState.optionFlags[kOptPlayerChangeOnAttack] = c.changeOnAttack;
-        resetNetConnections();
+        netCheckState = {};
         fromHost(seeded(40, 0, 4711));
         ASSERT_FALSE(refused());
         EXPECT_EQ(phaseState.GameMode, c.expectedMode);
@@ -267,7 +267,7 @@ TEST_F(Receivers, TheOthersEndsLeaveTheOwnPartAndTheReportedPhaseAlone) {
     seatState.netzMode = 0;
     for (int32_t id : {37, 40}) {
         SCOPED_TRACE(id);
-        resetNetConnections();
+        netCheckState = {};
         phaseState.GameMode = kModeMovement;
         fromHost(id == 37 ? bytesOf({{37, 0}, be(9), be(101)}) : bytesOf({{40, 0}, be(9)}));
         ASSERT_FALSE(refused());
@@ -285,7 +285,7 @@ TEST_F(Receivers, AttacksCopyTheDeclarationsAndMayChangeThePlayer) {
         SCOPED_TRACE(changeOnAttack);
         seatState.optionFlags[kOptPlayerChangeOnAttack] = changeOnAttack;
         phaseState.GameMode = kModeWeaponDeclaration;
-        resetNetConnections();
+        netCheckState = {};
         fromHost(attacks);
         ASSERT_FALSE(refused());
         EXPECT_EQ(phaseState.GameMode, changeOnAttack ? kModeWeaponDone : kModeWeaponDeclaration);

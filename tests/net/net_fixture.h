@@ -109,6 +109,7 @@ protected:
         seatState.netzMode = 1;
         netState = NetState{};
         netState.inGame = 1;
+        netGameLoaded();
         netRole = NetRoleState{};
         for (int32_t slot : {0, 1, 2}) newTextureBlock(slot, 256, 256);
         for (int32_t list = 0; list < 4; ++list) {

@@ -190,6 +190,45 @@ TEST_F(Refusals, FramesArrivingInsideAHandlerWaitTheirTurn) {
     EXPECT_EQ(order, (std::vector<int32_t>{1, -1, 2, 3}));
 }
 
+// The game file is in, but the game is still being loaded and the briefing
+// shown: no units yet. What comes meanwhile waits, in its order, until the
+// game is loaded and its start reported, and is then handled in the state
+// in which the machines that were further on handled it, waiting for the
+// first go-ahead. Before, a joiner refused a unit its host had passed on,
+// and dropped its host.
+TEST_F(Refusals, PlayThatComesWhileTheGameLoadsWaitsForIt) {
+    const Bytes twist = bytesOf({{36, 2}, be(5), be(301), {4}});
+    const Bytes betaReport = bytesOf({{34, 4, 1}, be(kModeEndOfTurn)});
+    for (const bool host : {false, true}) {
+        SCOPED_TRACE(host ? "host" : "joiner");
+        TearDown();
+        SetUp();
+        if (host) beHost();
+        else beJoiner();
+        // The host's seat and beta's play.
+        phaseState.playerCount = 2;
+        phaseState.playerOrder[1] = 2;
+        phaseState.GameMode = kModeEndOfTurn;
+        fakeSockets.joiners = host ? std::vector<int32_t>{2} : std::vector<int32_t>{};
+        resetNetConnections();
+        std::vector<UnitRecord*> loaded;
+        for (UnitRecord*& head : unitState.unitLists) loaded.push_back(std::exchange(head, nullptr));
+        const int32_t from = host ? 2 : kHostConnection;
+        receiveFrom(from, twist);
+        if (host) receiveFrom(from, betaReport);
+        EXPECT_TRUE(fakeSockets.closed.empty()) << log();
+        EXPECT_TRUE(fakeSockets.sent.empty());
+
+        std::copy(loaded.begin(), loaded.end(), unitState.unitLists);
+        EXPECT_FALSE(syncPlayers(34, 35, 0));
+        netGameLoaded();
+        EXPECT_TRUE(fakeSockets.closed.empty()) << log();
+        EXPECT_EQ(findUnitById(301, 2)->torsoFacing, 4);
+        if (host) EXPECT_EQ(sentWithId(2, 35).size(), 1u) << "beta's report counts";
+        else EXPECT_EQ(fakeSockets.sent[kHostConnection], std::vector<Bytes>{bytesOf({{34, 2, 0}, be(kModeEndOfTurn)})});
+    }
+}
+
 class HandOver : public NetGame {};
 
 // The only joiner leaves: its seat becomes a computer seat played here, the

@@ -37,6 +37,7 @@ inline void makeSmallNetGame(bool host, const char* joinerName) {
     seatState.netzMode = 1;
     netState = NetState{};
     netState.inGame = 1;
+    netGameLoaded();
     netRole = NetRoleState{uint8_t(host ? 1 : 0), uint8_t(host ? 0 : 1)};
     std::snprintf(gameSetupNames.playerNames[0], kPlayerNameSize, "host: Anna");
     std::snprintf(gameSetupNames.playerNames[1], kPlayerNameSize, "%s: Bert", joinerName);
