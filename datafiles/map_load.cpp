@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "datafiles/datafiles.h"
@@ -53,6 +54,19 @@ int32_t gameFile() { return packedBufferTable.gameFileBuffer; }
 bool cutShort(const char* what) {
     std::snprintf(gameFileState.loadError, sizeof gameFileState.loadError, "%s cut short", what);
     return false;
+}
+
+// A player name or password of the saved-game section, whole or refused.
+bool readSeatLine(int32_t handle, char* destination, std::size_t size, const char* what) {
+    std::string line;
+    if (!readWholePackedLine(handle, line)) return cutShort(what);
+    if (line.size() >= size) {
+        std::snprintf(gameFileState.loadError, sizeof gameFileState.loadError, "%s of %zu characters, at most %zu fit",
+                      what, line.size(), size - 1);
+        return false;
+    }
+    std::memcpy(destination, line.c_str(), line.size() + 1);
+    return true;
 }
 
 bool onMap(int32_t x, int32_t y) { return x >= 0 && y >= 0 && x < mapState.mapWidth && y < mapState.mapHeight; }
@@ -383,7 +397,13 @@ bool readPlayerByte(int32_t handle, int32_t& destination, const char* what, bool
 
 bool readGameStateTag(int32_t handle, uint8_t tag, bool& playerLists, UnitDesignStore& designs) {
     switch (tag) {
-    case stateTagGameMode: phaseState.GameMode = readPackedU8(handle); break;
+    case stateTagGameMode: {
+        const uint8_t mode = readPackedU8(handle);
+        if (packedReadFailed(handle)) break;
+        if (!isGameModeValue(mode)) return fail("game mode %d, which no game has", mode);
+        phaseState.GameMode = mode;
+        break;
+    }
     case stateTagZuffi: {
         const uint32_t value = readPackedU32(handle);
         if (packedReadFailed(handle)) break;
@@ -702,10 +722,10 @@ bool loadMap() {
     mapState.mapHeight = height;
     if (isSavedGameFileName(gameFileState.currentFileName)) {
         for (char* name : gameSetupNames.playerNames)
-            if (!readPackedLine(handle, name, kPlayerNameSize)) return cutShort("player names");
+            if (!readSeatLine(handle, name, kPlayerNameSize, "player name")) return false;
         char password[kPasswordSize];
         for (int32_t i = 0; i < kMaxPlayers; ++i)
-            if (!readPackedLine(handle, password, sizeof password)) return cutShort("passwords");
+            if (!readSeatLine(handle, password, sizeof password, "password")) return false;
         seatState.emailGame = (readPackedU8(handle) & kEmailGameBit) ? 1 : 0;
         if (packedReadFailed(handle)) return cutShort("saved-game section");
     }

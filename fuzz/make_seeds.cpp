@@ -309,8 +309,15 @@ int main(int argc, char** argv) {
     ok &= !savedPayload.empty();
     saved.insert(saved.end(), savedPayload.begin(), savedPayload.end());
     ok &= put(root / "game_file", "saved", saved);
-    // The launcher reads the same payloads' headers.
+    // The launcher reads the same payloads' headers, and every tag the save
+    // writer wrote (the seed game has pending piloting rolls and a building
+    // player byte): a seed it refuses would only fuzz the refusal.
     ok &= put(root / "header_reader", "saved", saved);
+    std::string why;
+    if (!loadMapData(savedGame.c_str(), &why)) {
+        std::fprintf(stderr, "fuzz_seeds: the header reader refuses the saved game: %s\n", why.c_str());
+        ok = false;
+    }
     std::filesystem::remove(savedGame);
     const int32_t mapHandle = createPackedBuffer(65536, 0, 1, 35, 0);
     ok &= mapHandle >= 0;

@@ -100,6 +100,7 @@ bool skipUnitList(int32_t handle) {
             case 20: fits = skip(handle, 3360); break;
             case 36: fits = skip(handle, kUnitRecordSize); break;
             case 38: fits = skipGoalList(handle); break;
+            case 39: fits = skip(handle, uint32_t(readPackedU16(handle)) * 4); break;
             default: break;
             }
             if (!fits) return false;
@@ -116,7 +117,7 @@ bool skipObjectSections(int32_t handle) {
             bool fits = true;
             switch (tag) {
             case 0: fits = skip(handle, 4); break;
-            case 1: case 4: fits = skip(handle, 1); break;
+            case 1: case 4: case 7: fits = skip(handle, 1); break;
             case 2: case 3: case 6: fits = skip(handle, 2); break;
             case 5: fits = skipLine(handle); break;
             default: break;
@@ -143,7 +144,8 @@ bool skipGameStateSection(int32_t handle) {
         const uint8_t tag = readPackedU8(handle);
         bool fits = true;
         switch (tag) {
-        case 0: case 4: case 6: case 8: case 11: case 15: case 24: fits = skip(handle, 1); break;
+        case 0: fits = isGameModeValue(readPackedU8(handle)); break;
+        case 4: case 6: case 8: case 11: case 15: case 24: fits = skip(handle, 1); break;
         case 1: case 3: case 10: fits = skip(handle, 4); break;
         case 7: fits = skip(handle, 6); break;
         case 9:

@@ -37,6 +37,15 @@ constexpr int32_t kModeWindowWeaponHits = 64;
 constexpr int32_t kModeWindowPhysicalHits = 65;
 constexpr int32_t kModeWindowMoveReplay = 66;
 
+// True for the values of the phases and sub-steps above, without an overlay
+// offset: the modes a game passes through and a game file can hold.
+constexpr bool isGameModeValue(int32_t mode) {
+    constexpr int32_t kRanges[][2] = {{0, 14}, {17, 24}, {26, 26}, {30, 37}, {40, 66}, {80, 80}};
+    for (const auto& range : kRanges)
+        if (mode >= range[0] && mode <= range[1]) return true;
+    return false;
+}
+
 // Offsets added while an overlay is open.
 constexpr int32_t kModeMessageWindowOffset = 200;
 constexpr int32_t kModeMenuOffset = 400;

@@ -404,6 +404,7 @@ TEST_F(SavedGameTest, DeploymentSaveKeepsPlacedUnitsPlaced) {
 struct MapShape {
     int32_t width = 8;
     int32_t height = 6;
+    std::string seats;   // the saved-game section after the size: names, passwords, flags
     std::vector<std::string> textures = {"gras"};
     uint16_t hexTexture = 0;
     uint16_t lastHexTexture = 0;
@@ -419,6 +420,7 @@ std::vector<uint8_t> mapPayload(const MapShape& shape) {
     b.u8(3).u8(2).u8(1).u8(0).u8(0);
     b.u8(255).u8(255).u8(255).u8(255);
     b.u16(static_cast<uint32_t>(shape.width)).u16(static_cast<uint32_t>(shape.height));
+    b.data.insert(b.data.end(), shape.seats.begin(), shape.seats.end());
     for (const std::string& name : shape.textures) b.line(name);
     b.endLine().line("unbenutzt").endLine();
     const int32_t hexes = shape.width * shape.height;
@@ -754,6 +756,41 @@ TEST_F(MapTest, DamagedMapsFailWithAReason) {
         EXPECT_FALSE(loadPayload(mapPayload(c.shape), "insel.map"));
         EXPECT_NE(gameFileState.loadError[0], '\0');
         EXPECT_LE(mapState.mapWidth, kMaxMapSize);
+    }
+    setMessageBoxHandler(previous);
+}
+
+// A saved game that a game could have written loads; one holding a mode no
+// game has, or a name longer than its field, is refused for that reason.
+TEST_F(MapTest, SavedGamesAreRefusedForTheirRealFault) {
+    const std::string seats = "Anna\nBen\n\n\n\n\n\n\n";
+    struct Case {
+        const char* name;
+        std::string seats;
+        std::vector<uint8_t> tags;
+        const char* reason;   // nullptr: the file loads
+    };
+    const Case cases[] = {
+        {"deployment", seats + '\0', {stateTagGameMode, 19}, nullptr},
+        {"end of turn", seats + '\0', {stateTagGameMode, 80}, nullptr},
+        {"mode 255", seats + '\0', {stateTagGameMode, 255}, "game mode 255, which no game has"},
+        {"mode 15", seats + '\0', {stateTagGameMode, 15}, "game mode 15, which no game has"},
+        {"mode 81", seats + '\0', {stateTagGameMode, 81}, "game mode 81, which no game has"},
+        {"name of 5000 characters", std::string(5000, 'N') + "\n" + seats.substr(5) + '\0', {},
+         "player name of 5000 characters, at most 199 fit"},
+        {"password of 200 characters", "Anna\n\n\n\n" + std::string(200, 'p') + "\n\n\n\n" + '\0', {},
+         "password of 200 characters, at most 199 fit"},
+    };
+    auto previous = setMessageBoxHandler([](const std::string&, const std::string&) {});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MapShape shape;
+        shape.seats = c.seats;
+        shape.units = {unitAt(1, 1, 0)};
+        shape.tags = c.tags;
+        gameFileState.loadError[0] = '\0';
+        EXPECT_EQ(loadPayload(mapPayload(shape), "insel.sav"), c.reason == nullptr);
+        EXPECT_STREQ(gameFileState.loadError, c.reason ? c.reason : "");
     }
     setMessageBoxHandler(previous);
 }

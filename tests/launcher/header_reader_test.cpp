@@ -116,6 +116,55 @@ TEST_F(HeaderReader, AUnitLimitCutToSixteenBitsReadsAsNoLimit) {
     }
 }
 
+// Every tag the save writer writes: a unit with pending piloting rolls
+// (tag 39) and a building with a player byte of 0 (tag 7), in the master
+// unit list and in the waiting units of the game state.
+TEST_F(HeaderReader, EveryTagTheSaveWriterWritesIsSkippedWhole) {
+    ASSERT_TRUE(loadMapData("maps\\duell.map"));
+    std::vector<uint8_t> payload = payloadOf("maps\\duell.map");
+    payload.resize(launcherState.mapSectionOffsets[4] - launcherState.mapSectionOffsets[0]);
+    auto u16 = [&payload](uint16_t value) {
+        payload.push_back(uint8_t(value & 0xFF));
+        payload.push_back(uint8_t(value >> 8));
+    };
+    auto line = [&payload](const std::string& text) {
+        payload.insert(payload.end(), text.begin(), text.end());
+        payload.push_back('\n');
+    };
+    auto unitList = [&] {
+        u16(1);
+        line("Wolf WF-2");
+        u16(7);
+        payload.push_back(39);
+        u16(2);
+        for (uint16_t word : {2, 301, 101, 302}) u16(word);
+        payload.push_back(3);
+        payload.push_back(1);
+        payload.push_back(255);
+    };
+    unitList();
+    u16(1);
+    line("Bunker");
+    for (uint8_t byte : {0, 3, 0, 4, 0, 7, 2, 7, 3, 5}) payload.push_back(byte);
+    line("bunker");
+    payload.push_back(255);
+    for (uint8_t byte : {0, 0, 0, 0, 1}) payload.push_back(byte);
+    payload.push_back(21);
+    unitList();
+    payload.push_back(11);
+    payload.push_back(1);
+    for (bool savedGame : {false, true}) {
+        std::vector<uint8_t> file = payload;
+        if (savedGame) {
+            const std::string seats = "Anna\nBen\n\n\n\n\n\n\n\x01";
+            const auto size = std::ptrdiff_t(launcherState.mapSectionOffsets[2] - launcherState.mapSectionOffsets[0]);
+            file.insert(file.begin() + size + 4, seats.begin(), seats.end());
+        }
+        EXPECT_TRUE(readBytes(file, savedGame)) << savedGame;
+        EXPECT_EQ(phaseState.aktPlr, savedGame ? 1 : 0);
+    }
+}
+
 TEST_F(HeaderReader, CutFilesAndImpossibleValuesAreRefused) {
     ASSERT_TRUE(loadMapData("maps\\duell.map"));
     const std::vector<uint8_t> payload = payloadOf("maps\\duell.map");
@@ -133,6 +182,13 @@ TEST_F(HeaderReader, CutFilesAndImpossibleValuesAreRefused) {
         changed[size] = uint8_t(width & 0xFF);
         changed[size + 1] = uint8_t(width >> 8);
         EXPECT_FALSE(readBytes(changed, false)) << width;
+    }
+    // A game mode no game has.
+    for (const auto& [mode, read] : {std::pair{uint8_t(19), true}, std::pair{uint8_t(255), false}}) {
+        std::vector<uint8_t> changed = payload;
+        changed.push_back(0);
+        changed.push_back(mode);
+        EXPECT_EQ(readBytes(changed, false), read) << int(mode);
     }
     // As a saved game: names, passwords and the acting player after the size.
     const std::string seats = "Anna\nBen\nCora\nDirk\nx1\n\n\n\n";
