@@ -425,8 +425,12 @@ void writeUnitResult(std::string& report, const UnitRecord& unit, bool removed, 
 bool exportSurvivors(const char* path);
 // The records of a unit list file (*.unl), each a new record of its own
 // that the caller takes over; a record that cannot be read ends the list,
-// keeping those before it. opened: the file was there and held its count.
-std::vector<UnitRecord*> readUnitListFile(const char* path, bool* opened = nullptr);
+// keeping those before it. opened: the file was there, held its count and
+// no record with values no unit has (then no record is returned and why
+// says what is wrong).
+std::vector<UnitRecord*> readUnitListFile(const char* path, bool* opened = nullptr, std::string* why = nullptr);
+// The same over the unpacked payload in an open buffer, which it releases.
+std::vector<UnitRecord*> readUnitListRecords(int32_t handle, bool* opened, std::string* why);
 // Bit q set when player q is an enemy of the player; bits 4 to 7 are 0.
 uint8_t packEnemyMask(int32_t player);
 // Takes a chosen-unit entry "[*][mod. ]design (pilot;P/G)" apart; false,

@@ -11,6 +11,10 @@
 #include "rules/item_tables.h"
 #include "rules/rules.h"
 #include "rules/slot_queries.h"
+#include "unitdesigner/construction.h"
+
+#include <cstring>
+#include <string>
 
 #include <string_view>
 #include <vector>
@@ -22,7 +26,28 @@ bool survives(const UnitRecord& unit) {
            unit.kind != kUnitBuilding;
 }
 
+constexpr int32_t kMaxUnitListTonnage = 300;
+
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+template <std::size_t N>
+bool ended(const char (&field)[N]) {
+    return std::memchr(field, 0, N) != nullptr;
+}
+
+// What keeps a record of a unit list out of a battle: a kind no list holds
+// (the writer leaves emplacements out), a tonnage or battle value no design
+// has, a name that runs past its field.
+std::string unitListRecordFault(const UnitRecord& unit) {
+    if (unit.kind < kUnitMech || unit.kind > kUnitMineMarker || unit.kind == kUnitBuilding)
+        return "kind " + std::to_string(unit.kind);
+    if (unit.tonnage < 0 || unit.tonnage > kMaxUnitListTonnage) return "a tonnage of " + std::to_string(unit.tonnage);
+    const int32_t battleValue = getKW(unit);
+    if (battleValue < 0 || battleValue > kUnlimited) return "a battle value of " + std::to_string(battleValue);
+    if (!ended(unit.typeName) || !ended(unit.pilotName) || !ended(unit.modelName) || !ended(unit.pictureName))
+        return "a name without its end";
+    return "";
+}
 
 void takeChosenVariant(CriticalSlot& target, const CriticalSlot& source) {
     for (const AltAmmoRow& row : altAmmoTable) {
@@ -55,15 +80,25 @@ bool exportSurvivors(const char* path) {
     return savePackedBuffer(path, handle, params.keyIndex);
 }
 
-std::vector<UnitRecord*> readUnitListFile(const char* path, bool* opened) {
-    std::vector<UnitRecord*> records;
-    if (opened) *opened = false;
+std::vector<UnitRecord*> readUnitListFile(const char* path, bool* opened, std::string* why) {
     const PackedFileParams& params = kUnitListParams;
-    const int32_t handle = openPackedFile(path, params.keyIndex, params.fixedLeadIn, params.marker, params.skipCount);
-    if (handle < 0) return records;
+    std::string error;
+    const int32_t handle =
+        openPackedFile(path, params.keyIndex, params.fixedLeadIn, params.marker, params.skipCount, &error);
+    if (handle < 0) {
+        if (opened) *opened = false;
+        if (why) *why = error;
+        return {};
+    }
+    return readUnitListRecords(handle, opened, why);
+}
+
+std::vector<UnitRecord*> readUnitListRecords(int32_t handle, bool* opened, std::string* why) {
+    std::vector<UnitRecord*> records;
     const bool counted = packedRemaining(handle) >= 4;
     const uint32_t count = counted ? readPackedU32(handle) : 0;
     if (opened) *opened = counted;
+    if (!counted && why) *why = "the unit list holds no count";
     std::vector<uint8_t> bytes(kUnitRecordSize);
     for (uint32_t i = 0; i < count && packedRemaining(handle) >= kUnitRecordSize; ++i) {
         if (!readPackedBlock(handle, bytes.data(), bytes.size())) break;
@@ -75,6 +110,13 @@ std::vector<UnitRecord*> readUnitListFile(const char* path, bool* opened) {
         }
         unit->nextSlot = 0;
         records.push_back(unit);
+        const std::string fault = unitListRecordFault(*unit);
+        if (fault.empty()) continue;
+        if (why) *why = "unit " + std::to_string(i + 1) + " of the list has " + fault;
+        if (opened) *opened = false;
+        for (UnitRecord* record : records) freeUnitRecord(record);
+        records.clear();
+        break;
     }
     releasePackedBuffer(handle);
     return records;

@@ -24,6 +24,7 @@
 #include "net/net.h"
 #include "net/net_state.h"
 #include "platform/dialogs.h"
+#include "platform/messagebox.h"
 #include "platform/qt/qt_texts.h"
 #include "platform/random.h"
 #include "rules/intrusive_list.h"
@@ -543,8 +544,12 @@ void TchooseStartup::Button7Click() {
     std::string path;
     if (!showFileDialog(request, path)) return;
     bool opened = false;
-    const std::vector<UnitRecord*> records = readUnitListFile(path.c_str(), &opened);
-    if (!opened) return;
+    std::string why;
+    const std::vector<UnitRecord*> records = readUnitListFile(path.c_str(), &opened, &why);
+    if (!opened) {
+        showMessageBox(kProgramTitle, "UnitList " + path + ": " + why);
+        return;
+    }
     int32_t nextId = newRecordId() - 1;
     for (UnitRecord* record : records) {
         // A player brings at most 99 units; the rest of the list stays out.

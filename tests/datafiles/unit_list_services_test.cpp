@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,53 @@ TEST_F(UnitListServicesTest, TwentySurvivorsFitAndTwentyOneFailWithoutTouchingTh
     EXPECT_EQ(packedBufferTable.count, 0);
     EXPECT_EQ(readWholeFile(folder_ / "twenty.unl"), (std::vector<uint8_t>{'o', 'l', 'd'}));
     EXPECT_FALSE(std::filesystem::exists(folder_ / "new.unl"));
+}
+
+// A unit list whose record holds values no unit has is refused whole, with
+// the record and its fault named; the good list gives its records.
+TEST_F(UnitListServicesTest, UnitListsWithImpossibleRecordsAreRefusedWithTheirFault) {
+    struct Case {
+        const char* name;
+        void (*damage)(UnitRecord&);
+        const char* why;   // empty: the list loads
+    };
+    const Case cases[] = {
+        {"good", [](UnitRecord&) {}, ""},
+        {"negative tonnage", [](UnitRecord& u) { u.tonnage = -4000000; }, "unit 2 of the list has a tonnage of -4000000"},
+        {"tonnage 301", [](UnitRecord& u) { u.tonnage = 301; }, "unit 2 of the list has a tonnage of 301"},
+        {"building", [](UnitRecord& u) { u.kind = kUnitBuilding; }, "unit 2 of the list has kind 8"},
+        {"kind 14", [](UnitRecord& u) { u.kind = 14; }, "unit 2 of the list has kind 14"},
+        {"negative battle value", [](UnitRecord& u) { u.armour[0] = -3000000; },
+         "unit 2 of the list has a battle value of -2999340"},
+        {"design name without its end",
+         [](UnitRecord& u) { std::memset(u.typeName, 'W', sizeof u.typeName); },
+         "unit 2 of the list has a name without its end"},
+        {"pilot name without its end",
+         [](UnitRecord& u) { std::memset(u.pilotName, 'P', sizeof u.pilotName); },
+         "unit 2 of the list has a name without its end"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UnitRecord damaged = designRecord("Mech", kUnitMech, 55);
+        c.damage(damaged);
+        const PackedFileParams& p = kUnitListParams;
+        const int32_t handle = createPackedBuffer(p.bufferSize, p.fixedLeadIn, p.randomLeadIn, p.marker, p.skipCount);
+        ASSERT_GE(handle, 0);
+        writePackedU32(handle, 3);
+        for (const UnitRecord& unit : {designRecord("Tank", kUnitTracked, 40), damaged, designRecord("Mine", kUnitMineMarker, 0)}) {
+            const std::vector<uint8_t> bytes = recordBytes(unit);
+            writePackedBlock(handle, bytes.data(), bytes.size());
+        }
+        ASSERT_TRUE(savePackedBuffer("liste.unl", handle, p.keyIndex));
+        bool opened = false;
+        std::string why;
+        const std::vector<UnitRecord*> records = readUnitListFile("liste.unl", &opened, &why);
+        EXPECT_EQ(why, c.why);
+        EXPECT_EQ(opened, why.empty());
+        EXPECT_EQ(records.size(), why.empty() ? 3u : 0u);
+        for (UnitRecord* unit : records) freeUnitRecord(unit);
+        EXPECT_EQ(packedBufferTable.count, 0);
+    }
 }
 
 TEST(SplitUnitListNameTest, EntriesSplitIntoDesignPilotAndSkills) {

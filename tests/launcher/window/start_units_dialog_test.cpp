@@ -28,6 +28,7 @@
 #include "platform/dialogs.h"
 #include "platform/bytes.h"
 #include "platform/files.h"
+#include "platform/messagebox.h"
 #include "platform/qt/qt_texts.h"
 #include "rules/intrusive_list.h"
 #include "rules/rules_state.h"
@@ -286,6 +287,35 @@ TEST_F(StartUnits, UnitListsAddTheirRecordsAsEditedEntries) {
     dialog->Button7->click();
     EXPECT_EQ(dialog->ListBox2->count(), 6);
     EXPECT_EQ(entry(5).rfind("mod. Keiler KL-3 (", 0), 0u) << entry(5);
+
+    // A record with a tonnage no unit has: the list is refused whole and
+    // says why; the totals and the entries stay.
+    const int32_t tonnage = dialog->chosenTonnage, battleValue = dialog->chosenBattleValue;
+    const int32_t damagedHandle =
+        createPackedBuffer(params.bufferSize, params.fixedLeadIn, params.randomLeadIn, params.marker, params.skipCount);
+    ASSERT_GE(damagedHandle, 0);
+    writePackedU32(damagedHandle, 2);
+    for (int32_t tons : {35, -4000000}) {
+        std::unique_ptr<UnitRecord, void (*)(UnitRecord*)> unit(newUnitFromDatabase("Keiler KL-3"), freeUnitRecord);
+        unit->tonnage = tons;
+        ByteWriter record;
+        writeUnitRecord(record, *unit);
+        writePackedBlock(damagedHandle, record.bytes().data(), record.bytes().size());
+    }
+    const std::string damaged = (folder / "kaputt.unl").string();
+    ASSERT_TRUE(savePackedBuffer(damaged.c_str(), damagedHandle, params.keyIndex));
+    setFileDialogHandler([damaged](const FileDialogRequest&, std::string& chosen) {
+        chosen = damaged;
+        return true;
+    });
+    std::string told;
+    auto previous = setMessageBoxHandler([&told](const std::string&, const std::string& text) { told = text; });
+    dialog->Button7->click();
+    setMessageBoxHandler(previous);
+    EXPECT_EQ(told, "UnitList " + damaged + ": unit 2 of the list has a tonnage of -4000000");
+    EXPECT_EQ(dialog->ListBox2->count(), 6);
+    EXPECT_EQ(dialog->chosenTonnage, tonnage);
+    EXPECT_EQ(dialog->chosenBattleValue, battleValue);
     fs::remove_all(folder);
 }
 
