@@ -4,6 +4,7 @@
 // median of the repetitions when there are several.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -26,6 +27,9 @@ inline const std::filesystem::path startFolder = std::filesystem::current_path()
 
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
+    // Colour only on a terminal: a file or pipe gets the plain lines that a
+    // reader of the ratios expects.
+    RecordingReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration && run.iterations > 0)
