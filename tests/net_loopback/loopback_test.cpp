@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -98,8 +99,20 @@ struct MachineSetup {
     int32_t quitTurn = 0;
     // An e-mail game's players' addresses, from seat 1 on, comma-separated.
     std::string mail = "-";
+    // The turn at whose first go-ahead the machine is switched off, right
+    // after saving it (0: plays on): every machine at the same point of the
+    // game, none of them seeing another go.
+    int32_t stopTurn = 0;
 };
 MachineSetup setup;
+
+// A machine that cannot play ends at once with a failure, so that the test
+// waiting for it need not run into its timeout.
+[[noreturn]] void cannotPlay(const std::string& why) {
+    std::fprintf(stderr, "the game cannot start: %s\n", why.c_str());
+    std::fflush(nullptr);
+    std::_Exit(4);
+}
 
 // Pumps the events until the condition holds; false when it never did.
 template <class Condition>
@@ -191,6 +204,11 @@ void saveAtGoAhead() {
         std::copy(std::begin(f.animTarget), std::end(f.animTarget), unit.animTarget);
     }
     if (!saved) std::fprintf(stderr, "go-ahead %d: the game could not be saved\n", count);
+    if (setup.stopTurn > 0 && phaseState.turnNumber >= setup.stopTurn) {
+        std::printf("\nturn %d\nswitched off at go-ahead %d\n", phaseState.turnNumber, count);
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
 }
 
 // The host's pictures when it plays in the game window: the wait box, once
@@ -330,13 +348,19 @@ std::vector<uint8_t> unpackedSave(const fs::path& path) {
 std::string setupText(const MachineSetup& machine) {
     std::ostringstream text;
     text << machine.role << ' ' << machine.address << ' ' << machine.map << ' ' << machine.joiners << ' '
-         << machine.computerSeats << ' ' << machine.quitTurn << ' ' << machine.mail;
+         << machine.computerSeats << ' ' << machine.quitTurn << ' ' << machine.mail << ' ' << machine.stopTurn;
     return text.str();
 }
 
 class Loopback : public ::testing::Test {
 protected:
+    // No machine outlives its test, whatever failed.
     void TearDown() override {
+        for (Machine& machine : machines)
+            if (!machine.ended) {
+                ::kill(machine.pid, SIGKILL);
+                ::waitpid(machine.pid, nullptr, 0);
+            }
         if (!HasFailure())
             for (const fs::path& folder : folders) fs::remove_all(folder);
     }
@@ -374,18 +398,51 @@ protected:
                         nullptr};
         pid_t pid = 0;
         EXPECT_EQ(posix_spawn(&pid, "/bin/sh", nullptr, nullptr, argv, environ), 0);
+        machines.push_back({pid, index});
         return pid;
     }
-    static int finished(pid_t pid) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    // The machine is switched off by the test.
+    void switchOff(pid_t pid) {
+        for (Machine& machine : machines)
+            if (machine.pid == pid) machine.switchedOff = true;
+        ::kill(pid, SIGKILL);
+    }
+    // Notes every machine that has ended. One that failed ends the test's
+    // waiting at once: the others are switched off, and false.
+    bool noMachineFailed() {
+        for (Machine& machine : machines) {
+            int status = 0;
+            if (machine.ended || ::waitpid(machine.pid, &status, WNOHANG) != machine.pid) continue;
+            machine.ended = true;
+            machine.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            if (machine.status == 0 || machine.switchedOff) continue;
+            ADD_FAILURE() << "machine " << machine.folder << " failed (" << machine.status << "):\n" << out(machine.folder);
+            for (Machine& other : machines)
+                if (!other.ended) switchOff(other.pid);
+            return false;
+        }
+        return true;
+    }
+    // The machine's exit status once it has ended (-1 when killed), or -1
+    // as soon as another machine failed.
+    int finished(pid_t pid) {
+        for (;;) {
+            const bool othersFine = noMachineFailed();
+            for (const Machine& machine : machines)
+                if (machine.pid == pid && machine.ended) return machine.status;
+            if (!othersFine) {
+                ::waitpid(pid, nullptr, 0);
+                return -1;
+            }
+            ::usleep(20 * 1000);
+        }
     }
     std::string out(std::size_t machine) const { return readText(folders[machine] / "out.txt"); }
     std::string log(std::size_t machine) const { return readText(folders[machine] / "log.txt"); }
-    // Waits until the machine's log holds the text `count` times.
-    void waitForLog(std::size_t machine, const std::string& text, int32_t count) const {
-        for (int i = 0; i < 6000; ++i) {
+    // Waits until the machine's log holds the text `count` times; not
+    // beyond a machine's failure.
+    void waitForLog(std::size_t machine, const std::string& text, int32_t count) {
+        for (int i = 0; i < 6000 && noMachineFailed(); ++i) {
             const std::string all = log(machine);
             int32_t seen = 0;
             for (std::size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1)) ++seen;
@@ -432,7 +489,15 @@ protected:
         }
         return compared;
     }
+    struct Machine {
+        pid_t pid;
+        std::size_t folder;
+        bool ended = false;
+        bool switchedOff = false;
+        int status = -1;
+    };
     std::vector<fs::path> folders;
+    std::vector<Machine> machines;
 };
 
 }  // namespace
@@ -443,7 +508,10 @@ TEST(LoopbackMachine, Run) {
     if (!text) GTEST_SKIP() << "run by the loopback tests only";
     std::istringstream in(text);
     in >> setup.role >> setup.address >> setup.map >> setup.joiners >> setup.computerSeats >> setup.quitTurn >>
-        setup.mail;
+        setup.mail >> setup.stopTurn;
+    // A machine goes with the test that started it, also when that one is
+    // stopped for taking too long.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     static int argc = 1;
     static char name[] = "Gorvantide3D";
     static char* argv[] = {name, nullptr};
@@ -460,6 +528,9 @@ TEST(LoopbackMachine, Run) {
     setStartSeedSource([] { return 20261215u; });
     setMessageBoxHandler([](const std::string& caption, const std::string& message) {
         std::fprintf(stderr, "message box %s: %s\n", caption.c_str(), message.c_str());
+        // Before the game the only box a working setup shows is the joiner's
+        // greeting; any other says that the game cannot start.
+        if (player->steps == 0 && message.rfind("Connected to ", 0) != 0) cannotPlay("box " + message);
     });
     setModalRunner(answer);
     // No unit list is loaded: the map brings the units.
@@ -488,9 +559,15 @@ TEST(LoopbackMachine, Run) {
         ASSERT_EQ(found.size(), 1) << setup.map;
         launcher.ListBox1->setCurrentItem(found.front());
         ASSERT_TRUE(launcher.Button1->isEnabled()) << setup.map << " cannot be started";
-        QTimer::singleShot(0, &launcher, [&launcher] { launcher.Button1->click(); });
+        QTimer::singleShot(0, &launcher, [&launcher] {
+            launcher.Button1->click();
+            if (player->steps == 0) cannotPlay("the new game was given up");
+        });
     } else {
-        QTimer::singleShot(0, &launcher, [&launcher] { launcher.Button5->click(); });
+        QTimer::singleShot(0, &launcher, [&launcher] {
+            launcher.Button5->click();
+            if (player->steps == 0) cannotPlay("joining was given up");
+        });
     }
     QApplication::exec();
     std::printf("\nturn %d\n", phaseState.turnNumber);
@@ -553,7 +630,7 @@ TEST_F(Loopback, TheHostPlaysOnWhenItsJoinerIsKilled) {
     const pid_t joiner = startMachine({"joiner", machineAddress(3)});
     // The second turn's initiative is rolled, then the joiner goes.
     waitForLog(1, "W\xfcrfle Initiative", 2);
-    ::kill(joiner, SIGKILL);
+    switchOff(joiner);
     finished(joiner);
     ASSERT_EQ(finished(host), 0) << out(0);
     const std::string hostLog = log(0);
@@ -565,20 +642,30 @@ TEST_F(Loopback, TheHostPlaysOnWhenItsJoinerIsKilled) {
 
 // The battle at the lake between four machines: the host's seat played by
 // the computer, a scripted person at each joiner's seat. Every machine sees
-// the same game at each go-ahead for five turns, then the machines are
-// switched off.
+// the same game at each go-ahead for five turns; at the sixth turn's first
+// go-ahead each machine is switched off, none seeing another go.
 TEST_F(Loopback, FourMachinesFightTheBattleAtTheLake) {
-    std::vector<pid_t> machines = {startMachine({"host", machineAddress(2), "schlacht.map", 3, "1"})};
-    for (int32_t i = 0; i < 3; ++i) machines.push_back(startMachine({"joiner", machineAddress(3 + i)}));
-    // The sixth turn's initiative is rolled: five turns are over.
-    waitForLog(0, "W\xfcrfle Initiative", 6);
-    for (pid_t machine : machines) ::kill(machine, SIGKILL);
-    for (pid_t machine : machines) finished(machine);
+    MachineSetup host{"host", machineAddress(2), "schlacht.map", 3, "1"};
+    host.stopTurn = 6;
+    std::vector<pid_t> started = {startMachine(host)};
+    for (int32_t i = 0; i < 3; ++i) {
+        MachineSetup joiner{"joiner", machineAddress(3 + i)};
+        joiner.stopTurn = 6;
+        started.push_back(startMachine(joiner));
+    }
     for (std::size_t machine = 0; machine < 4; ++machine) {
+        ASSERT_EQ(finished(started[machine]), 0) << out(machine);
         EXPECT_EQ(log(machine).find("abgelehnt"), std::string::npos) << machine;
         EXPECT_EQ(log(machine).find("disconnected"), std::string::npos) << machine;
+        EXPECT_EQ(outLine(machine, "turn"), "turn 6");
     }
-    EXPECT_GE(sameGameAtEachGoAhead({0, 1, 2, 3}), 20);
+    const auto goAheads = std::distance(fs::directory_iterator(folders[0] / "sync"), fs::directory_iterator());
+    EXPECT_GE(goAheads, 20);
+    // The go-ahead into a move replay is not compared.
+    int32_t intoReplay = 0;
+    for (const auto& entry : fs::directory_iterator(folders[0] / "sync"))
+        intoReplay += entry.path().string().ends_with("-" + std::to_string(kModeMoveReplay) + ".sav") ? 1 : 0;
+    EXPECT_EQ(sameGameAtEachGoAhead({0, 1, 2, 3}), goAheads - intoReplay);
 }
 
 // Three machines on the lake map, the fourth seat the host's computer
@@ -608,7 +695,7 @@ TEST_F(Loopback, TheJoinersHandOverWhenTheirHostIsKilled) {
     const pid_t first = startMachine({"joiner", machineAddress(3)});
     const pid_t second = startMachine({"joiner", machineAddress(4)});
     waitForLog(0, "W\xfcrfle Initiative", 2);
-    ::kill(host, SIGKILL);
+    switchOff(host);
     finished(host);
     ASSERT_EQ(finished(first), 0) << out(1);
     ASSERT_EQ(finished(second), 0) << out(2);
