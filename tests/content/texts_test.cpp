@@ -316,6 +316,24 @@ TEST(HelpTexts, EveryHelpTheGameAsksForIsThereAndFitsTheWindow) {
     }
 }
 
+// The button help (T) lists the buttons on screen together: in deployment
+// the facing arrows, the next-unit arrow, the status, level and mine
+// buttons and the bottom bar. Each names what it does there, and no two
+// buttons under one label mean different things.
+TEST(HelpTexts, TheDeploymentButtonsAreEachNamedOnceForWhatTheyDo) {
+    const std::string file = readBytes(kGame / "DATA" / "Texte.txt");
+    ASSERT_FALSE(file.empty());
+    std::set<std::string> labels;
+    for (int id : {35, 36, 41, 45, 46, 47, 52, 53, 100, 101, 102, 103, 104}) {
+        bool found = false;
+        const std::vector<std::string> body = helpText(file, 1000 + id, found);
+        ASSERT_TRUE(found && !body.empty()) << "button " << id;
+        const std::string label = body[0].substr(0, body[0].find(':'));
+        if (label != "Pfeil") EXPECT_TRUE(labels.insert(label).second) << "button " << id << ": " << body[0];
+        for (const std::string& line : body) EXPECT_EQ(line.find("Lande"), std::string::npos) << line;
+    }
+}
+
 TEST(HelpPage, LiesInTheGameFolderInLatin1AsItDeclares) {
     const std::string page = readBytes(kGame / "gorvantide3d_hilfe.htm");
     ASSERT_FALSE(page.empty());
