@@ -10,7 +10,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 dir="$root/build"
 echo "Installing the packages the game needs..."
 bash "$root/tools/install-deps.sh"
-echo "Building the game folder (a few minutes the first time)..."
+echo "Building the game folder (about 20 minutes the first time on four cores)..."
 mkdir -p "$dir"
 log="$dir/build.log"
 if ! { cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
