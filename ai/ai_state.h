@@ -56,11 +56,14 @@ extern ComputerTurn computerTurn;
 
 // The search lives for one move: a FIFO of positions to expand, the list of
 // positions reached (newest first) and the table that finds them by place.
+// The table is made once and kept; a search sets only a few thousand of its
+// entries, so it lists them to clear and scan those alone.
 struct PositionSearch {
     MoveNode* queueHead;
     MoveNode* queueTail;
     MoveNode* results;
     std::vector<MoveNode*> visited;
+    std::vector<int32_t> touched;   // the entries of visited this search set
     int32_t originX;  // the unit's hex + 50
     int32_t originY;
     int32_t passMode;

@@ -339,21 +339,25 @@ void scoreEnemyThreat(const UnitRecord* unit) {
     const std::vector<Threat> threats = threatsToActingPlayer();
     const std::vector<MoveNode*>& visited = positionSearch.visited;
     if (visited.empty()) return;
-    constexpr int32_t kCells = kSearchWindow * kSearchWindow;
-    for (int32_t place = 0; place < kCells; ++place) {
-        for (int32_t height = 0; height < kSearchLevels; ++height) {
-            MoveNode* facings[kSearchFacings];
-            bool any = false;
-            for (int32_t f = 0; f < kSearchFacings; ++f) {
-                facings[f] = visited[std::size_t((place * kSearchFacings + f) * kSearchLevels + height)];
-                if (facings[f]) {
-                    facings[f]->score = 0.0f;
-                    any = true;
-                }
-            }
-            if (!any) continue;
-            for (const Threat& threat : threats) addThreat(threat, unit->kind, facings, armour);
+    // The cells (place, height) that hold a node, in the order of a scan of
+    // the whole table: a blocked estimate leaves its side table to the next
+    // cell, so the order decides the scores.
+    std::vector<int32_t> cells;
+    cells.reserve(positionSearch.touched.size());
+    for (const int32_t index : positionSearch.touched) {
+        const int32_t place = index / (kSearchFacings * kSearchLevels);
+        cells.push_back(place * kSearchLevels + index % kSearchLevels);
+    }
+    std::sort(cells.begin(), cells.end());
+    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+    for (const int32_t cell : cells) {
+        const int32_t place = cell / kSearchLevels, height = cell % kSearchLevels;
+        MoveNode* facings[kSearchFacings];
+        for (int32_t f = 0; f < kSearchFacings; ++f) {
+            facings[f] = visited[std::size_t((place * kSearchFacings + f) * kSearchLevels + height)];
+            if (facings[f]) facings[f]->score = 0.0f;
         }
+        for (const Threat& threat : threats) addThreat(threat, unit->kind, facings, armour);
     }
 }
 

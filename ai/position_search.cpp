@@ -229,7 +229,7 @@ void lookForPositions(const UnitRecord* unit) {
     logFormat("lookForPositions in\n");
     emptyQueue();
     freePositionNodes();
-    positionSearch.visited.assign(std::size_t(kVisitedSize), nullptr);
+    if (positionSearch.visited.empty()) positionSearch.visited.assign(std::size_t(kVisitedSize), nullptr);
     if (unit->kind < kUnitBuilding) {
         groundPass(unit, kPassWalk);
         groundPass(unit, kPassRun);
@@ -275,7 +275,9 @@ void addPositionNode(int32_t x, int32_t y, int32_t facing, int32_t height, int32
                              "Not enough memory for computer 2!!!");
     node->next = positionSearch.results;
     positionSearch.results = node;
-    positionSearch.visited[std::size_t(index)] = node;
+    MoveNode*& entry = positionSearch.visited[std::size_t(index)];
+    if (!entry) positionSearch.touched.push_back(index);
+    entry = node;
 }
 
 void updatePositionNode(int32_t x, int32_t y, int32_t facing, int32_t height, int32_t pointsLeft, int32_t stepCount,
@@ -302,13 +304,14 @@ int32_t countPositionNodes() {
 }
 
 void freePositionNodes() {
-    while (MoveNode* node = positionSearch.results) {
-        positionSearch.results = node->next;
+    PositionSearch& s = positionSearch;
+    while (MoveNode* node = s.results) {
+        s.results = node->next;
         delete node;
     }
-    // The table is as large as the rest of the search together: it is made
-    // again for the next unit.
-    std::vector<MoveNode*>().swap(positionSearch.visited);
+    for (const int32_t index : s.touched)
+        if (std::size_t(index) < s.visited.size()) s.visited[std::size_t(index)] = nullptr;
+    s.touched.clear();
 }
 
 bool isHexSearchable(const UnitRecord* unit, int32_t x, int32_t y) {

@@ -5,7 +5,8 @@
 // seat's moves and declarations of a turn, frames included, against one
 // frame of the same scene. The game is played for two turns in a copy of
 // the game folder, under the X server of the test script or a virtual one
-// started here; every call is timed as it happens.
+// started here; every call is timed as it happens, and each figure is the
+// mean over every sample of the game.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -177,15 +178,25 @@ int main(int argc, char** argv) {
         return 1;
     }
     using Run = void (*)(benchmark::State&);
-    const std::pair<const char*, Run> runs[] = {{"BM_MoveDecision", BM_MoveDecision},
-                                                {"BM_LineOfSightSweep", BM_LineOfSightSweep},
-                                                {"BM_ComputerTurn", BM_ComputerTurn},
-                                                {"BM_RenderFrameSameScene", BM_RenderFrameSameScene}};
-    for (const auto& [name, run] : runs)
-        benchmark::RegisterBenchmark(name, run)->UseManualTime()->Unit(benchmark::kMillisecond);
+    struct Figure {
+        const char* name;
+        Run run;
+        std::size_t samples;
+    };
+    const Figure figures[] = {{"BM_MoveDecision", BM_MoveDecision, samples.moveDecisions.size()},
+                              {"BM_LineOfSightSweep", BM_LineOfSightSweep, samples.sightSweeps.size()},
+                              {"BM_ComputerTurn", BM_ComputerTurn, seatTurnTimes().size()},
+                              {"BM_RenderFrameSameScene", BM_RenderFrameSameScene, samples.frames.size()}};
+    // One iteration per sample: each figure is the mean of the whole game,
+    // not of the first samples the library happens to take.
+    for (const Figure& figure : figures)
+        benchmark::RegisterBenchmark(figure.name, figure.run)
+            ->UseManualTime()
+            ->Iterations(benchmark::IterationCount(figure.samples))
+            ->Unit(benchmark::kMillisecond);
     bench_ratio::RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    bench_ratio::printGoals(reporter.medians(), {{"MoveDecision", "LineOfSightSweep", 60},
+    bench_ratio::printGoals(reporter.medians(), {{"MoveDecision", "LineOfSightSweep", 20},
                                                  {"ComputerTurn", "RenderFrameSameScene", 100}});
     bench_scene::stopOwnXServer();
     return 0;

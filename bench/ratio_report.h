@@ -58,6 +58,9 @@ inline const double* find(const std::map<std::string, double>& seconds, const st
 
 inline void printRatio(const std::string& what, double ratio, double most) {
     std::printf("ratio %s = %.2f (goal <= %g)%s\n", what.c_str(), ratio, most, ratio <= most ? "" : "  MISSED");
+    // A redirected output is buffered: the line is out before whatever the
+    // program's exit does to its windows.
+    std::fflush(stdout);
 }
 
 // Runs the benchmarks; the seconds per iteration of each, by name.

@@ -105,6 +105,9 @@ struct TerrainMeshState {
     HexMesh* hexMeshes = nullptr;     // ground meshes, newest first
     HexMesh* waterMeshes = nullptr;   // water surfaces, newest first; flags hold a random angle
     HexMesh* hexMeshGrid[kHexGridColumns * kHexMeshGridRows] = {};
+    // The meshes that carry kHexMeshMarked: the computer player clears the
+    // marks many times a move, and a map has tens of thousands of meshes.
+    std::vector<HexMesh*> markedMeshes;
     // Six face shades per hex, index (x * 301 + y) * 6 + face; kept from the
     // last build of the hex.
     float hexFaceShades[kHexGridColumns * kHexGridRows * 6] = {};

@@ -260,12 +260,15 @@ void smoothHexShading() {
 void markHexMesh(int32_t x, int32_t y) {
     // Start zones and lines come from files: a hex off the map has no mesh.
     if (!isOnMap(x, y) || y >= kHexMeshGridRows) return;
-    if (HexMesh* mesh = terrainMeshState.hexMeshGrid[hexMeshIndex(x, y)])
-        mesh->flags |= kHexMeshMarked;
+    HexMesh* mesh = terrainMeshState.hexMeshGrid[hexMeshIndex(x, y)];
+    if (!mesh || (mesh->flags & kHexMeshMarked)) return;
+    mesh->flags |= kHexMeshMarked;
+    terrainMeshState.markedMeshes.push_back(mesh);
 }
 
 void clearHexMarks() {
-    for (HexMesh* mesh = terrainMeshState.hexMeshes; mesh; mesh = mesh->next) mesh->flags &= ~int32_t(kHexMeshMarked);
+    for (HexMesh* mesh : terrainMeshState.markedMeshes) mesh->flags &= ~int32_t(kHexMeshMarked);
+    terrainMeshState.markedMeshes.clear();
 }
 
 void freeAllHexes() {
@@ -281,6 +284,7 @@ void freeAllHexes() {
     TerrainMeshState& state = terrainMeshState;
     freeList(state.hexMeshes);
     freeList(state.waterMeshes);
+    state.markedMeshes.clear();
     const int32_t width = std::clamp(mapState.mapWidth, 0, kHexGridColumns);
     const int32_t height = std::clamp(mapState.mapHeight, 0, kHexMeshGridRows);
     for (int32_t x = 0; x < width; ++x)
