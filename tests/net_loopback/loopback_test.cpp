@@ -265,6 +265,7 @@ int answerNewGame(TnewGameDlg& dialog) {
         dialog.hide();
         return dialog.OKBtn->isEnabled() ? 1 : 2;
     }
+    std::fprintf(stderr, "host listens\n");
     // The joiners' claimed names, given seats 2, 3 and 4 in the order they came.
     if (!pumpUntil([&] { return dialog.ListBox1->count() >= setup.joiners; })) return 2;
     for (int32_t i = 0; i < setup.joiners; ++i) {
@@ -365,10 +366,17 @@ protected:
             for (const fs::path& folder : folders) fs::remove_all(folder);
     }
     // A machine's process in a new copy of the game folder; its pid. The
-    // host listens before anybody knocks; joiners come in order.
+    // host listens before anybody knocks; joiners come in order, each once
+    // the one before is connected and has claimed its name.
     pid_t startMachine(const MachineSetup& machine) {
-        const pid_t pid = runIn(newFolder(), machine);
-        ::usleep(1500 * 1000);
+        const std::size_t folder = newFolder();
+        const pid_t pid = runIn(folder, machine);
+        const std::string ready = machine.role == "joiner" ? ": Connected to " : "host listens\n";
+        for (int i = 0; i < 6000 && noMachineFailed(); ++i) {
+            if (out(folder).find(ready) != std::string::npos) return pid;
+            ::usleep(20 * 1000);
+        }
+        ADD_FAILURE() << "machine " << folder << " never got ready";
         return pid;
     }
     std::size_t newFolder() {
