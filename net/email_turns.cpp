@@ -11,6 +11,7 @@
 #include "gameloop/gameloop_state.h"
 #include "net/net.h"
 #include "net/net_state.h"
+#include "platform/files.h"
 #include "platform/messagebox.h"
 #include "platform/random.h"
 #include "rules/game_modes.h"
@@ -43,26 +44,45 @@ const char* phaseWord(int32_t mode) {
     }
 }
 
-// The run's name for a turn file: a name the queue holds already (one
-// player's second file of a phase) gets "_2", "_3", ... so neither file
-// replaces the other.
-std::string freshTurnFileName(const std::string& name) {
+// The run's name for a turn file: a name the queue holds already for
+// another seat (two seats of one address) gets "_2", "_3", ... so neither
+// file replaces the other.
+std::string freshTurnFileName(const std::string& name, int32_t seat) {
     TurnFileNames names;
-    for (int32_t i = 0; i < netState.mailQueueCount && i < kMailQueueSize; ++i) names.take(netState.mailQueue[i].path);
+    for (int32_t i = 0; i < netState.mailQueueCount && i < kMailQueueSize; ++i)
+        if (netState.mailQueue[i].seat != seat) names.take(netState.mailQueue[i].path);
     return names.take(name);
 }
 
-// Writes the game as the seat's turn file and queues its mail; a file that
-// could not be written is not mailed.
+// A seat's earlier file of this run goes: the later one holds everything it
+// held and more, and a player who played both would fork the game.
+void dropEarlierFile(int32_t seat, const std::string& kept) {
+    NetState& net = netState;
+    for (int32_t i = 0; i < net.mailQueueCount && i < kMailQueueSize; ++i) {
+        if (net.mailQueue[i].seat != seat) continue;
+        if (kept != net.mailQueue[i].path) {
+            logFormat("Zugdatei %s ersetzt durch %s\n", net.mailQueue[i].path, kept.c_str());
+            std::remove(resolvePathNoCase(net.mailQueue[i].path).c_str());
+        }
+        std::copy(net.mailQueue + i + 1, net.mailQueue + kMailQueueSize, net.mailQueue + i);
+        net.mailQueue[kMailQueueSize - 1] = MailQueueEntry{};
+        --net.mailQueueCount;
+        return;
+    }
+}
+
+// Writes the game as the seat's turn file and queues its mail in place of
+// the seat's earlier one; a file that could not be written is not mailed.
 void writeTurnFile(int32_t seat) {
     const char* address = gameSetupNames.playerNames[seat & 3];
     const std::string path =
-        freshTurnFileName(turnFileName(address, phaseState.turnNumber, phaseWord(phaseState.GameMode)));
+        freshTurnFileName(turnFileName(address, phaseState.turnNumber, phaseWord(phaseState.GameMode)), seat);
     if (!saveGame(path.c_str())) {
         logFormat("Zugdatei %s nicht geschrieben\n", path.c_str());
         showMessageBox("Gorvantide 3D", "Error at writing the turn file " + path + "!");
         return;
     }
+    dropEarlierFile(seat, path);
     NetState& net = netState;
     if (net.mailQueueCount >= kMailQueueSize) {
         logFormat("Zugdatei %s: keine Mail mehr frei\n", path.c_str());
@@ -71,6 +91,7 @@ void writeTurnFile(int32_t seat) {
     MailQueueEntry& entry = net.mailQueue[net.mailQueueCount++];
     std::snprintf(entry.recipient, sizeof entry.recipient, "%s", address);
     std::snprintf(entry.path, sizeof entry.path, "%s", path.c_str());
+    entry.seat = seat;
 }
 
 void endGameRun() {

@@ -15,6 +15,7 @@ constexpr int32_t kMailQueueSize = 4;
 struct MailQueueEntry {
     char recipient[kNetTextSize];
     char path[kNetTextSize];
+    int32_t seat = -1;   // whose turn file it is
 };
 
 struct NetState {

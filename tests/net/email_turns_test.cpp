@@ -107,7 +107,9 @@ TEST_F(EmailTurns, ARemotePlayersPartGetsHisFile) {
                                                  std::string(interfaceTextOf(421)) + ".vzm"});
     EXPECT_TRUE(runEnded());
 
-    // The same player's second file of the phase keeps the first.
+    // A second seat of the same address keeps the first seat's file.
+    std::snprintf(gameSetupNames.playerNames[2], kPlayerNameSize, "seat3@example.org");
+    phaseState.aktPlr = 2;
     interfaceState.gameLoopActive = gameRunState.gameRunActive = 1;
     EMailStuff(kModeReaction);
     ASSERT_EQ(queued().size(), 2u);
@@ -125,6 +127,59 @@ TEST_F(EmailTurns, ARemotePlayersPartGetsHisFile) {
     EMailStuff(kModeReaction);
     EXPECT_TRUE(queued().empty());
     EXPECT_FALSE(runEnded());
+}
+
+// After the move replay the owed file and the file of the player's next
+// part would both carry him on from the replay: only the later one stays,
+// on disk and in the queue, whoever acts first. Another seat's file stays.
+TEST_F(EmailTurns, APlayersLaterFileOfTheRunReplacesHisEarlierOne) {
+    struct Step {
+        int32_t previous, mode, acting;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;   // after the owed file of the replay
+        std::vector<std::string> queued;
+    };
+    const std::string replay = interfaceTextOf(416), reaction = interfaceTextOf(420), weapons = interfaceTextOf(421);
+    const std::vector<Case> cases = {
+        {"anna reacts first", {{kModeMoveReplay, kModeReaction, 0}}, {"anna@example.org eMail\\anna_007_" + reaction + ".vzm"}},
+        {"anna after this machine's part",
+         {{kModeMoveReplay, kModeReaction, 1}, {kModeReaction, kModeWeaponDeclaration, 0}},
+         {"anna@example.org eMail\\anna_007_" + weapons + ".vzm"}},
+        {"another seat's part",
+         {{kModeMoveReplay, kModeReaction, 2}},
+         {"anna@example.org eMail\\anna_007_" + replay + ".vzm", "playerone eMail\\play_007_" + reaction + ".vzm"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (MailQueueEntry& entry : netState.mailQueue) entry = MailQueueEntry{};
+        netState.mailQueueCount = 0;
+        fs::remove_all("eMail");
+        fs::create_directories("eMail");
+        seatState.localPlayers[0] = 0;
+        seatState.localPlayers[1] = 1;
+        interfaceState.gameLoopActive = gameRunState.gameRunActive = 1;
+        phaseState.GameMode = kModeMoveReplay;
+        phaseState.aktPlr = 1;
+        gameFileState.pendingRecipient = 0;
+        EMailStuff(kModeMoveReplay);
+        ASSERT_EQ(queued(), std::vector<std::string>{"anna@example.org eMail\\anna_007_" + replay + ".vzm"});
+        for (const Step& step : c.steps) {
+            phaseState.GameMode = step.mode;
+            phaseState.aktPlr = step.acting;
+            EMailStuff(step.previous);
+        }
+        EXPECT_EQ(queued(), c.queued);
+        EXPECT_TRUE(runEnded());
+        std::vector<std::string> onDisk;
+        for (const auto& file : fs::directory_iterator("eMail")) onDisk.push_back("eMail\\" + file.path().filename().string());
+        std::sort(onDisk.begin(), onDisk.end());
+        std::vector<std::string> paths;
+        for (int32_t i = 0; i < netState.mailQueueCount; ++i) paths.push_back(netState.mailQueue[i].path);
+        std::sort(paths.begin(), paths.end());
+        EXPECT_EQ(onDisk, paths);
+    }
 }
 
 // A turn file that cannot be written is not mailed: the player is told.
