@@ -255,8 +255,14 @@ std::string TnewGameDlg::firstProblem() const {
             enemy = enemy || (isPresent(seatKind(q)) && seatState.enemyMatrix[p - 1][q - 1]);
         if (!enemy) return text(3) + seat(p) + text(521);
     }
-    for (int32_t n = 1; n <= 4; ++n)
-        if (seatText(n) == text(514)) return text(523) + seat(n) + text(524);
+    // The person at this machine plays seat 1 of an e-mail game, and the
+    // turn files go out under his address; nobody else plays here.
+    bool email = false;
+    for (int32_t n = 1; n <= 4; ++n) email = email || seatKind(n) == kSeatEmail;
+    for (int32_t n = 1; n <= 4; ++n) {
+        const bool withoutAddress = email && (n == 1 ? seatKind(n) != kSeatEmail : seatKind(n) == kSeatLocal);
+        if (seatText(n) == text(514) || withoutAddress) return text(523) + seat(n) + text(524);
+    }
     for (int32_t n = 1; n <= 4; ++n)
         if (seatText(n) == text(513)) return text(3) + seat(n) + text(525);
     for (int32_t n = 1; n <= 4; ++n) {

@@ -122,6 +122,35 @@ TEST_F(NewGameDialog, SeatKindsMixAsTheGameAllows) {
     EXPECT_EQ(dialog.seatKind(4), kSeatNetwork);
 }
 
+// In an e-mail game seat 1 is the player at this machine: the mails go out
+// under its address, so it needs one, and no other seat is played here.
+TEST_F(NewGameDialog, AnEmailGameWantsSeatOneByMailToo) {
+    everyoneAtWar();
+    phaseState.playerOrder[0] = phaseState.playerOrder[1] = phaseState.playerOrder[2] = 1;
+    seats({kSeatLocal, kSeatLocal, kSeatLocal, kSeatAbsent});
+    dialog.updatePlayers(false);
+    const std::string missing = interfaceTextOf(523), fine = interfaceTextOf(531);
+    auto lacking = [&](int32_t seat) { return missing + " " + std::to_string(seat) + " " + interfaceTextOf(524); };
+    dialog.Edit2->setText(QStringLiteral("grete@example.org"));
+    dialog.SeatButton[2]->click();
+    EXPECT_EQ(kinds(), (std::vector<int32_t>{kSeatComputer, kSeatEmail, kSeatComputer, kSeatAbsent}));
+    EXPECT_FALSE(dialog.OKBtn->isEnabled());
+    EXPECT_EQ(info(), lacking(1));
+    choose(1, kSeatLocal);
+    EXPECT_FALSE(dialog.OKBtn->isEnabled());
+    EXPECT_EQ(info(), lacking(1)) << "back to local, seat 1 still has no address";
+
+    dialog.Edit2->setText(QStringLiteral("hans@example.org"));
+    dialog.SeatButton[1]->click();
+    EXPECT_TRUE(dialog.OKBtn->isEnabled());
+    EXPECT_EQ(info(), fine);
+    choose(3, kSeatLocal);
+    EXPECT_FALSE(dialog.OKBtn->isEnabled());
+    EXPECT_EQ(info(), lacking(3));
+    choose(3, kSeatComputer);
+    EXPECT_EQ(info(), fine);
+}
+
 TEST_F(NewGameDialog, OkWaitsForEveryJoinerAndEveryLimit) {
     everyoneAtWar();
     seats({kSeatLocal, kSeatLocal, kSeatAbsent, kSeatAbsent});
