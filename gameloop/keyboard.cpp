@@ -37,6 +37,13 @@ constexpr ChatKey kOtherKeys[] = {
     {222, char(123), char(126), 0},         {191, '#', '\'', 0},
 };
 
+// The briefing pages come before the map is loaded: there is no game to
+// save yet, so "S" offers no save there.
+bool briefingShown() {
+    const int32_t base = phaseState.GameMode % kModeMessageWindowOffset;
+    return base == kModeBriefingStart || (base >= 57 && base <= 59);
+}
+
 // The character of a key for the held modifier, 0 for none.
 char chatCharacter(int32_t key) {
     const KeyFlags& keys = gameRunState.keyFlags;
@@ -192,7 +199,7 @@ void gameKey(int32_t key) {
     case 78: fireFirst({5, 103}); break;
     case 82: toggle(kOptDrawHexFence); break;
     case 83:
-        if (!fireFirst({3, 6})) saveFromDialog(false);
+        if (!fireFirst({3, 6}) && !briefingShown()) saveFromDialog(false);
         break;
     case 84:
         if (mode < kModeMenuOffset) showHelpWindow(-1);

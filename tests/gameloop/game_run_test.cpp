@@ -72,6 +72,28 @@ TEST_F(Briefing, AFileCutShortEndsItsSectionsAndADemoMarkerSkipsThePages) {
     EXPECT_FALSE(loadBriefing((folder / "missing.sav").string().c_str()));
 }
 
+// The map is loaded after the briefing: "S" on its pages offers no save
+// that could only fail unseen; in play it opens the save dialog.
+TEST_F(Briefing, SaveIsOfferedOnlyOnceTheMapIsLoaded) {
+    static int32_t asked;
+    gameLoopUpCalls.SaveDialog1 = [](std::string&) {
+        ++asked;
+        return false;
+    };
+    struct Case {
+        int32_t mode;
+        int32_t asked;
+    };
+    for (const Case& c : {Case{0, 0}, Case{57, 0}, Case{58, 0}, Case{59, 0}, Case{459, 0}, Case{1, 1}, Case{3, 1},
+                          Case{51, 1}, Case{61, 1}}) {
+        phaseState.GameMode = c.mode;
+        asked = 0;
+        gameKey(83);
+        EXPECT_EQ(asked, c.asked) << "mode " << c.mode;
+    }
+    gameLoopUpCalls = GameLoopUpCalls{};
+}
+
 class Failures : public ::testing::Test {
 protected:
     void SetUp() override {
