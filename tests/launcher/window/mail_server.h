@@ -1,7 +1,8 @@
 #pragma once
 // The test mail server on this machine: smtp_server.py beside this file,
 // run by /usr/bin/python3 over Debian's aiosmtpd, started on a port and
-// stopped by its process id; and the attachment of a message it stored.
+// stopped by its process id; and the attachment and greeting of a message
+// it stored.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -20,7 +21,9 @@ extern char** environ;
 
 namespace mail_server {
 
-inline const std::filesystem::path kScript = std::filesystem::path(__FILE__).parent_path() / "smtp_server.py";
+// Named by the build: a compiler cache may make __FILE__ relative to a
+// folder the tests have left.
+inline const std::filesystem::path kScript = GORV_MAIL_SERVER;
 
 // Starts the server storing each message in the folder, with the script's
 // further arguments; its process id once it listens, 0 when it never did.
@@ -58,12 +61,24 @@ inline void stop(pid_t& server) {
     server = 0;
 }
 
+// Runs the script's reader with the option over a stored message.
+inline bool readStored(const char* option, const std::filesystem::path& message, const std::filesystem::path& out) {
+    const std::string command = "/usr/bin/python3 '" + kScript.string() + "' " + option + " '" + message.string() +
+                                "' '" + out.string() + "'";
+    return std::system(command.c_str()) == 0;
+}
+
 // Writes the attachment of a stored message to the file, or into the
 // folder under its own name.
 inline bool extractAttachment(const std::filesystem::path& message, const std::filesystem::path& out) {
-    const std::string command =
-        "/usr/bin/python3 '" + kScript.string() + "' --extract '" + message.string() + "' '" + out.string() + "'";
-    return std::system(command.c_str()) == 0;
+    return readStored("--extract", message, out);
+}
+
+// Writes what a mail reader makes of a stored message to the file: its
+// date in seconds since 1970, its id and the greeting's character set, a
+// line each, then the greeting decoded.
+inline bool extractText(const std::filesystem::path& message, const std::filesystem::path& out) {
+    return readStored("--text", message, out);
 }
 
 }  // namespace mail_server

@@ -1,5 +1,5 @@
 """A mail server for the mail client's tests, on 127.0.0.1 at a given port,
-and the reader of the attachments it kept.
+and the reader of the attachments and greetings it kept.
 
 Modes: "store" keeps each message as a file in the folder (answering 550 to
 the recipients given with --refuse); "close" closes every connection after
@@ -9,6 +9,7 @@ it listens; the test stops it by its process id.
 
 import argparse
 import email
+import email.utils
 import pathlib
 import signal
 import socket
@@ -64,9 +65,24 @@ def extract(message_path, out_path):
             return
 
 
+def text_part(message_path, out_path):
+    """Writes what a mail reader makes of a stored message: its date as
+    seconds since 1970, its message id, the greeting's character set, then
+    the greeting's bytes decoded, with line-feed line ends."""
+    message = email.message_from_bytes(pathlib.Path(message_path).read_bytes())
+    seconds = int(email.utils.parsedate_to_datetime(message["Date"]).timestamp())
+    for part in message.walk():
+        if part.get_content_type() == "text/plain":
+            body = part.get_payload(decode=True).replace(b"\r\n", b"\n")
+            head = f"{seconds}\n{message['Message-ID']}\n{part.get_content_charset()}\n"
+            pathlib.Path(out_path).write_bytes(head.encode("ascii") + body)
+            return
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--extract", nargs=2)
+    parser.add_argument("--text", nargs=2)
     parser.add_argument("--folder", default=".")
     parser.add_argument("--mode", default="store", choices=["store", "close", "silent"])
     parser.add_argument("--refuse", action="append", default=[])
@@ -74,6 +90,9 @@ def main():
     arguments = parser.parse_args()
     if arguments.extract:
         extract(*arguments.extract)
+        return
+    if arguments.text:
+        text_part(*arguments.text)
         return
     if arguments.mode != "store":
         plain_server(arguments.port, arguments.mode == "silent")
