@@ -245,6 +245,18 @@ private:
 // alphabet, padded with "=" (76 characters for a full line).
 std::string encodeBase64(std::span<const uint8_t> bytes);
 
+// The "Date:" value of a mail sent at that many seconds since 1970, in UTC:
+// "Sun, 13 Dec 2026 20:44:02 +0000".
+std::string mailDate(int64_t seconds);
+// The "Message-ID:" value of a mail: its time, the attachment's name and the
+// sender's domain ("gorvantide" without one), unique as long as one sender
+// mails one turn file once a second.
+std::string mailMessageId(int64_t seconds, const std::string& attachmentName, const std::string& sender);
+// Latin-1 text with line-feed line ends as quoted-printable lines ending in
+// CR LF: '=' and the bytes outside printable ASCII as "=XX", a blank before
+// a line end too, and no line longer than 76 characters.
+std::string encodeQuotedPrintable(const std::string& text);
+
 // ---- The mail client ----
 
 // What the mail dialogue needs of the launcher: its client socket, its
@@ -261,6 +273,8 @@ struct MailCalls {
     void (*busy)(bool on) = nullptr;
     // The last queued mail went out.
     void (*finished)() = nullptr;
+    // A conversation failed and its box was closed; the queue is kept.
+    void (*failed)() = nullptr;
 };
 extern MailCalls mailCalls;
 

@@ -57,13 +57,12 @@ bool usableAddress(const std::string& address) {
     return !address.empty() && address.find_first_of("\r\n<>") == std::string::npos;
 }
 
-std::string crlfLines(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
-        out += text[i];
-    }
-    return out;
+// An interface text as people read it: a game run leaves the tables in the
+// fonts' codes.
+std::string readableText(int32_t number) {
+    std::string text = interfaceTextOf(number);
+    fromFontCodes(text.data());
+    return text;
 }
 
 void closeConnection() {
@@ -81,6 +80,7 @@ void fail(const std::string& code) {
     // The line break of a box here is a bare line feed.
     showMessageBox("Conversation error:",
                    "SMTP return code: " + code + "\n" + "last status: " + std::string(netState.smtpStatus));
+    if (mailCalls.failed) mailCalls.failed();
 }
 
 // One block whole onto the connection; false when the connection refused it.
@@ -101,12 +101,18 @@ bool sendMessage() {
     setState("sending mail");
     sleepMilliseconds(kLinePause);
     const std::string b = kBoundary;
+    const int64_t now = calendarSeconds();
+    // The greeting is Latin-1; quoted-printable carries its umlauts through
+    // servers that take 7 bits only.
     for (const std::string& line :
          {"From: " + mail.sender + "\r\n", "To: " + mail.recipient + "\r\n", "Subject: " + mail.subject + "\r\n",
+          "Date: " + mailDate(now) + "\r\n",
+          "Message-ID: " + mailMessageId(now, mail.attachmentName, mail.sender) + "\r\n",
           std::string("MIME-Version: 1.0\r\n"), std::string("Content-Type: multipart/mixed;\r\n"),
           "      boundary=\"" + b + "\"\r\n", std::string("\r\n"), std::string("\r\n"), "--" + b + "\r\n",
-          std::string("Content-Type: text/plain; charset=US-ASCII\r\n"), std::string("\r\n"), crlfLines(mail.body),
-          std::string("\r\n\r\n")}) {
+          std::string("Content-Type: text/plain; charset=ISO-8859-1\r\n"),
+          std::string("Content-Transfer-Encoding: quoted-printable\r\n"), std::string("\r\n"),
+          encodeQuotedPrintable(mail.body), std::string("\r\n\r\n")}) {
         if (!sendLine(line)) return false;
     }
     if (mailCalls.showStatus) mailCalls.showStatus("sending attachment");
@@ -187,10 +193,10 @@ bool startMail(const char* recipient, const char* path) {
     mail.recipient = recipient ? recipient : "";
     mail.sender = netState.ownAddress;
     const std::string recipientName = nameOf(mail.recipient), senderName = nameOf(mail.sender);
-    mail.subject = interfaceTextOf(7);
+    mail.subject = readableText(7);
     char body[4 * kNetTextSize + 64];
-    std::snprintf(body, sizeof body, "%s %s!\n%s%s\n", interfaceTextOf(8), recipientName.c_str(), interfaceTextOf(9),
-                  senderName.c_str());
+    std::snprintf(body, sizeof body, "%s %s!\n%s%s\n", readableText(8).c_str(), recipientName.c_str(),
+                  readableText(9).c_str(), senderName.c_str());
     mail.body = body;
     const std::string attachmentPath = path ? path : "";
     mail.attachmentName = attachmentPath.substr(attachmentPath.find_last_of('\\') + 1);

@@ -1,6 +1,7 @@
 #include "platform/clock.h"
 
 #include <chrono>
+#include <ctime>
 #include <thread>
 
 namespace {
@@ -15,6 +16,10 @@ ClockSource clockSource = systemMilliseconds;
 void systemSleep(uint32_t milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
 SleepSource sleepSource = systemSleep;
+
+int64_t systemCalendarSeconds() { return int64_t(std::time(nullptr)); }
+
+CalendarSource calendarSource = systemCalendarSeconds;
 
 }  // namespace
 
@@ -31,5 +36,13 @@ void sleepMilliseconds(uint32_t milliseconds) { sleepSource(milliseconds); }
 SleepSource setSleepSource(SleepSource source) {
     const SleepSource previous = sleepSource;
     sleepSource = source ? source : systemSleep;
+    return previous;
+}
+
+int64_t calendarSeconds() { return calendarSource(); }
+
+CalendarSource setCalendarSource(CalendarSource source) {
+    const CalendarSource previous = calendarSource;
+    calendarSource = source ? source : systemCalendarSeconds;
     return previous;
 }

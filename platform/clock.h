@@ -15,3 +15,10 @@ void sleepMilliseconds(uint32_t milliseconds);
 using SleepSource = void (*)(uint32_t milliseconds);
 // Returns the previous sleep; none restores the system's.
 SleepSource setSleepSource(SleepSource source);
+
+// Seconds since 1970 in UTC by the wall clock: the date an outgoing mail
+// carries. Tests replace its source.
+int64_t calendarSeconds();
+using CalendarSource = int64_t (*)();
+// Returns the previous source; none restores the system's clock.
+CalendarSource setCalendarSource(CalendarSource source);

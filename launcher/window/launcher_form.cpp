@@ -216,7 +216,11 @@ void TForm1::closeEvent(QCloseEvent* event) {
     QCoreApplication::quit();
 }
 
-void TForm1::Button2Click() { close(); }
+void TForm1::Button2Click() {
+    // Mails left by a failed send are offered again before the launcher closes.
+    if (seatState.emailGame && netState.mailQueueCount > 0 && !netState.mailSending) mailAndClose();
+    else close();
+}
 
 // ---- File list and selection ----
 

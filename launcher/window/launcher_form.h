@@ -81,6 +81,10 @@ public:
     // Mails a turn file; the mail client then sends the rest of the queue
     // and closes the launcher.
     void sendeEineEMail(const char* recipient, const char* path);
+    // A mail that failed leaves the launcher usable with the queue kept: the
+    // settings, the mail server among the options, and the quit, which
+    // offers the queue again. The game is over: nothing starts another here.
+    void mailFailed();
 
     // The small buttons: music folder, own address, unit editor, options,
     // help, map information, and the hidden import of unit texts.

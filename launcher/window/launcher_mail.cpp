@@ -65,6 +65,9 @@ void installMailCalls() {
     mailCalls.finished = [] {
         if (launcherWindows.Form1) launcherWindows.Form1->close();
     };
+    mailCalls.failed = [] {
+        if (launcherWindows.Form1) launcherWindows.Form1->mailFailed();
+    };
 }
 
 // The socket's events go to the mail dialogue while an e-mail game mails.

@@ -114,6 +114,11 @@ void TForm1::setStartControlsEnabled(bool enabled) {
         control->setEnabled(enabled);
 }
 
+void TForm1::mailFailed() {
+    setStartControlsEnabled(true);
+    for (QWidget* starter : std::initializer_list<QWidget*>{Button1, Button5, ListBox1}) starter->setEnabled(false);
+}
+
 void TForm1::openServer() {
     if (!listenForJoiners()) {
         // A local game needs no server: the port taken is only logged.
@@ -288,10 +293,11 @@ void TForm1::mailAndClose() {
     NetState& net = netState;
     if (seatState.emailGame && net.mailQueueCount > 0) {
         TemailDlg& dialog = *launcherWindows.emailDlg;
-        for (int32_t i = 0; i < std::min(net.mailQueueCount, kMailQueueSize); ++i) {
+        for (int32_t i = 0; i < kMailQueueSize; ++i) {
             const MailQueueEntry& mail = net.mailQueue[i];
             dialog.Label[i + 1]->setText(latin1(std::string(mail.recipient) + interfaceTextOf(14) + mail.path));
-            dialog.Label[i + 1]->show();
+            // Offered again after a failed send, the queue may be shorter.
+            dialog.Label[i + 1]->setVisible(i < net.mailQueueCount);
         }
         dialog.offerDeletion();
         if (runModal(dialog) == 1) {

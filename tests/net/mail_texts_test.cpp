@@ -42,6 +42,43 @@ TEST(Base64, LinesOfFiftySevenBytesInTheStandardAlphabet) {
     EXPECT_EQ(line.size(), 76u) << "at most 57 bytes a line";
 }
 
+TEST(MailHeaders, TheDateInUtcAndAnIdOfTimeFileAndDomain) {
+    struct DateCase {
+        int64_t seconds;
+        const char* date;
+    };
+    for (const DateCase& c : {DateCase{0, "Thu, 01 Jan 1970 00:00:00 +0000"},
+                              DateCase{951782400, "Tue, 29 Feb 2000 00:00:00 +0000"},
+                              DateCase{1700000000, "Tue, 14 Nov 2023 22:13:20 +0000"}})
+        EXPECT_EQ(mailDate(c.seconds), c.date) << c.seconds;
+    struct IdCase {
+        const char* attachment;
+        const char* sender;
+        const char* id;
+    };
+    for (const IdCase& c : {IdCase{"bob_002_Waffenphase.vzm", "hans@mail.example.org",
+                                   "<1700000000.bob_002_Waffenphase_vzm@mail.example.org>"},
+                            IdCase{"a b\xfc.vzm", "hans", "<1700000000.a_b__vzm@gorvantide>"},
+                            IdCase{"x.vzm", "hans@", "<1700000000.x_vzm@gorvantide>"},
+                            IdCase{"x.vzm", "hans@ex ample", "<1700000000.x_vzm@ex_ample>"}})
+        EXPECT_EQ(mailMessageId(1700000000, c.attachment, c.sender), c.id) << c.attachment << " " << c.sender;
+}
+
+TEST(QuotedPrintable, EightBitBytesEqualsAndLineEndBlanksAreCoded) {
+    struct Case {
+        std::string text;
+        std::string coded;
+    };
+    const std::string x75(75, 'x');
+    for (const Case& c : {Case{"Hallo hans!\nViel Gl\xfc" "ck! grete\n", "Hallo hans!\r\nViel Gl=FCck! grete\r\n"},
+                          Case{"a=b \n\tc\t", "a=3Db=20\r\n\tc=09"},
+                          Case{"\xc4\xd6\xdc\xdf\n", "=C4=D6=DC=DF\r\n"},
+                          Case{x75 + "x\n", x75 + "x\r\n"},
+                          Case{x75 + "yz\n", x75 + "=\r\nyz\r\n"},
+                          Case{std::string(74, 'x') + "\xfc", std::string(74, 'x') + "=\r\n=FC"}})
+        EXPECT_EQ(encodeQuotedPrintable(c.text), c.coded) << c.text;
+}
+
 // A reply counts once its last line is there, however the reads cut it.
 TEST(SmtpReplies, TheLastLineOfEachReplyGivesItsCode) {
     const std::string replies = "220 mail ESMTP\r\n250-mail greets you\r\n250-SIZE 1000\r\n250 HELP\r\n354 go on\r\n";

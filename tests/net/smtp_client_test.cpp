@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/datafiles.h"
+#include "datafiles/datafiles_state.h"
 #include "net/net.h"
 #include "net/net_state.h"
 #include "platform/clock.h"
@@ -52,6 +54,14 @@ protected:
         mailCalls.close = [] { ++server.closed; };
         mailCalls.finished = [] { ++server.finished; };
         setSleepSource([](uint32_t) {});
+        setCalendarSource([]() -> int64_t { return 1700000000; });
+        // The tables as a game run leaves them: German letters in the fonts' codes.
+        savedTexts = textTables;
+        for (const auto& [number, text] : {std::pair{7, "Gorvantide 3D: dein Zug"}, {8, "Hallo"},
+                                           {9, "anbei mein Zug. Viel Gl\xfc" "ck! "}}) {
+            std::snprintf(textTables.interfaceTexts[number], kInterfaceTextSize, "%s", text);
+            toFontCodes(textTables.interfaceTexts[number]);
+        }
         setMessageBoxHandler([](const std::string& caption, const std::string& text) {
             server.boxes.push_back(caption + " " + text);
         });
@@ -70,6 +80,8 @@ protected:
     void TearDown() override {
         mailCalls = MailCalls{};
         setSleepSource(nullptr);
+        setCalendarSource(nullptr);
+        textTables = savedTexts;
         setMessageBoxHandler(nullptr);
         fs::current_path(previousFolder);
         fs::remove_all(folder);
@@ -106,6 +118,7 @@ protected:
     fs::path folder;
     fs::path previousFolder;
     std::vector<std::vector<uint8_t>> files;
+    TextTables savedTexts;
 };
 
 TEST_F(SmtpClient, AMailGoesOutLineByLineWithItsTurnFile) {
@@ -114,16 +127,23 @@ TEST_F(SmtpClient, AMailGoesOutLineByLineWithItsTurnFile) {
     EXPECT_STREQ(netState.smtpStatus, "connecting");
     serve();
     const std::string& w = server.written;
+    // The date and id every mail needs, and the greeting in Latin-1 as
+    // quoted-printable, its umlaut back from the fonts' code.
     const std::string start = "HELO gorvantide automatic mail sender\r\nMAIL From:<hans@example.org>\r\n"
                               "RCPT To:<spieler0@example.org>\r\nDATA\r\nFrom: hans@example.org\r\n"
-                              "To: spieler0@example.org\r\n";
+                              "To: spieler0@example.org\r\nSubject: Gorvantide 3D: dein Zug\r\n"
+                              "Date: Tue, 14 Nov 2023 22:13:20 +0000\r\n"
+                              "Message-ID: <1700000000.spieler0_003_Bewegungsphase_vzm@example.org>\r\n"
+                              "MIME-Version: 1.0\r\nContent-Type: multipart/mixed;\r\n      boundary=\""
+                              "XyR582046wqmrYx__LD_XXXyyyhhsn\"\r\n\r\n\r\n--XyR582046wqmrYx__LD_XXXyyyhhsn\r\n"
+                              "Content-Type: text/plain; charset=ISO-8859-1\r\n"
+                              "Content-Transfer-Encoding: quoted-printable\r\n\r\n"
+                              "Hallo spieler0!\r\nanbei mein Zug. Viel Gl=FCck! hans\r\n\r\n\r\n"
+                              "--XyR582046wqmrYx__LD_XXXyyyhhsn\r\nContent-Type: application/octet-stream\r\n"
+                              "Content-Transfer-Encoding: base64\r\n"
+                              "Content-Disposition: attachment; filename=\"spieler0_003_Bewegungsphase.vzm\"\r\n\r\n";
     EXPECT_EQ(w.substr(0, start.size()), start);
-    EXPECT_NE(w.find("MIME-Version: 1.0\r\nContent-Type: multipart/mixed;\r\n      boundary=\""
-                     "XyR582046wqmrYx__LD_XXXyyyhhsn\"\r\n\r\n\r\n--XyR582046wqmrYx__LD_XXXyyyhhsn\r\n"),
-              std::string::npos);
-    EXPECT_NE(w.find(" spieler0!\r\n"), std::string::npos) << "the body's lines end in CR LF";
-    EXPECT_NE(w.find("Content-Disposition: attachment; filename=\"spieler0_003_Bewegungsphase.vzm\"\r\n"),
-              std::string::npos);
+    EXPECT_EQ(textTables.interfaceTexts[9][23], '}') << "the game's tables keep the fonts' codes";
     // 58 bytes: a full line of 76 characters and one of two and "==".
     const std::size_t body = w.find("\r\n\r\n", w.find("filename=")) + 4;
     EXPECT_EQ(w.find("\r\n", body) - body, 76u);

@@ -8,10 +8,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
 #include <QThread>
 
 #include <filesystem>
@@ -19,10 +22,16 @@
 #include <string>
 #include <vector>
 
+#include "launcher/window/email_dialog.h"
 #include "launcher/window/launcher_form.h"
 #include "launcher/window/launcher_windows.h"
+#include "launcher/window/radio_group.h"
+#include "launcher/window/run_modal.h"
 #include "tests/launcher/window/mail_server.h"
+#include "datafiles/datafiles.h"
+#include "datafiles/datafiles_state.h"
 #include "net/net_state.h"
+#include "platform/clock.h"
 #include "platform/messagebox.h"
 #include "rules/rules_state.h"
 
@@ -143,6 +152,25 @@ TEST_F(SmtpServer, ThreeQueuedMailsArriveWholeAndTheLauncherCloses) {
     }
 }
 
+// A mail reader finds the date and id every mail needs, and the greeting
+// with its umlaut, although the game run left the texts in the fonts' codes.
+TEST_F(SmtpServer, TheGreetingArrivesInLatin1WithDateAndId) {
+    setCalendarSource([]() -> int64_t { return 1700000000; });
+    for (auto& text : textTables.interfaceTexts) toFontCodes(text);
+    startServer({});
+    queue({"anna@example.org"});
+    send(60);
+    setCalendarSource(nullptr);
+    ASSERT_TRUE(boxes.empty()) << boxes[0];
+    const fs::path read = folder / "text.bin";
+    ASSERT_TRUE(mail_server::extractText(folder / "received" / "mail1.eml", read));
+    const std::vector<uint8_t> bytes = readBytes(read);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
+              "1700000000\n<1700000000.turn0_004_Waffenphase_vzm@example.org>\niso-8859-1\n"
+              "Hallo anna!\nanbei mein Zug. Viel Gl\xfc" "ck! hans\n\n")
+        << "the greeting, and the blank line the layout puts before the attachment";
+}
+
 // Each failure: one box, the queue and the turn file as they were.
 TEST_F(SmtpServer, FailuresEndInTheBoxAndKeepTheQueue) {
     struct Case {
@@ -171,6 +199,60 @@ TEST_F(SmtpServer, FailuresEndInTheBoxAndKeepTheQueue) {
         EXPECT_EQ(readBytes(folder / "eMail" / "turn0_004_Waffenphase.vzm"), files[0]);
         EXPECT_TRUE(fs::is_empty(folder / "received"));
     }
+}
+
+// A failed send leaves the launcher usable with the queue kept: the
+// settings and the quit work, nothing starts a second game. The quit offers
+// the queue again, and with the server up the mail goes out.
+TEST_F(SmtpServer, AfterAFailedSendTheLauncherIsUsableAndSendsAgain) {
+    TForm1& f = *form;
+    const std::vector<QWidget*> kept = {f.Button2, f.Button3, f.Button4, f.Button6, f.Button7,
+                                        f.ListBox2, f.CheckBox1, f.RadioGroup1, f.RadioGroup2};
+    const std::vector<QWidget*> starters = {f.Button1, f.Button5, f.ListBox1};
+    // As the game left them.
+    for (QWidget* control : kept) control->setEnabled(false);
+    for (QWidget* control : starters) control->setEnabled(false);
+    queue({"anna@example.org"});
+    send(45);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("last status: connecting"), std::string::npos) << boxes[0];
+    for (QWidget* control : kept) EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
+    for (QWidget* control : starters) EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+    EXPECT_EQ(netState.mailQueueCount, 1);
+    EXPECT_EQ(f.stStatus->text(), QString());
+    f.grab().save(QString::fromStdString((home / "launcher_after_failed_mail.png").string()));
+
+    TemailDlg mails;
+    mails.FormCreate();
+    launcherWindows.emailDlg = &mails;
+    static int offered;
+    offered = 0;
+    setModalRunner([](QWidget& shown) {
+        const auto* dialog = qobject_cast<TemailDlg*>(&shown);
+        if (!dialog) return 2;
+        ++offered;
+        EXPECT_TRUE(dialog->Label[1]->text().startsWith(QStringLiteral("anna@example.org")));
+        return 1;
+    });
+    CloseCount launcherClosed;
+    f.installEventFilter(&launcherClosed);
+    startServer({});
+    boxes.clear();
+    f.Button2->click();
+    QElapsedTimer timer;
+    timer.start();
+    while (netState.mailQueueCount > 0 && boxes.empty() && timer.elapsed() < 45000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    f.removeEventFilter(&launcherClosed);
+    setModalRunner(nullptr);
+    launcherWindows.emailDlg = nullptr;
+    EXPECT_EQ(offered, 1);
+    ASSERT_TRUE(boxes.empty()) << boxes[0];
+    EXPECT_EQ(netState.mailQueueCount, 0);
+    EXPECT_EQ(launcherClosed.closes, 1) << "after the mail went out";
+    EXPECT_EQ(attachmentOf(folder / "received" / "mail1.eml"), files[0]);
 }
 
 }  // namespace
