@@ -3,7 +3,9 @@
 // 1000-byte reads, decoded and checked, against writing and reading unit
 // records of as many bytes. The relay: a joiner's move through the host to
 // two other joiners over loopback sockets, decoded, checked, applied and
-// passed on, against a host that forwards the same frames unread.
+// passed on, against a host that forwards the same frames unread. Joiners
+// closing together: 40 connections of the lobby closed at once against 10,
+// each loss sending the seats to those still listed.
 
 #include <QCoreApplication>
 #include <QTcpServer>
@@ -171,16 +173,65 @@ void BM_ForwardedFrame(benchmark::State& state) {
     for (auto _ : state) joiners.relay(frame);
 }
 
+// The host's lobby with `count` joiners over loopback, every one of which
+// claimed a name; the timed part is from closing them all at once until the
+// host has let every one go. Each loss sends the seat texts to every joiner
+// still listed, as the new-game dialog does.
+void BM_JoinersClosing(benchmark::State& state) {
+    const int32_t count = int32_t(state.range(0));
+    QTcpServer server;
+    QTcpSocket unused;
+    installNetSockets(server, unused, {});
+    resetNetConnections();
+    // The pauses are what the host may not take here.
+    setSleepSource(nullptr);
+    netState = NetState{};
+    netRole.isServer = 1;
+    std::snprintf(logState.path, sizeof logState.path, "/dev/null");
+    std::snprintf(netState.bindAddress, sizeof netState.bindAddress, "127.0.0.1");
+    netLobbyCalls.lostInLobby = [](int32_t, const std::string&) {
+        std::vector<uint8_t> seats{kLobbySeatTexts};
+        for (const char* seat : {"Lokal", "alpha: Anna", "Computer", "nicht vorhanden"}) appendText(seats, seat);
+        sendToEveryJoiner(seats);
+    };
+    if (!listenForJoiners()) {
+        state.SkipWithError("the game port is taken");
+        return;
+    }
+    const std::vector<uint8_t> claim = encodeFrame(std::vector<uint8_t>{kLobbyClaimedNames, 1, 'A', 'n', 'n', 'a', 0});
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<std::unique_ptr<QTcpSocket>> joiners;
+        for (int32_t i = 0; i < count; ++i) {
+            joiners.push_back(std::make_unique<QTcpSocket>());
+            joiners.back()->connectToHost(QStringLiteral("127.0.0.1"), 60422);
+            joiners.back()->write(reinterpret_cast<const char*>(claim.data()), qint64(claim.size()));
+        }
+        while (netSockets.joiners().size() < std::size_t(count))
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+        state.ResumeTiming();
+        for (auto& joiner : joiners) joiner->abort();
+        while (!netSockets.joiners().empty())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    }
+    netSockets.closeServer();
+    netLobbyCalls = NetLobbyCalls{};
+    netRole = NetRoleState{};
+}
+
 }  // namespace
 
 BENCHMARK(BM_CodecStream)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RecordBytes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RelayedMove)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ForwardedFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_JoinersClosing)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     static int applicationArgc = 1;
     static QCoreApplication application(applicationArgc, argv);
     return bench_ratio::runWithRatios(argc, argv,
-                                      {{"CodecStream", "RecordBytes", 3}, {"RelayedMove", "ForwardedFrame", 2}});
+                                      {{"CodecStream", "RecordBytes", 3},
+                                       {"RelayedMove", "ForwardedFrame", 2},
+                                       {"JoinersClosing/40", "JoinersClosing/10", 5}});
 }

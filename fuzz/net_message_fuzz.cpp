@@ -23,7 +23,7 @@ void setUp(bool host) {
     netSockets.closeServer = [] {};
     netLobbyCalls.preGameMessage = [](std::span<const uint8_t>, int32_t) {};
     netLobbyCalls.preGameMessage2 = [](std::span<const uint8_t>) {};
-    netLobbyCalls.lostInLobby = [](int32_t) {};
+    netLobbyCalls.lostInLobby = [](int32_t, const std::string&) {};
     makeSmallNetGame(host, "alpha");
 }
 

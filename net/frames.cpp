@@ -66,12 +66,16 @@ std::vector<uint8_t> textMessage(uint8_t id, std::string_view text) {
 }
 
 bool readMessageTexts(std::span<const uint8_t> payload, std::size_t& at, int32_t count,
-                      std::vector<std::string>* texts) {
+                      std::vector<std::string>* texts, bool* tooLong) {
+    if (tooLong) *tooLong = false;
     for (int32_t i = 0; i < count; ++i) {
         if (at >= payload.size()) return false;
         const auto begin = payload.begin() + std::ptrdiff_t(at);
         const auto end = std::find(begin, payload.end(), uint8_t(0));
-        if (end == payload.end() || end - begin >= kMessageTextSize) return false;
+        if (end == payload.end() || end - begin >= kMessageTextSize) {
+            if (tooLong) *tooLong = payload.end() - begin >= kMessageTextSize;
+            return false;
+        }
         if (texts) texts->emplace_back(begin, end);
         at += std::size_t(end - begin) + 1;
     }

@@ -41,7 +41,9 @@ bool fail(std::string* why, const std::string& reason) {
 // within the message's text size.
 bool readText(std::span<const uint8_t> payload, std::size_t from, std::string& text, std::string* why) {
     std::vector<std::string> texts;
-    if (!readMessageTexts(payload, from, 1, &texts)) return fail(why, "Text ohne Ende");
+    bool tooLong = false;
+    if (!readMessageTexts(payload, from, 1, &texts, &tooLong))
+        return fail(why, tooLong ? "Text zu lang" : "Text ohne Ende");
     if (from != payload.size()) return fail(why, "Bytes hinter dem Text");
     text = texts[0];
     return true;

@@ -22,9 +22,18 @@ bool fail(std::string* why, const char* reason) {
     return false;
 }
 
-bool textsFill(std::span<const uint8_t> payload, std::size_t from, int32_t count, std::size_t tail = 0) {
+bool textsFill(std::span<const uint8_t> payload, std::size_t from, int32_t count, std::size_t tail = 0,
+               bool* tooLong = nullptr) {
     std::size_t at = from;
-    return readMessageTexts(payload, at, count) && at + tail == payload.size();
+    return readMessageTexts(payload, at, count, nullptr, tooLong) && at + tail == payload.size();
+}
+
+// A chat line or a name: too long when it runs past what a message holds,
+// else without its end.
+bool textsEnded(std::span<const uint8_t> payload, std::size_t from, int32_t count, std::string* why,
+                const char* tooLong, const char* unended) {
+    bool runsOn = false;
+    return textsFill(payload, from, count, 0, &runsOn) || fail(why, runsOn ? tooLong : unended);
 }
 
 bool senderSeat(int32_t player, int32_t connection) {
@@ -48,10 +57,10 @@ bool checkUnitList(std::span<const uint8_t> payload, int32_t connection, std::st
 bool checkHost(std::span<const uint8_t> payload, int32_t id, int32_t connection, std::string* why) {
     const std::size_t length = payload.size();
     switch (id) {
-    case 1: return textsFill(payload, 1, 1) || fail(why, "Text ohne Ende");
+    case 1: return textsEnded(payload, 1, 1, why, "Text zu lang", "Text ohne Ende");
     case 2: case 3:
         if (length < 2 || payload[1] > kMaxClaimedNames) return fail(why, "zu viele Namen");
-        return textsFill(payload, 2, payload[1]) || fail(why, "Namen ohne Ende");
+        return textsEnded(payload, 2, payload[1], why, "Name zu lang", "Namen ohne Ende");
     case 6: case 11: case 12: return length == 1 || fail(why, "falsche Laenge");
     case 15:
         if (!netState.gameStartSent) return fail(why, "vor dem Spielstart");
@@ -75,7 +84,7 @@ bool checkHost(std::span<const uint8_t> payload, int32_t id, int32_t connection,
 bool checkJoiner(std::span<const uint8_t> payload, int32_t id, std::string* why) {
     const std::size_t length = payload.size();
     switch (id) {
-    case 1: case 10: return textsFill(payload, 1, 1) || fail(why, "Text ohne Ende");
+    case 1: case 10: return textsEnded(payload, 1, 1, why, "Text zu lang", "Text ohne Ende");
     case 4: return textsFill(payload, 1, 3, 4) || fail(why, "Kartendaten unvollstaendig");
     case 5: return length == 1 || fail(why, "falsche Laenge");
     case 7: return textsFill(payload, 1, 4) || fail(why, "Plaetze unvollstaendig");

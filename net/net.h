@@ -50,6 +50,9 @@ struct NetSocketCalls {
     // Puts the bytes onto the connection whole, in order, flushed: the count
     // taken, negative on failure.
     int32_t (*write)(int32_t connection, const uint8_t* bytes, int32_t length) = nullptr;
+    // Whether the connection is still up: one that closed is not written to.
+    // Without it every connection counts as up.
+    bool (*isOpen)(int32_t connection) = nullptr;
     // The host's connections to its joiners, in the order they were accepted.
     std::vector<int32_t> (*joiners)() = nullptr;
     // A joiner's connection to its host; -1 while there is none.
@@ -77,8 +80,9 @@ std::string connectionName(int32_t connection);
 struct NetLobbyCalls {
     void (*preGameMessage)(std::span<const uint8_t> payload, int32_t connection) = nullptr;  // host
     void (*preGameMessage2)(std::span<const uint8_t> payload) = nullptr;                     // joiner
-    // A connection lost while the setup dialogs are open.
-    void (*lostInLobby)(int32_t connection) = nullptr;
+    // A connection lost while the setup dialogs are open; `refused` names
+    // what this machine refused of it, empty when it closed.
+    void (*lostInLobby)(int32_t connection, const std::string& refused) = nullptr;
 };
 extern NetLobbyCalls netLobbyCalls;
 
@@ -90,9 +94,10 @@ void appendText(std::vector<uint8_t>& payload, std::string_view text);
 std::vector<uint8_t> textMessage(uint8_t id, std::string_view text);
 // Reads `count` such texts of a payload from `at` on, moving `at` behind
 // them; false when one has no NUL within a message's text size. The texts
-// go to `texts` when it is given.
+// go to `texts` when it is given; `tooLong` tells whether the text that
+// failed ran on past that size rather than to the payload's end.
 bool readMessageTexts(std::span<const uint8_t> payload, std::size_t& at, int32_t count,
-                      std::vector<std::string>* texts = nullptr);
+                      std::vector<std::string>* texts = nullptr, bool* tooLong = nullptr);
 
 // One frame on one connection, tried once more after 100 ms when it fails;
 // the count the socket layer took, negative on failure.

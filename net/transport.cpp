@@ -31,9 +31,12 @@ struct TransportState {
     std::map<int32_t, FrameAssembler> assemblers;
     std::deque<PendingFrame> pending;
     bool dispatching = false;
-    // The connection being handled as lost: no longer a joiner to send to
-    // or to wait for, though its name is still known.
-    int32_t leaving = -1;
+    // The connections being handled as lost, one loss inside another, and
+    // those a send found closed, whose loss is handled once the message or
+    // loss at hand is done: no longer joiners to send to or to wait for,
+    // though their names are still known.
+    std::vector<int32_t> losing;
+    std::vector<int32_t> due;
     // From the game file on, frames wait until this machine's game is loaded
     // and its start reported: until then it has no units to apply them to,
     // while the others may have begun already.
@@ -65,18 +68,50 @@ LobbyInPlay lobbyInPlay(int32_t id) {
     return greeting && netState.handedOver ? LobbyInPlay::handle : LobbyInPlay::refuse;
 }
 
+bool contains(const std::vector<int32_t>& connections, int32_t connection) {
+    return std::find(connections.begin(), connections.end(), connection) != connections.end();
+}
+
 void forget(int32_t connection) {
-    transport.assemblers.erase(connection);
+    const auto assembler = transport.assemblers.find(connection);
+    if (assembler != transport.assemblers.end() && assembler->second.midFrame())
+        logFormat("Verbindung mit %s mitten in einer Nachricht getrennt\n", connectionName(connection).c_str());
+    if (assembler != transport.assemblers.end()) transport.assemblers.erase(assembler);
     std::erase_if(transport.pending, [&](const PendingFrame& frame) { return frame.connection == connection; });
     std::erase(netCheckState.reportedConnections, connection);
+}
+
+void lose(int32_t connection, const std::string& refused);
+
+// A connection whose loss is handled here, then closed.
+void letGo(int32_t connection, const std::string& refused) {
+    lose(connection, refused);
+    if (netSockets.close) netSockets.close(connection);
 }
 
 void refuse(int32_t connection, int32_t id, const std::string& why) {
     logFormat("Nachricht %d von %s abgelehnt: %s\n", id, connectionName(connection).c_str(), why.c_str());
     // Handled as leaving while its name is still known, then closed.
-    netConnectionLost(connection);
-    if (netSockets.close) netSockets.close(connection);
+    letGo(connection, why);
 }
+
+// The losses sends found, once no message or loss is being handled: each
+// may find more. A connection reported lost by the socket layer meanwhile
+// is not lost twice.
+void loseDue() {
+    if (transport.dispatching || !transport.losing.empty()) return;
+    while (!transport.due.empty()) letGo(transport.due.front(), {});
+}
+
+// A joiner a send found closed: no more is sent to it, and it is lost once.
+// One the socket layer no longer lists was lost already.
+void foundClosed(int32_t connection) {
+    if (contains(transport.due, connection) || contains(transport.losing, connection)) return;
+    if (!netSockets.joiners || !contains(netSockets.joiners(), connection)) return;
+    transport.due.push_back(connection);
+}
+
+bool isOpen(int32_t connection) { return !netSockets.isOpen || netSockets.isOpen(connection); }
 
 void dispatch(int32_t connection, const std::vector<uint8_t>& payload) {
     const int32_t id = int8_t(payload[0]);
@@ -100,7 +135,7 @@ void dispatch(int32_t connection, const std::vector<uint8_t>& payload) {
         return;
     }
     if (!netState.inGame) {
-        refuse(connection, id, "vor dem Spielstand");
+        refuse(connection, id, "vor dem Spielstart");
         return;
     }
     // Whether this machine hosts is decided before the message: a hand-over
@@ -133,13 +168,32 @@ void drain() {
         dispatch(frame.connection, frame.payload);
     }
     transport.dispatching = false;
+    loseDue();
+}
+
+void lose(int32_t connection, const std::string& refused) {
+    std::erase(transport.due, connection);
+    forget(connection);
+    transport.losing.push_back(connection);
+    if (!netState.inGame) {
+        if (netLobbyCalls.lostInLobby) netLobbyCalls.lostInLobby(connection, refused);
+    } else if (netRole.isServer) {
+        // A machine that plays no seat takes nothing with it.
+        if (seatsOfMachine(connectionName(connection)) != 0) joinerLeft(connection);
+    } else if (netRole.isClient) {
+        const std::string lost = connectionName(connection);
+        hostLeft(lost, successorOf(lost));
+    }
+    transport.losing.pop_back();
 }
 
 }  // namespace
 
 std::vector<int32_t> joinerConnections() {
     std::vector<int32_t> joiners = netSockets.joiners ? netSockets.joiners() : std::vector<int32_t>{};
-    std::erase(joiners, transport.leaving);
+    std::erase_if(joiners, [](int32_t connection) {
+        return contains(transport.losing, connection) || contains(transport.due, connection);
+    });
     return joiners;
 }
 
@@ -148,16 +202,29 @@ std::string connectionName(int32_t connection) {
 }
 
 int32_t sendMessage(int32_t connection, std::span<const uint8_t> payload) {
+    // Found closed before: its failure was logged then.
+    if (contains(transport.due, connection)) return -1;
     logFormat("sende Nachricht %d, L\xe4nge %d\n", payload.empty() ? 0 : int32_t(int8_t(payload[0])),
               int32_t(payload.size()));
     if (!netSockets.write || payload.empty()) return -1;
     const std::vector<uint8_t> frame = encodeFrame(payload);
-    int32_t sent = netSockets.write(connection, frame.data(), int32_t(frame.size()));
-    if (sent >= 0) return sent;
+    int32_t sent = -1;
+    if (isOpen(connection)) {
+        sent = netSockets.write(connection, frame.data(), int32_t(frame.size()));
+        if (sent >= 0) return sent;
+    }
+    // A connection known to be closed is not waited for.
+    if (!isOpen(connection)) {
+        logFormat("Hatte Probleme beim Senden!!! Verbindung mit %s getrennt\n", connectionName(connection).c_str());
+        foundClosed(connection);
+        return -1;
+    }
     writeLog("Hatte Probleme beim Senden!!! Versuche nochmal...\n");
     sleepMilliseconds(kRetryPause);
     sent = netSockets.write(connection, frame.data(), int32_t(frame.size()));
-    if (sent < 0) writeLog("Immer noch Probleme beim Senden!!!\n");
+    if (sent >= 0) return sent;
+    writeLog("Immer noch Probleme beim Senden!!!\n");
+    foundClosed(connection);
     return sent;
 }
 
@@ -194,26 +261,13 @@ void netBytesRead(int32_t connection, std::span<const uint8_t> bytes) {
         // The frames before the refused length still count.
         drain();
         refuse(connection, -1, why);
+        loseDue();
         return;
     }
     drain();
 }
 
-void netConnectionLost(int32_t connection) {
-    forget(connection);
-    const int32_t outer = transport.leaving;
-    transport.leaving = connection;
-    if (!netState.inGame) {
-        if (netLobbyCalls.lostInLobby) netLobbyCalls.lostInLobby(connection);
-    } else if (netRole.isServer) {
-        // A machine that plays no seat takes nothing with it.
-        if (seatsOfMachine(connectionName(connection)) != 0) joinerLeft(connection);
-    } else if (netRole.isClient) {
-        const std::string lost = connectionName(connection);
-        hostLeft(lost, successorOf(lost));
-    }
-    transport.leaving = outer;
-}
+void netConnectionLost(int32_t connection) { lose(connection, {}); }
 
 void netGameLoaded() {
     transport.gameLoaded = true;

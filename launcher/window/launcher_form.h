@@ -70,7 +70,7 @@ public:
     // Joiner: one chunk of the game file; the file opens when complete.
     void readMap(std::span<const uint8_t> chunk);
     // A connection gone while the setup dialogs are open.
-    void lostInLobby(int32_t connection);
+    void lostInLobby(int32_t connection, const std::string& refused);
 
     // The sockets of network play: their events come here.
     void installNetwork();

@@ -38,7 +38,9 @@ void TForm1::installNetwork() {
     netLobbyCalls.preGameMessage2 = [](std::span<const uint8_t> payload) {
         launcherWindows.Form1->preGameMessage2(payload);
     };
-    netLobbyCalls.lostInLobby = [](int32_t connection) { launcherWindows.Form1->lostInLobby(connection); };
+    netLobbyCalls.lostInLobby = [](int32_t connection, const std::string& refused) {
+        launcherWindows.Form1->lostInLobby(connection, refused);
+    };
 }
 
 void TForm1::ServerSocketAccept(int32_t connection, const std::string& localName) {

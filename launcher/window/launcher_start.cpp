@@ -120,11 +120,15 @@ void TForm1::mailFailed() {
 }
 
 void TForm1::openServer() {
-    if (!listenForJoiners()) {
-        // A local game needs no server: the port taken is only logged.
-        const int32_t code = ServerSocket->serverError() == QAbstractSocket::AddressInUseError ? 10048 : 0;
-        logFormat("Server: %s\n", socketErrorText(code));
-    }
+    const bool listening = listenForJoiners();
+    launcherWindows.newGameDlg->offerNetworkSeats(listening);
+    if (listening) return;
+    // A game without joiners still goes on; the user learns why none can come.
+    const std::string reason = ServerSocket->serverError() == QAbstractSocket::AddressInUseError
+                                   ? socketErrorText(10048)
+                                   : latin1Bytes(ServerSocket->errorString());
+    logFormat("Server: %s\n", reason.c_str());
+    showMessageBox(kProgramTitle, interfaceTextOf(574) + std::string(" ") + reason);
 }
 
 void TForm1::leaveHostRole() {

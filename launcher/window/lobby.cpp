@@ -49,6 +49,16 @@ std::string prefixOf(int32_t connection) {
     return connectionName(connection) + ": ";
 }
 
+// The lines of the host's list that a connection's joiner claimed.
+std::vector<QListWidgetItem*> linesOf(QListWidget& list, int32_t connection) {
+    std::vector<QListWidgetItem*> lines;
+    for (int32_t i = 0; i < list.count(); ++i) {
+        const QVariant claimedBy = list.item(i)->data(kConnectionRole);
+        if (claimedBy.isValid() && claimedBy.toInt() == connection) lines.push_back(list.item(i));
+    }
+    return lines;
+}
+
 // The lines of a list whose text from the third character on begins with
 // `prefix`.
 std::vector<QListWidgetItem*> linesOf(QListWidget& list, const std::string& prefix) {
@@ -116,12 +126,13 @@ void receiveUnitList(std::span<const uint8_t> payload) {
     }
 }
 
-// A joiner gone from the host's lobby: its lines and seats.
-void joinerGone(const std::string& prefix) {
+// A joiner gone from the host's lobby: the lines and seats of its
+// connection, whichever other joiners its machine has.
+void joinerGone(int32_t connection) {
     TnewGameDlg& dialog = *launcherWindows.newGameDlg;
-    for (QListWidgetItem* line : linesOf(*dialog.ListBox1, prefix)) delete line;
+    for (QListWidgetItem* line : linesOf(*dialog.ListBox1, connection)) delete line;
     for (int32_t n = 1; n <= 4; ++n)
-        if (dialog.seatText(n).compare(0, prefix.size(), prefix) == 0) dialog.setSeatKind(n, kSeatAbsent);
+        if (dialog.seatConnection(n) == connection) dialog.setSeatKind(n, kSeatAbsent);
     dialog.ListBox1->clearSelection();
     for (int32_t n = 1; n <= 4; ++n) dialog.SeatButton[n]->setEnabled(false);
     // OK follows what is left of the setup.
@@ -142,12 +153,16 @@ void TForm1::preGameMessage(std::span<const uint8_t> payload, int32_t connection
         return;
     }
     case 3:
-        for (QListWidgetItem* line : linesOf(*dialog.ListBox1, prefix)) delete line;
+        for (QListWidgetItem* line : linesOf(*dialog.ListBox1, connection)) delete line;
         [[fallthrough]];
     case 2:
-        for (const std::string& name : textsOf(payload, 2, payload[1])) dialog.ListBox1->addItem(latin1("O " + prefix + name));
+        for (const std::string& name : textsOf(payload, 2, payload[1])) {
+            auto* line = new QListWidgetItem(latin1("O " + prefix + name));
+            line->setData(kConnectionRole, connection);
+            dialog.ListBox1->addItem(line);
+        }
         return;
-    case 6: joinerGone(prefix); return;
+    case 6: joinerGone(connection); return;
     case 11:
     case 12:
         markLines(*dialog.ListBox1, prefix, payload[0] == 11 ? 'X' : 'O');
@@ -344,15 +359,16 @@ void TForm1::readMap(std::span<const uint8_t> chunk) {
     setStartControlsEnabled(false);
 }
 
-void TForm1::lostInLobby(int32_t connection) {
+void TForm1::lostInLobby(int32_t connection, const std::string& refused) {
     if (netRole.isServer) {
-        joinerGone(prefixOf(connection));
+        joinerGone(connection);
         return;
     }
-    // The host gone: as if it had cancelled.
+    // The host gone: as if it had cancelled, unless this machine refused
+    // what it sent.
     TeinsteigenDlg& join = *launcherWindows.einsteigenDlg;
     join.disconnecting(true);
-    showMessageBox(kProgramTitle, text(67));
+    showMessageBox(kProgramTitle, refused.empty() ? text(67) : text(573) + " " + refused);
     TwaitForNetWorks& wait = *launcherWindows.waitForNetWorks;
     if (wait.isVisible()) wait.done(2);
 }

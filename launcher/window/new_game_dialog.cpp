@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStandardItemModel>
 #include <QTableWidget>
 
 #include <cstdio>
@@ -154,6 +155,16 @@ void TnewGameDlg::setSeatKind(int32_t seat, int32_t kind) {
 
 std::string TnewGameDlg::seatText(int32_t seat) const { return latin1Bytes(ComboBox[seat]->currentText()); }
 
+int32_t TnewGameDlg::seatConnection(int32_t seat) const {
+    const QVariant connection = ComboBox[seat]->itemData(kSeatNetwork, kConnectionRole);
+    return seatKind(seat) == kSeatNetwork && connection.isValid() ? connection.toInt() : -1;
+}
+
+void TnewGameDlg::offerNetworkSeats(bool offered) {
+    for (int32_t n = 1; n <= 4; ++n)
+        qobject_cast<QStandardItemModel*>(ComboBox[n]->model())->item(kSeatNetwork)->setEnabled(offered);
+}
+
 bool TnewGameDlg::listBoxSelected() const { return !ListBox1->selectedItems().isEmpty(); }
 
 void TnewGameDlg::ListBox1Click() {
@@ -183,9 +194,11 @@ void TnewGameDlg::assignSeat(int32_t seat) {
         for (int32_t n = 1; n <= 4; ++n)
             if (n != seat && seatKind(n) == kSeatLocal) setSeatKind(n, kSeatAbsent);
     } else {
-        const std::string line = latin1Bytes(ListBox1->selectedItems().front()->text());
+        const QListWidgetItem* selected = ListBox1->selectedItems().front();
+        const std::string line = latin1Bytes(selected->text());
         const std::string player = line.size() > 2 ? line.substr(2) : std::string();
         ComboBox[seat]->setItemText(kSeatNetwork, latin1(player));
+        ComboBox[seat]->setItemData(kSeatNetwork, selected->data(kConnectionRole), kConnectionRole);
         setSeatKind(seat, kSeatNetwork);
         std::snprintf(gameSetupNames.playerNames[seat - 1], kPlayerNameSize, "%s", player.c_str());
         // A network player holds one seat only.

@@ -56,6 +56,11 @@ public:
     int32_t seatKind(int32_t seat) const;
     void setSeatKind(int32_t seat, int32_t kind);
     std::string seatText(int32_t seat) const;
+    // The connection of the joiner a network seat was given to; -1 for any
+    // other seat.
+    int32_t seatConnection(int32_t seat) const;
+    // Network seats on offer only while this machine can host.
+    void offerNetworkSeats(bool offered);
     // A grid cell as an integer, the fallback when it is none.
     int32_t cellInteger(int32_t row, int32_t column, int32_t fallback) const;
     // A grid cell as a limit: no number, or -1, is 999999.
@@ -83,6 +88,10 @@ private:
     // text from the third character on.
     int32_t lineOfSeat(int32_t seat) const;
 };
+
+// The connected-player lines, and the seats given to them, carry the
+// connection of their joiner under this role.
+constexpr int kConnectionRole = Qt::UserRole;
 
 // Adds a line to the lobby chat of the setup dialogs.
 void addLobbyLine(const std::string& line);

@@ -1,7 +1,5 @@
 #include "net/qt/qt_sockets.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QPointer>
@@ -28,33 +26,29 @@ struct Joiner {
     std::string name;
 };
 
+// A connection whose names are still looked up: the peer's, and this
+// machine's on it.
+struct Naming {
+    QPointer<QTcpSocket> socket;
+    std::string remote;   // the address as text until its name is found
+    std::string local;
+    int32_t awaited = 2;  // lookups not yet answered
+};
+
 struct SocketLayer {
     // The launcher owns both; a launcher closed leaves the table empty-handed.
     QPointer<QTcpServer> server;
     QPointer<QTcpSocket> client;
     NetSocketEvents events;
     std::map<int32_t, Joiner> joiners;   // by connection number, in the order accepted
+    std::map<int32_t, Naming> naming;    // numbered, not yet joiners
     int32_t nextNumber = 1;
     std::string hostName;
     QTimer* connectTimer = nullptr;
 };
 SocketLayer layer;
 
-// The name an address goes by: its reverse lookup within two seconds, else
-// the address as text.
-std::string nameOf(const QHostAddress& address) {
-    const QString text = QHostAddress(address.toIPv4Address()).toString();
-    QString found;
-    QEventLoop wait;
-    QTimer::singleShot(kLookupTimeout, &wait, &QEventLoop::quit);
-    const int id = QHostInfo::lookupHost(text, &wait, [&](const QHostInfo& info) {
-        if (info.error() == QHostInfo::NoError) found = info.hostName();
-        wait.quit();
-    });
-    wait.exec(QEventLoop::ExcludeUserInputEvents);
-    QHostInfo::abortHostLookup(id);
-    return (found.isEmpty() ? text : found).toStdString();
-}
+QString addressText(const QHostAddress& address) { return QHostAddress(address.toIPv4Address()).toString(); }
 
 QHostAddress bindAddress() {
     return netState.bindAddress[0] ? QHostAddress(QString::fromLatin1(netState.bindAddress))
@@ -78,44 +72,79 @@ void forgetJoiner(int32_t number) {
     socket->deleteLater();
 }
 
-// A joiner whose write failed leaves, handled from the event loop as when
-// its connection closes (not from inside the send that found it gone).
-void loseLater(int32_t number) {
-    QTimer::singleShot(0, QCoreApplication::instance(), [number] {
-        if (!layer.joiners.count(number)) return;
-        netConnectionLost(number);
-        forgetJoiner(number);
-    });
+QTcpSocket* socketOf(int32_t connection) {
+    if (connection == kHostConnectionNumber) return layer.client;
+    const auto found = layer.joiners.find(connection);
+    return found == layer.joiners.end() ? nullptr : found->second.socket.data();
 }
 
+void readJoiner(int32_t number) {
+    const auto found = layer.joiners.find(number);
+    if (found == layer.joiners.end() || !found->second.socket) return;
+    const QByteArray bytes = found->second.socket->readAll();
+    netBytesRead(number, std::span(reinterpret_cast<const uint8_t*>(bytes.constData()), std::size_t(bytes.size())));
+}
+
+// Both names known, or the time for them up: the connection joins under
+// them, and what it sent meanwhile is read.
+void joinNamed(int32_t number) {
+    const auto found = layer.naming.find(number);
+    if (found == layer.naming.end()) return;
+    const Naming named = found->second;
+    layer.naming.erase(found);
+    QTcpSocket* socket = named.socket;
+    if (!socket) return;
+    if (socket->state() != QAbstractSocket::ConnectedState) {
+        logFormat("Verbindung von %s schon wieder getrennt\n", named.remote.c_str());
+        socket->deleteLater();
+        return;
+    }
+    layer.joiners[number] = Joiner{socket, named.remote};
+    QObject::connect(socket, &QTcpSocket::readyRead, socket, [number] { readJoiner(number); });
+    if (!acceptInGame(number)) {
+        logFormat("Verbindung von %s abgelehnt: spielt keinen Platz\n", named.remote.c_str());
+        forgetJoiner(number);
+        return;
+    }
+    if (layer.events.accepted) layer.events.accepted(number, named.local);
+    if (socket->bytesAvailable() > 0) readJoiner(number);
+}
+
+void nameFound(int32_t number, std::string Naming::*name, const QHostInfo& info) {
+    const auto found = layer.naming.find(number);
+    if (found == layer.naming.end()) return;
+    Naming& naming = found->second;
+    if (info.error() == QHostInfo::NoError && !info.hostName().isEmpty())
+        naming.*name = info.hostName().toStdString();
+    if (--naming.awaited == 0) joinNamed(number);
+}
+
+// Numbered at once; it joins once its names are known (the reverse lookups,
+// else the addresses after two seconds), so the event loop runs on meanwhile.
 void acceptJoiner() {
     while (QTcpSocket* socket = layer.server->nextPendingConnection()) {
         const int32_t number = layer.nextNumber++;
-        const std::string name = nameOf(socket->peerAddress());
-        // Gone while its name was looked up: it never joined.
-        if (socket->state() != QAbstractSocket::ConnectedState) {
-            logFormat("Verbindung von %s schon wieder getrennt\n", name.c_str());
-            socket->deleteLater();
-            continue;
-        }
-        layer.joiners[number] = Joiner{socket, name};
-        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, number] {
-            const QByteArray bytes = socket->readAll();
-            netBytesRead(number, std::span(reinterpret_cast<const uint8_t*>(bytes.constData()), std::size_t(bytes.size())));
-        });
-        QObject::connect(socket, &QTcpSocket::disconnected, socket, [number] {
-            // Its machine leaves under the name it had, then it is forgotten.
-            netConnectionLost(number);
-            forgetJoiner(number);
-        });
-        if (!acceptInGame(number)) {
-            logFormat("Verbindung von %s abgelehnt: spielt keinen Platz\n", name.c_str());
-            forgetJoiner(number);
-            continue;
-        }
-        if (layer.events.accepted) layer.events.accepted(number, nameOf(socket->localAddress()));
-        // Bytes that came while the name was looked up.
-        if (socket->bytesAvailable() > 0) Q_EMIT socket->readyRead();
+        const QString remote = addressText(socket->peerAddress());
+        const QString local = addressText(socket->localAddress());
+        layer.naming[number] = Naming{socket, remote.toStdString(), local.toStdString()};
+        // Handled from the event loop, never inside a send that found the
+        // connection gone.
+        QObject::connect(
+            socket, &QTcpSocket::disconnected, socket,
+            [number] {
+                if (layer.joiners.count(number)) {
+                    // Its machine leaves under the name it had, then it is forgotten.
+                    netConnectionLost(number);
+                    forgetJoiner(number);
+                } else if (layer.naming.count(number)) {
+                    // Gone while its names were looked up: it never joined.
+                    joinNamed(number);
+                }
+            },
+            Qt::QueuedConnection);
+        QHostInfo::lookupHost(remote, socket, [number](const QHostInfo& info) { nameFound(number, &Naming::remote, info); });
+        QHostInfo::lookupHost(local, socket, [number](const QHostInfo& info) { nameFound(number, &Naming::local, info); });
+        QTimer::singleShot(kLookupTimeout, socket, [number] { joinNamed(number); });
     }
 }
 
@@ -185,18 +214,15 @@ void installNetSockets(QTcpServer& server, QTcpSocket& client, NetSocketEvents e
     wireClient(client);
     NetSocketCalls& calls = netSockets;
     calls.write = [](int32_t connection, const uint8_t* bytes, int32_t length) -> int32_t {
-        QTcpSocket* socket = nullptr;
-        if (connection == kHostConnectionNumber) socket = layer.client;
-        else if (auto found = layer.joiners.find(connection); found != layer.joiners.end()) socket = found->second.socket;
-        const bool joiner = connection != kHostConnectionNumber;
-        if (!socket || socket->state() != QAbstractSocket::ConnectedState) {
-            if (joiner && socket) loseLater(connection);
-            return -1;
-        }
+        QTcpSocket* socket = socketOf(connection);
+        if (!socket || socket->state() != QAbstractSocket::ConnectedState) return -1;
         const qint64 taken = socket->write(reinterpret_cast<const char*>(bytes), length);
         socket->flush();
-        if (taken < 0 && joiner) loseLater(connection);
         return int32_t(taken);
+    };
+    calls.isOpen = [](int32_t connection) {
+        const QTcpSocket* socket = socketOf(connection);
+        return socket && socket->state() == QAbstractSocket::ConnectedState;
     };
     calls.joiners = [] {
         std::vector<int32_t> numbers;
@@ -222,6 +248,9 @@ void installNetSockets(QTcpServer& server, QTcpSocket& client, NetSocketEvents e
     calls.connectToHost = connectClient;
     calls.closeServer = [] {
         while (!layer.joiners.empty()) forgetJoiner(layer.joiners.begin()->first);
+        for (auto& [number, naming] : layer.naming)
+            if (naming.socket) naming.socket->deleteLater();
+        layer.naming.clear();
         if (layer.server) layer.server->close();
     };
 }

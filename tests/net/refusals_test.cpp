@@ -438,7 +438,7 @@ TEST_F(Refusals, BadLobbyMessagesAreDropped) {
         SetUp();
         netState.inGame = 0;
         lost.clear();
-        netLobbyCalls.lostInLobby = [](int32_t connection) { lost.push_back(connection); };
+        netLobbyCalls.lostInLobby = [](int32_t connection, const std::string&) { lost.push_back(connection); };
         netLobbyCalls.preGameMessage = [](std::span<const uint8_t>, int32_t) { ADD_FAILURE() << "handled"; };
         netLobbyCalls.preGameMessage2 = [](std::span<const uint8_t>) { ADD_FAILURE() << "handled"; };
         if (c.onHost) beHost();
@@ -465,6 +465,61 @@ TEST_F(Refusals, BadLobbyMessagesAreDropped) {
     receiveFrom(kHostConnection, Bytes{16, 1, 2, 3});
     EXPECT_TRUE(fakeSockets.closed.empty());
     EXPECT_EQ(handled, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The log names why a message was refused: a text running past what a
+// message holds is too long, not without its end.
+TEST_F(Refusals, TheLogNamesTheReason) {
+    auto names = [](std::size_t length) {
+        Bytes payload{2, 1};
+        payload.insert(payload.end(), length, 'n');
+        payload.push_back(0);
+        return payload;
+    };
+    struct Reason {
+        const char* what;
+        bool onHost;
+        Bytes payload;
+        const char* logged;
+    };
+    const std::vector<Reason> cases = {
+        {"a chat of 300 characters", true, text(1, std::string(300, 'c')), "abgelehnt: Text zu lang\n"},
+        {"a chat of 5998 characters", true, text(1, std::string(5998, 'c')), "abgelehnt: Text zu lang\n"},
+        {"a chat to a joiner of 300 characters", false, text(1, std::string(300, 'c')), "abgelehnt: Text zu lang\n"},
+        {"a chat without its end", true, Bytes{1, 'c', 'c'}, "abgelehnt: Text ohne Ende\n"},
+        {"a name of 200 characters", true, names(200), "abgelehnt: Name zu lang\n"},
+        {"a name of 300 characters", true, names(300), "abgelehnt: Name zu lang\n"},
+        {"a name without its end", true, Bytes{2, 1, 'n', 'n'}, "abgelehnt: Namen ohne Ende\n"},
+        {"a move in the lobby", true, move(1, 201, 1, 4), "abgelehnt: vor dem Spielstart\n"},
+        {"a chat in play of 300 characters", true, text(41, std::string(300, 'c')), "abgelehnt: Text zu lang\n"},
+    };
+    for (const Reason& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        netState.inGame = c.payload[0] == 41;
+        if (c.onHost) beHost();
+        else beJoiner();
+        receiveFrom(c.onHost ? 1 : kHostConnection, c.payload);
+        EXPECT_NE(log().find(c.logged), std::string::npos) << log();
+    }
+}
+
+// A connection that ends in the middle of a frame leaves a line saying so;
+// one that ends between frames does not.
+TEST_F(Refusals, AConnectionEndingInAFrameIsLogged) {
+    beHost();
+    netState.inGame = 0;
+    netBytesRead(1, Bytes{0, 0, 0, 9, 1, 'h'});
+    netBytesRead(2, encodeFrame(text(1, "hallo")));
+    netConnectionLost(2);
+    EXPECT_EQ(log().find("mitten in einer Nachricht"), std::string::npos);
+    netConnectionLost(1);
+    EXPECT_NE(log().find("Verbindung mit alpha mitten in einer Nachricht getrennt\n"), std::string::npos) << log();
 }
 
 }  // namespace

@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHostAddress>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTableWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -328,6 +330,40 @@ TEST_F(LauncherForm, AMapWithoutAUnitLimitShowsAndSendsNoLimit) {
     ASSERT_EQ(sentCells.size(), 20u);
     EXPECT_EQ(std::vector<std::string>(sentCells.begin() + 4, sentCells.begin() + 8), noLimit);
     EXPECT_EQ(std::vector<std::string>(sentCells.begin() + 8, sentCells.begin() + 12), noLimit) << "as the tonnage";
+    setModalRunner(nullptr);
+    launcherWindows = LauncherWindows{};
+}
+
+// A second host on one machine: the game's port is taken, so the user is
+// told why and the new-game dialog offers no network seat; once the port is
+// free again it does.
+TEST_F(LauncherForm, AHostThatCannotListenSaysSoAndOffersNoNetworkSeat) {
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress::AnyIPv4, 60422)) << "the game port is taken";
+    std::vector<std::string> told;
+    setMessageBoxHandler([&told](const std::string&, const std::string& text) { told.push_back(text); });
+    std::vector<bool> offered;
+    setModalRunner([&offered](QWidget& shown) {
+        auto& dialog = static_cast<TnewGameDlg&>(shown);
+        bool network = true;
+        for (int32_t n = 1; n <= 4; ++n) {
+            const auto* model = qobject_cast<QStandardItemModel*>(dialog.ComboBox[n]->model());
+            network = network && model->item(kSeatNetwork)->isEnabled();
+        }
+        offered.push_back(network);
+        return 2;
+    });
+    TnewGameDlg dialog;
+    dialog.FormCreate();
+    launcherWindows.newGameDlg = &dialog;
+    TForm1& f = start();
+    click("duell.map");
+    f.Button1->click();
+    EXPECT_EQ(told, std::vector<std::string>{std::string(interfaceTextOf(574)) + " The specified address is already in use."});
+    holder.close();
+    f.Button1->click();
+    EXPECT_EQ(offered, (std::vector<bool>{false, true}));
+    EXPECT_EQ(told.size(), 1u);
     setModalRunner(nullptr);
     launcherWindows = LauncherWindows{};
 }
