@@ -266,24 +266,30 @@ TEST_F(StartUnits, UnitListsAddTheirRecordsAsEditedEntries) {
     EXPECT_EQ(listLength(unitState.unitLists[0]), 4u);
     EXPECT_EQ(dialog->chosenCount, 4);
 
+    // A list of Keiler records (a tonnage of 0: the design's) under the
+    // count given, chosen in the file dialog.
+    auto chooseList = [&folder](const char* name, uint32_t count, std::initializer_list<int32_t> tonnages) {
+        const PackedFileParams& params = kUnitListParams;
+        const int32_t handle = createPackedBuffer(params.bufferSize, params.fixedLeadIn, params.randomLeadIn,
+                                                  params.marker, params.skipCount);
+        writePackedU32(handle, count);
+        for (int32_t tons : tonnages) {
+            std::unique_ptr<UnitRecord, void (*)(UnitRecord*)> unit(newUnitFromDatabase("Keiler KL-3"), freeUnitRecord);
+            if (tons != 0) unit->tonnage = tons;
+            ByteWriter record;
+            writeUnitRecord(record, *unit);
+            writePackedBlock(handle, record.bytes().data(), record.bytes().size());
+        }
+        const std::string path = (folder / name).string();
+        EXPECT_TRUE(savePackedBuffer(path.c_str(), handle, params.keyIndex));
+        setFileDialogHandler([path](const FileDialogRequest&, std::string& chosen) {
+            chosen = path;
+            return true;
+        });
+        return path;
+    };
     // A list that promises three records and holds two: the two stay.
-    const PackedFileParams& params = kUnitListParams;
-    const int32_t handle =
-        createPackedBuffer(params.bufferSize, params.fixedLeadIn, params.randomLeadIn, params.marker, params.skipCount);
-    ASSERT_GE(handle, 0);
-    writePackedU32(handle, 3);
-    for (int32_t i = 0; i < 2; ++i) {
-        std::unique_ptr<UnitRecord, void (*)(UnitRecord*)> unit(newUnitFromDatabase("Keiler KL-3"), freeUnitRecord);
-        ByteWriter record;
-        writeUnitRecord(record, *unit);
-        writePackedBlock(handle, record.bytes().data(), record.bytes().size());
-    }
-    const std::string cut = (folder / "kurz.unl").string();
-    ASSERT_TRUE(savePackedBuffer(cut.c_str(), handle, params.keyIndex));
-    setFileDialogHandler([cut](const FileDialogRequest&, std::string& chosen) {
-        chosen = cut;
-        return true;
-    });
+    chooseList("kurz.unl", 3, {0, 0});
     dialog->Button7->click();
     EXPECT_EQ(dialog->ListBox2->count(), 6);
     EXPECT_EQ(entry(5).rfind("mod. Keiler KL-3 (", 0), 0u) << entry(5);
@@ -291,23 +297,7 @@ TEST_F(StartUnits, UnitListsAddTheirRecordsAsEditedEntries) {
     // A record with a tonnage no unit has: the list is refused whole and
     // says why; the totals and the entries stay.
     const int32_t tonnage = dialog->chosenTonnage, battleValue = dialog->chosenBattleValue;
-    const int32_t damagedHandle =
-        createPackedBuffer(params.bufferSize, params.fixedLeadIn, params.randomLeadIn, params.marker, params.skipCount);
-    ASSERT_GE(damagedHandle, 0);
-    writePackedU32(damagedHandle, 2);
-    for (int32_t tons : {35, -4000000}) {
-        std::unique_ptr<UnitRecord, void (*)(UnitRecord*)> unit(newUnitFromDatabase("Keiler KL-3"), freeUnitRecord);
-        unit->tonnage = tons;
-        ByteWriter record;
-        writeUnitRecord(record, *unit);
-        writePackedBlock(damagedHandle, record.bytes().data(), record.bytes().size());
-    }
-    const std::string damaged = (folder / "kaputt.unl").string();
-    ASSERT_TRUE(savePackedBuffer(damaged.c_str(), damagedHandle, params.keyIndex));
-    setFileDialogHandler([damaged](const FileDialogRequest&, std::string& chosen) {
-        chosen = damaged;
-        return true;
-    });
+    const std::string damaged = chooseList("kaputt.unl", 2, {0, -4000000});
     std::string told;
     auto previous = setMessageBoxHandler([&told](const std::string&, const std::string& text) { told = text; });
     dialog->Button7->click();
