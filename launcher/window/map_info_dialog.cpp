@@ -18,6 +18,7 @@
 #include "datafiles/datafiles.h"
 #include "datafiles/datafiles_state.h"
 #include "launcher/launcher.h"
+#include "launcher/window/launcher_windows.h"
 #include "launcher/window/run_modal.h"
 #include "platform/files.h"
 #include "platform/qt/qt_texts.h"
@@ -46,6 +47,7 @@ QTableWidget* grid(QWidget* parent, const char* name, int rows, int columns) {
 
 TOKBottomDlg1::TOKBottomDlg1(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("OKBottomDlg1"));
+    setWindowTitle(QString::fromLatin1(kProgramTitle));
     setFixedSize(420, 430);
     Memo1 = named(new QPlainTextEdit(this), "Memo1");
     Memo1->setGeometry(8, 8, 404, 380);
@@ -57,6 +59,7 @@ TOKBottomDlg1::TOKBottomDlg1(QWidget* parent) : QDialog(parent) {
 
 TMapInfo::TMapInfo(TOKBottomDlg1& box, QWidget* parent) : QDialog(parent), textBox(box) {
     setObjectName(QStringLiteral("MapInfo"));
+    setWindowTitle(QString::fromLatin1(kProgramTitle));
     setFixedSize(540, 300);
     Panel2 = named(new QWidget(this), "Panel2");
     Panel2->setGeometry(8, 8, kPanel, kPanel);

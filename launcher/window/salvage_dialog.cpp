@@ -26,6 +26,7 @@ bool chooseFile(const char* title, const char* filter, const char* extension, st
 
 TsalvageDlg::TsalvageDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("salvageDlg"));
+    setWindowTitle(QString::fromLatin1(kProgramTitle));
     setFixedSize(260, 130);
     Button1 = named(new QPushButton(this), "Button1");
     Button1->setGeometry(10, 10, 240, 28);

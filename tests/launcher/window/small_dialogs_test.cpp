@@ -194,6 +194,17 @@ TEST_F(SmallDialogs, TheMapInformationDrawsTheMapInItsPanel) {
     EXPECT_EQ(latin1Bytes(info.StringGrid1->item(1, 2)->text()), seatState.enemyMatrix[1][0] ? "X" : " ");
 }
 
+// Windows without a caption of their own would show the executable's name;
+// these carry the program's name as the launcher writes it.
+TEST_F(SmallDialogs, TheMapInformationItsTextAndTheSalvageDialogCarryTheProgramsName) {
+    TOKBottomDlg1 textBox;
+    TMapInfo info(textBox);
+    TsalvageDlg salvage;
+    for (QWidget* window : {static_cast<QWidget*>(&info), static_cast<QWidget*>(&textBox),
+                            static_cast<QWidget*>(&salvage)})
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Gorvantide 3D")) << window->objectName().toStdString();
+}
+
 // A bin emptied in play comes back empty and may be refilled; a full one
 // may not; choosing the other kind keeps the shots.
 TEST_F(SmallDialogs, AmmunitionIsChosenAndRefilledPerBin) {
