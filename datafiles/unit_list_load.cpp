@@ -333,7 +333,9 @@ ObjectPart* hasUnitCopy(UnitRecord* unit) {
 }
 
 bool loadUnitModel(UnitRecord* unit, const char* modelName, float progressFrom, float progressTo) {
-    char name[sizeof unit->modelName];
+    // Whole, to the last byte: a record saved or sent carries its name's
+    // buffer as it stands, and what lay on the stack here differs by machine.
+    char name[sizeof unit->modelName] = {};
     std::snprintf(name, sizeof name, "%s", modelName);
     std::memcpy(unit->modelName, name, sizeof name);
     std::memset(unit->animDurations, 0, sizeof unit->animDurations);

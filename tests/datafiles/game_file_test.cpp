@@ -628,6 +628,25 @@ TEST_F(MapTest, TextureNamedTwiceUsesTheLoadedIndex) {
     EXPECT_EQ(mapState.hexGrid[7][5].transitionTexture, 0);
 }
 
+// What earlier calls left on the stack differs from machine to machine.
+[[gnu::noinline]] void litterTheStack() {
+    volatile uint8_t litter[32768];
+    for (std::size_t i = 0; i < sizeof litter; ++i) litter[i] = 0xA5;
+}
+
+// A unit's record goes out whole, in a save and to the peers: behind its
+// model name's end it holds nothing, whatever lay on the loader's stack.
+TEST_F(MapTest, AUnitsModelNameHoldsNothingBehindItsEnd) {
+    UnitRecord* unit = allocUnitRecord();
+    litterTheStack();
+    loadUnitModel(unit, "zeus", 0.0f, 0.0f);
+    const char* name = unit->modelName;
+    const char* end = name + sizeof unit->modelName;
+    EXPECT_STREQ(name, "zeus");
+    EXPECT_TRUE(std::all_of(name + strnlen(name, sizeof unit->modelName), end, [](char c) { return c == 0; }));
+    freeUnitRecord(unit);
+}
+
 TEST_F(MapTest, ZoneRequestForPlayerWithoutZonesCoversTheMapButItsEdge) {
     MapShape shape;
     shape.units = {unitAt(4, 4, 2, {unitTagStartZone, 255}), unitAt(1, 1, 0, {unitTagStartZone, 0})};
