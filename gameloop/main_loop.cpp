@@ -19,6 +19,7 @@
 #include "rules/game_modes.h"
 #include "rules/minefields.h"
 #include "rules/rules.h"
+#include "rules/rules_calls.h"
 #include "rules/rules_state.h"
 #include "rules/unit_record.h"
 
@@ -188,6 +189,7 @@ void MainLoop() {
         setAllAktiveUnitsOn(kModeTurnStart);
         initPlayerCameras();
         phase.gameModeChanged = 0;
+        if (netCalls.turnStarted) netCalls.turnStarted();
     }
 }
 

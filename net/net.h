@@ -118,6 +118,9 @@ void sendInGame(std::span<const uint8_t> payload);
 // whole one is checked and handled. A frame that arrives while another is
 // being handled (a handler that pumps events) waits until it is done.
 void netBytesRead(int32_t connection, std::span<const uint8_t> bytes);
+// This machine ran its turn start: the frames of play that waited for it
+// are handled now.
+void netTurnStarted();
 // A connection that closed or failed: the machine behind it has left.
 void netConnectionLost(int32_t connection);
 // This machine's game is loaded and its start reported: the frames that

@@ -10,6 +10,7 @@
 #include "net/net_state.h"
 #include "net/net_support.h"
 #include "platform/clock.h"
+#include "rules/game_modes.h"
 #include "rules/rules.h"
 #include "rules/rules_state.h"
 
@@ -159,10 +160,19 @@ void dispatch(int32_t connection, const std::vector<uint8_t>& payload) {
     if (host) sendToOtherJoiners(payload, connection);
 }
 
+// A go-ahead into the turn's end has come, or gone out, and this machine's
+// turn start is still to run: the others may already play the new turn,
+// and their messages of it wait, or the turn start would clear what they
+// brought. Later frames wait behind them, so the order holds.
+bool turnStartDue(const PendingFrame& frame) {
+    return netState.inGame && seatState.netzMode == 1 && phaseState.GameMode == kModeEndOfTurn &&
+           int8_t(frame.payload[0]) >= kFirstGameMessage;
+}
+
 void drain() {
     if (transport.dispatching) return;
     transport.dispatching = true;
-    while (!transport.pending.empty() && !framesWait()) {
+    while (!transport.pending.empty() && !framesWait() && !turnStartDue(transport.pending.front())) {
         PendingFrame frame = std::move(transport.pending.front());
         transport.pending.pop_front();
         dispatch(frame.connection, frame.payload);
@@ -266,6 +276,8 @@ void netBytesRead(int32_t connection, std::span<const uint8_t> bytes) {
     }
     drain();
 }
+
+void netTurnStarted() { drain(); }
 
 void netConnectionLost(int32_t connection) { lose(connection, {}); }
 

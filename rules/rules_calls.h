@@ -124,6 +124,9 @@ struct NetCalls {
     void (*gameLoaded)();
     // Writes the e-mail turn files after a player's part ended.
     void (*EMailStuff)(int32_t previousMode);
+    // This machine ran its turn start: the others' play of the new turn,
+    // held until now, is handled.
+    void (*turnStarted)();
 };
 
 // One start rectangle of a player, corners inclusive.

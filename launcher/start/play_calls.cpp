@@ -70,5 +70,6 @@ void installPlayCalls() {
     netCalls.syncPlayers = syncPlayers;
     netCalls.sendServerOk = sendServerOk;
     netCalls.gameLoaded = netGameLoaded;
+    netCalls.turnStarted = netTurnStarted;
     netCalls.EMailStuff = EMailStuff;
 }

@@ -5,22 +5,6 @@
 
 namespace {
 
-// The seed a sender draws after the generator was given `start`.
-int32_t expectedSeed(uint32_t start) {
-    gameSrand(start);
-    int32_t seed = gameRand();
-    while (seed == 1) seed = gameRand();
-    return seed;
-}
-
-// A start whose first draw is 1.
-uint32_t startDrawingOne() {
-    for (uint32_t start = 0;; ++start) {
-        gameSrand(start);
-        if (gameRand() == 1) return start;
-    }
-}
-
 class Senders : public NetGame {
 protected:
     void SetUp() override {
@@ -401,6 +385,33 @@ TEST_F(Receivers, TheGoAheadReplaysEveryPhaseEndThenTakesTheState) {
                       be(0)}));
     EXPECT_FALSE(refused());
     EXPECT_NE(log().find("empfange Befehl 35, Zuffi 556 "), std::string::npos);
+}
+
+// The go-ahead into the turn's end and the host's first move of the new
+// turn come in one read: the move waits for this machine's turn start,
+// which clears every unit's path of the old turn, and is kept for the
+// replay as on the host.
+TEST_F(Receivers, AMoveOfTheNextTurnWaitsForTheTurnStart) {
+    phaseState.GameMode = kModePhysicalDone;
+    seatState.netzMode = 0;
+    const int32_t turn = phaseState.turnNumber;
+    Bytes move(17 + kDeclarationBlocksSize + 16, 0);
+    move[0] = kMsgMove;
+    putBE32(&move[6], unitIdOf(0));
+    move[10] = 1;        // one step, to column 3 of row 4
+    move[11] = kMoveRun;
+    move[17 + 8] = 3;    // the step's column and row, little-endian like the record
+    move[17 + 12] = 4;
+    Bytes read = encodeFrame(bytesOf({{35}, be(0), be(555), be(kModeEndOfTurn), be(-1), be(999999), be(0), be(1),
+                                      be(2), be(3), be(8), be(9)}));
+    append(read, encodeFrame(move));
+    netBytesRead(kHostConnection, read);
+    MainLoop();
+    ASSERT_FALSE(refused());
+    EXPECT_EQ(phaseState.turnNumber, turn + 1);
+    const UnitRecord* unit = findUnitById(unitIdOf(0), 0);
+    EXPECT_EQ(unit->shotCount[0], 1);
+    EXPECT_EQ(unit->moveMode, kMoveRun);
 }
 
 TEST_F(Receivers, PositionsAmmunitionAndMinesChangeOnlyWhatTheyName) {

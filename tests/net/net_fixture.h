@@ -58,6 +58,22 @@ inline void append(std::vector<uint8_t>& to, const std::vector<uint8_t>& bytes) 
     to.insert(to.end(), bytes.begin(), bytes.end());
 }
 
+// The seed a sender draws after the generator was given `start`.
+inline int32_t expectedSeed(uint32_t start) {
+    gameSrand(start);
+    int32_t seed = gameRand();
+    while (seed == 1) seed = gameRand();
+    return seed;
+}
+
+// A start whose first draw is 1.
+inline uint32_t startDrawingOne() {
+    for (uint32_t start = 0;; ++start) {
+        gameSrand(start);
+        if (gameRand() == 1) return start;
+    }
+}
+
 // The frame for a payload, as a peer puts it onto the connection.
 inline void receiveFrom(int32_t connection, const std::vector<uint8_t>& payload) {
     const std::vector<uint8_t> frame = encodeFrame(payload);
@@ -97,6 +113,7 @@ protected:
         resetNetConnections();
         netCalls.syncPlayers = syncPlayers;
         netCalls.sendServerOk = sendServerOk;
+        netCalls.turnStarted = netTurnStarted;
 
         mapState.mapWidth = mapState.mapHeight = 10;
         for (int32_t x = 0; x < 10; ++x)
