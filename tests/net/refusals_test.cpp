@@ -370,6 +370,49 @@ TEST_F(HandOver, ANewHostGoesAheadOnceEverySeatReported) {
     EXPECT_EQ(goAhead.size(), 45u + 8 * 4 + 8 * getInt32BE(&goAhead[1]));
 }
 
+// The go-ahead a machine sends as it takes over draws its seed until it is
+// not 1; the go-ahead after the reports takes its one draw, 1 too. Both go
+// ahead from a deployment that waited, so the seed is the next draw.
+TEST_F(HandOver, TheGoAheadOnTakingOverNeverCarriesTheSeedOne) {
+    const uint32_t start = startDrawingOne();
+    struct Case {
+        const char* what;
+        bool takeOver;
+        int32_t zuffi;
+    };
+    for (const Case& c : {Case{"taking over", true, expectedSeed(start)}, Case{"after the reports", false, 1}}) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        int32_t joiner = 1;
+        if (c.takeOver) {
+            // Alpha takes over; delta, at no seat, stays connected to it.
+            beJoiner();
+            joiner = 4;
+            fakeSockets.joiners = {joiner};
+            fakeSockets.names[joiner] = "delta";
+        } else {
+            beHost();
+            fakeSockets.joiners = {joiner};
+        }
+        phaseState.playerCount = 2;
+        phaseState.GameMode = kModeDeploymentPending;
+        seatState.netzMode = 0;
+        if (c.takeOver) {
+            gameSrand(start);
+            receiveFrom(kHostConnection, text(50, "alpha"));
+        } else {
+            EXPECT_FALSE(syncPlayers(34, 35, 1));
+            gameSrand(start);
+            receiveFrom(joiner, bytesOf({{34, 2, 1}, be(kModeDeploymentPending)}));
+        }
+        ASSERT_EQ(sentWithId(joiner, 35).size(), 1u) << log();
+        const Bytes goAhead = sentWithId(joiner, 35)[0];
+        EXPECT_EQ(getInt32BE(&goAhead[5 + 8 * getInt32BE(&goAhead[1])]), c.zuffi);
+        EXPECT_EQ(seeds.Zuffi, c.zuffi);
+    }
+}
+
 // Messages the departed host may not have passed on are given again after
 // a hand-over: a joiner coming back gives the messages of the phase it sent
 // or had and gets the new host's; what a machine knows already it lets be,
