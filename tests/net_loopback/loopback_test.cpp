@@ -80,6 +80,7 @@ namespace {
 constexpr int64_t kStepLimit = 400000;
 constexpr int kDialogTimeout = 120000;   // ms a lobby step may take
 constexpr int kMailPort = 60426;
+constexpr int32_t kLastTurn = 8;   // the hand-over games' persons close the game as it begins
 
 uint32_t fakeClock = 100000;
 ScriptPlayer* player = nullptr;
@@ -89,7 +90,8 @@ ScriptPlayer* player = nullptr;
 // host or mail machine starts (a map, or a turn file of its eMail folder);
 // the host seats this many joiners from seat 2 on and gives these seats to
 // the computer; quitTurn: the turn at whose start this machine's person
-// saves and quits through the game menu (0: plays on).
+// saves and quits through the game menu (0: plays on; a negative turn: he
+// closes the game's window as it begins).
 struct MachineSetup {
     std::string role;
     std::string address;
@@ -477,7 +479,8 @@ protected:
         const std::string intoReplay = "-" + std::to_string(kModeMoveReplay) + ".sav";
         for (const auto& entry : fs::directory_iterator(folders[machines[0]] / "sync")) {
             const fs::path name = entry.path().filename();
-            if (name.string().ends_with(intoReplay)) continue;
+            // A save still being written is not one yet.
+            if (name.extension() != ".sav" || name.string().ends_with(intoReplay)) continue;
             const std::vector<uint8_t> first = unpackedSave(entry.path());
             EXPECT_FALSE(first.empty()) << entry.path();
             bool everywhere = true;
@@ -679,29 +682,29 @@ TEST_F(Loopback, FourMachinesFightTheBattleAtTheLake) {
 // Three machines on the lake map, the fourth seat the host's computer
 // player. The host's person saves and quits through the game menu when the
 // third turn begins: the first joiner becomes host, the other connects to
-// it, and the two play on to the same end.
+// it, and the two play on as one game: the same game at every go-ahead
+// both saw. The joiners' persons close the game when the eighth turn begins
+// (a game left to the computer and the scripted players may never end),
+// five turns after the hand-over; the one left alone may play a little on.
 TEST_F(Loopback, TheJoinersPlayOnWhenTheirHostQuits) {
     const pid_t host = startMachine({"host", machineAddress(2), "schlacht.map", 2, "4", 3});
-    const pid_t first = startMachine({"joiner", machineAddress(3)});
-    const pid_t second = startMachine({"joiner", machineAddress(4)});
+    const pid_t first = startMachine({"joiner", machineAddress(3), "-", 1, "-", -kLastTurn});
+    const pid_t second = startMachine({"joiner", machineAddress(4), "-", 1, "-", -kLastTurn});
     EXPECT_EQ(finished(host), 0) << out(0);
     ASSERT_EQ(finished(first), 0) << out(1);
     ASSERT_EQ(finished(second), 0) << out(2);
     std::printf("new host: %s, %s\n", outLine(1, "turn").c_str(), outLine(1, "winners").c_str());
     EXPECT_NE(log(1).find("Ich werde neuer Server!"), std::string::npos);
     EXPECT_NE(log(2).find("Ich bleibe Client!"), std::string::npos);
-    EXPECT_EQ(outLine(1, "turn"), outLine(2, "turn"));
-    EXPECT_EQ(outLine(1, "winners"), outLine(2, "winners"));
-    EXPECT_NE(outLine(1, "winners"), "winners 0000");
-    EXPECT_GT(sameGameAtEachGoAhead({1, 2}), sameGameAtEachGoAhead({0, 1, 2}));
+    EXPECT_GT(sameGameAtEachGoAhead({1, 2}), sameGameAtEachGoAhead({0, 1, 2}) + 10);
 }
 
 // The same three machines, the host's killed in the second turn: the
-// joiners hand over as when it quit and play on to the same end.
+// joiners hand over as when it quit and play on as one game.
 TEST_F(Loopback, TheJoinersHandOverWhenTheirHostIsKilled) {
     const pid_t host = startMachine({"host", machineAddress(2), "schlacht.map", 2, "4"});
-    const pid_t first = startMachine({"joiner", machineAddress(3)});
-    const pid_t second = startMachine({"joiner", machineAddress(4)});
+    const pid_t first = startMachine({"joiner", machineAddress(3), "-", 1, "-", -kLastTurn});
+    const pid_t second = startMachine({"joiner", machineAddress(4), "-", 1, "-", -kLastTurn});
     waitForLog(0, "W\xfcrfle Initiative", 2);
     switchOff(host);
     finished(host);
@@ -710,10 +713,7 @@ TEST_F(Loopback, TheJoinersHandOverWhenTheirHostIsKilled) {
     std::printf("new host: %s, %s\n", outLine(1, "turn").c_str(), outLine(1, "winners").c_str());
     EXPECT_NE(log(1).find("Ich werde neuer Server!"), std::string::npos);
     EXPECT_NE(log(2).find("Ich bleibe Client!"), std::string::npos);
-    EXPECT_EQ(outLine(1, "turn"), outLine(2, "turn"));
-    EXPECT_EQ(outLine(1, "winners"), outLine(2, "winners"));
-    EXPECT_NE(outLine(1, "winners"), "winners 0000");
-    EXPECT_GT(sameGameAtEachGoAhead({1, 2}), 5);
+    EXPECT_GT(sameGameAtEachGoAhead({1, 2}), 15);
 }
 
 namespace {
