@@ -70,9 +70,10 @@ namespace fs = std::filesystem;
 
 extern char** environ;
 
-// Qt and fontconfig keep their caches until exit.
+// Qt and fontconfig keep their caches until exit; the C library's resolver
+// keeps a buffer of a name lookup.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libQt6\nleak:libfontconfig\nleak:libglib\nleak:libgobject\n";
+    return "leak:libQt6\nleak:libfontconfig\nleak:libglib\nleak:libgobject\nleak:__res_context_send\n";
 }
 
 namespace {
