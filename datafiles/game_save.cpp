@@ -12,6 +12,7 @@
 #include "datafiles/game_file_support.h"
 #include "platform/bytes.h"
 #include "rules/buildings.h"
+#include "rules/intrusive_list.h"
 #include "rules/minefields.h"
 #include "rules/rules_calls.h"
 #include "rules/rules_state.h"
@@ -223,19 +224,17 @@ bool writeUnitList(int32_t handle, int32_t list) {
 }
 
 bool writeBuildings(int32_t handle) {
-    int32_t count = 0;
-    for (const BuildingRecord* b = buildingState.buildings; b; b = b->next) ++count;
-    if (!writePackedU16(handle, static_cast<uint16_t>(count))) return false;
-    for (const BuildingRecord* b = buildingState.buildings; b; b = b->next)
+    const std::vector<const BuildingRecord*> buildings = nodesTailFirst<const BuildingRecord>(buildingState.buildings);
+    if (!writePackedU16(handle, static_cast<uint16_t>(buildings.size()))) return false;
+    for (const BuildingRecord* b : buildings)
         if (!writeBuildingEntry(handle, *b)) return false;
     return true;
 }
 
 bool writeScenery(int32_t handle) {
-    uint32_t count = 0;
-    for (const SceneryObject* o = sceneryState.sceneryObjects; o; o = o->next) ++count;
-    if (!writePackedU32(handle, count)) return false;
-    for (const SceneryObject* o = sceneryState.sceneryObjects; o; o = o->next)
+    const std::vector<const SceneryObject*> objects = nodesTailFirst<const SceneryObject>(sceneryState.sceneryObjects);
+    if (!writePackedU32(handle, static_cast<uint32_t>(objects.size()))) return false;
+    for (const SceneryObject* o : objects)
         if (!writeSceneryEntry(handle, *o)) return false;
     return true;
 }
@@ -249,20 +248,19 @@ bool writeAmbientSounds(int32_t handle) {
 }
 
 bool writeMines(int32_t handle) {
-    int32_t count = 0;
-    for (const MinefieldRecord* m = minefieldState.minefields; m; m = m->next) ++count;
-    if (!writePackedU8(handle, stateTagMines) || !writePackedU16(handle, static_cast<uint16_t>(count))) return false;
-    for (const MinefieldRecord* m = minefieldState.minefields; m; m = m->next)
+    const std::vector<const MinefieldRecord*> minefields = nodesTailFirst<const MinefieldRecord>(minefieldState.minefields);
+    if (!writePackedU8(handle, stateTagMines) || !writePackedU16(handle, static_cast<uint16_t>(minefields.size())))
+        return false;
+    for (const MinefieldRecord* m : minefields)
         if (!writeMinefieldEntry(handle, *m)) return false;
     return true;
 }
 
 bool writeRemovedUnits(int32_t handle) {
-    int32_t count = 0;
-    for (const UnitRecord* unit = unitState.removedUnits; unit; unit = listNext(*unit)) ++count;
-    if (!writePackedU8(handle, stateTagRemovedUnits) || !writePackedU16(handle, static_cast<uint16_t>(count)))
+    const std::vector<const UnitRecord*> units = nodesTailFirst<const UnitRecord>(unitState.removedUnits);
+    if (!writePackedU8(handle, stateTagRemovedUnits) || !writePackedU16(handle, static_cast<uint16_t>(units.size())))
         return false;
-    for (const UnitRecord* unit = unitState.removedUnits; unit; unit = listNext(*unit)) {
+    for (const UnitRecord* unit : units) {
         ByteWriter out;
         writeUnitRecord(out, *unit);
         if (!writePackedBlock(handle, out.bytes().data(), out.bytes().size())) return false;

@@ -6,12 +6,14 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "datafiles/datafiles.h"
 #include "datafiles/datafiles_state.h"
 #include "datafiles/game_file_support.h"
 #include "platform/bytes.h"
 #include "rules/buildings.h"
+#include "rules/intrusive_list.h"
 #include "rules/minefields.h"
 #include "rules/rules_state.h"
 
@@ -244,10 +246,9 @@ bool writeUnitEntry(int32_t handle, const UnitRecord& unit) {
 }
 
 bool writeUnitChain(int32_t handle, const UnitRecord* first) {
-    int32_t count = 0;
-    for (const UnitRecord* unit = first; unit; unit = listNext(*unit)) ++count;
-    if (!writePackedU16(handle, static_cast<uint16_t>(count))) return false;
-    for (const UnitRecord* unit = first; unit; unit = listNext(*unit))
+    const std::vector<const UnitRecord*> units = nodesTailFirst(first);
+    if (!writePackedU16(handle, static_cast<uint16_t>(units.size()))) return false;
+    for (const UnitRecord* unit : units)
         if (!writeUnitEntry(handle, *unit)) return false;
     return true;
 }

@@ -6,6 +6,7 @@
 // list keeps the same discipline: new records go in at the head.
 
 #include <cstddef>
+#include <vector>
 
 template <class T>
 void pushFront(T*& head, T* node) {
@@ -46,6 +47,16 @@ std::size_t listLength(const T* head) {
     std::size_t count = 0;
     for (const T* node = head; node; node = listNext(*node)) ++count;
     return count;
+}
+
+// The nodes from the tail to the head. Readers of stored lists insert each
+// record at the head as they read it, so a list written in this order comes
+// back in the order it had.
+template <class T>
+std::vector<T*> nodesTailFirst(T* head) {
+    std::vector<T*> nodes;
+    for (T* node = head; node; node = listNext(*node)) nodes.push_back(node);
+    return {nodes.rbegin(), nodes.rend()};
 }
 
 // Frees every node (the link is read before the node goes) and empties the head.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -139,6 +140,9 @@ protected:
         first->next = condition(kGoalOnCall, 0, 0, kGoalLinkAnd);
         setUnitArrivals(*waiting, first);
         pushFront(unitState.waitingUnits, waiting);
+        UnitRecord* later = makeUnit("Zeus", 5, 1, 8, 8);
+        setUnitArrivals(*later, condition(1, 3, 0, kGoalLinkOr));
+        pushFront(unitState.waitingUnits, later);
 
         for (int32_t id : {8, 9}) {
             UnitRecord* gone = makeUnit("Zeus", id, 1, 4, 4);
@@ -146,6 +150,16 @@ protected:
             pushFront(unitState.removedUnits, gone);
         }
 
+        auto* tower = new BuildingRecord{};
+        tower->column = 2;
+        tower->row = 8;
+        std::strcpy(tower->name, "Turm");
+        std::strcpy(tower->modelName, "turm");
+        tower->height = 4;
+        tower->cf = 60;
+        tower->startCf = 60;
+        std::memset(tower->playerBytes, 1, 4);
+        pushFront(buildingState.buildings, tower);
         auto* building = new BuildingRecord{};
         building->column = 6;
         building->row = 4;
@@ -169,6 +183,14 @@ protected:
             std::strcpy(object->modelName, model);
             pushFront(sceneryState.sceneryObjects, object);
         }
+        auto* older = new MinefieldRecord{};
+        older->column = 3;
+        older->row = 7;
+        older->kind = kMineVibrabomb;
+        older->owner = 0;
+        older->density = 5;
+        std::strcpy(older->modelName, "minen2");
+        pushFront(minefieldState.minefields, older);
         auto* minefield = new MinefieldRecord{};
         minefield->column = 7;
         minefield->row = 7;
@@ -203,7 +225,10 @@ protected:
     }
 };
 
-TEST_F(SavedGameTest, LoadAndSaveTwiceGivesTheFirstPayloadBackButForTheSeed) {
+// Every list comes back in the order it had, so a saved game plays on as
+// the game it was saved from, and a file written from a loaded game holds
+// the bytes of the file it was loaded from.
+TEST_F(SavedGameTest, LoadAndSaveGivesTheFirstPayloadBackButForTheSeed) {
     buildGame();
     ASSERT_TRUE(saveGame(path("a.sav").c_str()));
     const std::vector<uint8_t> first = payloadOf(path("a.sav"));
@@ -211,20 +236,48 @@ TEST_F(SavedGameTest, LoadAndSaveTwiceGivesTheFirstPayloadBackButForTheSeed) {
 
     ASSERT_TRUE(loadFile(path("a.sav"))) << gameFileState.loadError;
     EXPECT_EQ(seeds.Zuffi, 4242 + 13);
-    // Every list comes back in reverse.
-    EXPECT_EQ(idsOf(unitState.unitLists[1]), (std::vector<int32_t>{2, 1, 3}));
-    EXPECT_EQ(idsOf(unitState.unitLists[0]), (std::vector<int32_t>{3, 1, 2}));
-    EXPECT_EQ(idsOf(unitState.removedUnits), (std::vector<int32_t>{8, 9}));
-    EXPECT_EQ(namesOf(sceneryState.sceneryObjects), (std::vector<std::string>{"baum", "fels"}));
-    EXPECT_EQ(idsOf(unitState.waitingUnits), (std::vector<int32_t>{4}));
-    ASSERT_TRUE(saveGame(path("b.sav").c_str()));
-    ASSERT_TRUE(loadFile(path("b.sav"))) << gameFileState.loadError;
-    EXPECT_EQ(seeds.Zuffi, 4242 + 26);
     EXPECT_EQ(idsOf(unitState.unitLists[1]), (std::vector<int32_t>{3, 1, 2}));
+    EXPECT_EQ(idsOf(unitState.unitLists[0]), (std::vector<int32_t>{2, 1, 3}));
+    EXPECT_EQ(idsOf(unitState.removedUnits), (std::vector<int32_t>{9, 8}));
+    EXPECT_EQ(namesOf(sceneryState.sceneryObjects), (std::vector<std::string>{"fels", "baum"}));
+    EXPECT_EQ(namesOf(buildingState.buildings), (std::vector<std::string>{"bunker", "turm"}));
+    EXPECT_EQ(namesOf(minefieldState.minefields), (std::vector<std::string>{"minen", "minen2"}));
+    EXPECT_EQ(idsOf(unitState.waitingUnits), (std::vector<int32_t>{5, 4}));
 
-    seeds.Zuffi -= 26;
-    ASSERT_TRUE(saveGame(path("c.sav").c_str()));
-    EXPECT_EQ(payloadOf(path("c.sav")), first);
+    seeds.Zuffi -= 13;
+    ASSERT_TRUE(saveGame(path("b.sav").c_str()));
+    EXPECT_EQ(payloadOf(path("b.sav")), first);
+}
+
+// An e-mail resolution: the machine that loaded the first file writes the
+// second for the other player from its state (the seed lowered as the owed
+// file has it); each machine ends the fire phase from its own file. The
+// piloting rolls and the per-unit values go by list order, so both must
+// deal them to the same units.
+TEST_F(SavedGameTest, BothFilesOfAResolutionEndTheFirePhaseAlike) {
+    buildGame();
+    phaseState.GameMode = kModeWeaponFire;
+    for (int32_t id : {2, 3}) addPilotingCheck(findUnitById(id, 1), 1, 310 + id);
+    ASSERT_TRUE(saveGame(path("first.vzm").c_str()));
+    // Per unit id: its per-unit value and whether it lies prone.
+    const auto endFirePhase = [&](const char* from, const char* result) {
+        std::map<int32_t, std::pair<int32_t, int32_t>> units;
+        EXPECT_TRUE(loadFile(path(from))) << gameFileState.loadError;
+        if (std::string(from) == "first.vzm") {
+            seeds.Zuffi -= 13;
+            EXPECT_TRUE(saveGame(path("second.vzm").c_str()));
+            seeds.Zuffi += 13;
+        }
+        checkPendingPilotingRolls();
+        syncUnitLists();
+        for (const UnitRecord* unit = unitState.unitLists[1]; unit; unit = listNext(*unit))
+            units[unit->unitId] = {unit->unitSeed, unit->statusMarks[kMarkProne]};
+        EXPECT_TRUE(saveGame(path(result).c_str()));
+        return units;
+    };
+    const auto first = endFirePhase("first.vzm", "a.vzm");
+    EXPECT_EQ(endFirePhase("second.vzm", "b.vzm"), first);
+    EXPECT_EQ(payloadOf(path("b.vzm")), payloadOf(path("a.vzm")));
 }
 
 // Save, load, save again gives the first payload back but for the seed, in
@@ -318,7 +371,9 @@ TEST_F(SavedGameTest, LoadRestoresTheUnitsAndTheStateOfTheTurn) {
     // Copies share the model loaded once for the unit.
     EXPECT_EQ(unitObject(*findUnitById(1, 0)), unitObject(*hurt));
 
-    const ArrivalCondition* orders = unitArrivals(*unitState.waitingUnits);
+    const UnitRecord* waiting = findFirst(unitState.waitingUnits, [](const UnitRecord& u) { return u.unitId == 4; });
+    ASSERT_NE(waiting, nullptr);
+    const ArrivalCondition* orders = unitArrivals(*waiting);
     ASSERT_NE(orders, nullptr);
     EXPECT_EQ(orders->goal.parameters[0], 5);
     ASSERT_NE(orders->next, nullptr);
