@@ -30,9 +30,12 @@ constexpr GoalParameterLayout kGoalLayouts[] = {
 };
 constexpr GoalParameterLayout kNoParameters{0, {}};
 
-// Scenery coordinates are stored in units of 0.002.
+// Scenery coordinates are stored in units of 0.002. The tenth added before
+// the truncation takes up the float's error away from zero on either side,
+// so a coordinate read back from a file is written as the same number.
 uint32_t storedCoordinate(float value) {
-    return static_cast<uint32_t>(static_cast<int64_t>(std::trunc(static_cast<double>(value) * 500.0 + 0.1)));
+    const double units = static_cast<double>(value) * 500.0;
+    return static_cast<uint32_t>(static_cast<int64_t>(std::trunc(units + std::copysign(0.1, units))));
 }
 
 bool writeLine(int32_t handle, const char* text) { return writePackedLine(handle, text); }

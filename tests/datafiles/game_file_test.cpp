@@ -176,7 +176,8 @@ protected:
         for (const char* model : {"baum", "fels"}) {
             auto* object = new SceneryObject{};
             object->x = 3.5f;
-            object->y = 2.25f;
+            // Trees at the map's edge stand a little before its first row.
+            object->y = std::strcmp(model, "baum") == 0 ? -0.192f : 2.25f;
             object->z = 4.0f;
             object->rotation = 45.0f;
             object->flags = kSceneryTree;
