@@ -175,10 +175,7 @@ struct LocalFields {
     float worldPos[4], animTarget[4];
 };
 
-void saveAtGoAhead() {
-    static int32_t count = 0;
-    char path[48];
-    std::snprintf(path, sizeof path, "sync/%04d-%d.sav", ++count, phaseState.GameMode);
+void saveAsEveryMachineHoldsIt(const char* path) {
     std::vector<LocalFields> kept;
     auto neutralise = [&kept](UnitRecord* unit) {
         LocalFields f{unit, unit->done, unit->shown, unit->animSlot, unit->animStart, unit->animDuration, {}, {}};
@@ -206,12 +203,41 @@ void saveAtGoAhead() {
         std::copy(std::begin(f.worldPos), std::end(f.worldPos), unit.worldPos);
         std::copy(std::begin(f.animTarget), std::end(f.animTarget), unit.animTarget);
     }
-    if (!saved) std::fprintf(stderr, "go-ahead %d: the game could not be saved\n", count);
+    if (!saved) std::fprintf(stderr, "%s: the game could not be saved\n", path);
+}
+
+void saveAtGoAhead() {
+    static int32_t count = 0;
+    char path[48];
+    std::snprintf(path, sizeof path, "sync/%04d-%d.sav", ++count, phaseState.GameMode);
+    saveAsEveryMachineHoldsIt(path);
     if (setup.stopTurn > 0 && phaseState.turnNumber >= setup.stopTurn) {
         std::printf("\nturn %d\nswitched off at go-ahead %d\n", phaseState.turnNumber, count);
         std::fflush(nullptr);
         std::_Exit(0);
     }
+}
+
+// In an e-mail game every machine plays each resolution from its own turn
+// file. The first turn that a run of a machine starts is saved as
+// sync/TTT-M-Z.sav (T the turn, M the mode it starts in, Z the shared seed
+// the run loaded) before its turn files go out: the game as the resolution
+// before it left it. The two files of one resolution carry one seed; files
+// of forks of the game other seeds.
+void (*playedEMailStuff)(int32_t) = nullptr;
+
+void saveAtNewTurn(int32_t previousMode) {
+    static const int32_t firstTurn = phaseState.turnNumber;
+    static const int32_t loadedSeed = seeds.Zuffi;
+    static bool saved = false;
+    if (!saved && phaseState.turnNumber > firstTurn) {
+        saved = true;
+        char path[64];
+        std::snprintf(path, sizeof path, "sync/%03d-%d-%d.sav", phaseState.turnNumber, phaseState.GameMode,
+                      loadedSeed);
+        saveAsEveryMachineHoldsIt(path);
+    }
+    playedEMailStuff(previousMode);
 }
 
 // The host's pictures when it plays in the game window: the wait box, once
@@ -550,6 +576,8 @@ TEST(LoopbackMachine, Run) {
     gameLoopUpCalls.scriptStep = scriptStep;
     gameWindowCalls.pumpEvents = pumpEvents;
     netWatchCalls.goAheadDone = saveAtGoAhead;
+    playedEMailStuff = netCalls.EMailStuff;
+    netCalls.EMailStuff = saveAtNewTurn;
     static ScriptPlayer script(setup.quitTurn);
     player = &script;
     std::snprintf(netState.bindAddress, sizeof netState.bindAddress, "%s", setup.address == "-" ? "" : setup.address.c_str());
@@ -945,4 +973,7 @@ TEST_F(SmtpTurns, TwoGameFoldersTradeTurnsByMail) {
         if (turn >= 2) played.insert(folder);
         std::printf("mail %d: %s played to turn %d\n", mail, turnFile.c_str(), turn);
     }
+    // Both played turn 1's weapon fire, each from his own file, into one
+    // second turn.
+    EXPECT_GE(sameGameAtEachGoAhead({anna, bert}), 1);
 }
