@@ -150,29 +150,29 @@ protected:
             pushFront(unitState.removedUnits, gone);
         }
 
-        auto* tower = new BuildingRecord{};
-        tower->column = 2;
-        tower->row = 8;
-        std::strcpy(tower->name, "Turm");
-        std::strcpy(tower->modelName, "turm");
-        tower->height = 4;
-        tower->cf = 60;
-        tower->startCf = 60;
-        std::memset(tower->playerBytes, 1, 4);
-        pushFront(buildingState.buildings, tower);
-        auto* building = new BuildingRecord{};
-        building->column = 6;
-        building->row = 4;
-        std::strcpy(building->name, "Bunker");
-        std::strcpy(building->modelName, "bunker");
-        building->height = 3;
-        building->cf = 40;
-        building->startCf = 45;
-        building->rotation = 90.0f;
-        building->spareValue = 9;
-        std::memset(building->playerBytes, 1, 4);
-        building->playerBytes[2] = 0;
-        pushFront(buildingState.buildings, building);
+        struct BuildingCase {
+            int32_t column, row;
+            const char *name, *model;
+            int32_t height, cf, startCf;
+            float rotation;
+            int32_t spare, unknownTo;
+        };
+        for (const BuildingCase& c : {BuildingCase{2, 8, "Turm", "turm", 4, 60, 60, 0.0f, 0, -1},
+                                      BuildingCase{6, 4, "Bunker", "bunker", 3, 40, 45, 90.0f, 9, 2}}) {
+            auto* building = new BuildingRecord{};
+            building->column = c.column;
+            building->row = c.row;
+            std::strcpy(building->name, c.name);
+            std::strcpy(building->modelName, c.model);
+            building->height = c.height;
+            building->cf = c.cf;
+            building->startCf = c.startCf;
+            building->rotation = c.rotation;
+            building->spareValue = c.spare;
+            std::memset(building->playerBytes, 1, 4);
+            if (c.unknownTo >= 0) building->playerBytes[c.unknownTo] = 0;
+            pushFront(buildingState.buildings, building);
+        }
         for (const char* model : {"baum", "fels"}) {
             auto* object = new SceneryObject{};
             object->x = 3.5f;
