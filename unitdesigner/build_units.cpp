@@ -362,6 +362,11 @@ void TbuildAUnit::closeEvent(QCloseEvent* event) {
     if (FormCloseQuery()) event->accept();
 }
 
+void TbuildAUnit::showEvent(QShowEvent* event) {
+    sheet.serve(*this);
+    QWidget::showEvent(event);
+}
+
 void TbuildAUnit::editExistingUnit(const UnitRecord& unit, std::function<void(bool accepted)> done) {
     workingUnit() = unit;
     showWorkingRecord();

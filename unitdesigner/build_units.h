@@ -134,6 +134,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The record sheet serves the editor while it is open.
+    void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* makeLoadPanel();

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <cstring>
 #include <memory>
@@ -169,7 +170,7 @@ void showInfantry(TShowUni& sheet, const UnitRecord& unit) {
 
 }  // namespace
 
-TShowUni::TShowUni(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint) {
+TShowUni::TShowUni(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("ShowUni"));
     setWindowTitle(QStringLiteral("Einheit"));
     setFont(sheetFont());
@@ -188,6 +189,20 @@ TShowUni::TShowUni(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowSta
 void TShowUni::FormCreate() {
     Language();
     editorMode = false;
+}
+
+void TShowUni::serve(QWidget& owner) {
+    QWidget* served = owner.window();
+    // Both need their window-system windows to name one the other's owner.
+    served->winId();
+    winId();
+    QWindow* window = windowHandle();
+    if (window->transientParent() == served->windowHandle()) return;
+    // The window system reads whom a window belongs to when it is shown.
+    const bool shown = isVisible();
+    if (shown) hide();
+    window->setTransientParent(served->windowHandle());
+    if (shown) show();
 }
 
 void TShowUni::Language() {

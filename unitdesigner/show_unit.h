@@ -26,6 +26,10 @@ public:
 
     void FormCreate();
     void Language();
+    // The sheet belongs to the window it serves, the start-units dialog or
+    // the unit editor: it stays above that window only, and takes input
+    // while that window is modal.
+    void serve(QWidget& owner);
 
     // Slot editing while the unit editor shows its working record: a click
     // selects a part, a part dragged from the editor's part list or from a

@@ -216,12 +216,17 @@ TchooseStartup::TchooseStartup(QWidget* parent) : QDialog(parent) {
         updateUnits();
     });
     connect(Edit1, &QLineEdit::returnPressed, this, [this] { Edit1KeyPress(13); });
-    auto leave = [this](int result) {
+    connect(Button1, &QPushButton::clicked, this, [this] { done(1); });
+    connect(Button4, &QPushButton::clicked, this, [this] { done(2); });
+    // However the dialog is left, Esc and its frame too, the sheet goes.
+    connect(this, &QDialog::finished, this, [] {
         if (TShowUni* sheet = launcherWindows.showUni) sheet->hide();
-        done(result);
-    };
-    connect(Button1, &QPushButton::clicked, this, [leave] { leave(1); });
-    connect(Button4, &QPushButton::clicked, this, [leave] { leave(2); });
+    });
+}
+
+void TchooseStartup::showEvent(QShowEvent* event) {
+    if (TShowUni* sheet = launcherWindows.showUni) sheet->serve(*this);
+    QDialog::showEvent(event);
 }
 
 void TchooseStartup::FormCreate() {

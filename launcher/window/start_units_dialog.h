@@ -76,6 +76,10 @@ public:
     QCheckBox* Weight[4] = {};
     RadioGroup* RadioGroup1 = nullptr;
 
+protected:
+    // The record sheet serves the dialog while it is open.
+    void showEvent(QShowEvent* event) override;
+
 private:
     // Piloting and gunnery from their fields, clamped to 0..7 (no number:
     // 5 and 4), and the battle value with them.

@@ -19,9 +19,17 @@
 #include <QTcpSocket>
 #include <QThread>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTimer>
+#include <QWindow>
+#include <QtTest/QTest>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,6 +43,10 @@
 #include "launcher/window/password_dialog.h"
 #include "launcher/window/run_modal.h"
 #include "launcher/window/start_units_dialog.h"
+#include "unitdesigner/build_units.h"
+#include "unitdesigner/designer_state.h"
+#include "unitdesigner/designer_texts.h"
+#include "unitdesigner/part_drag_list.h"
 #include "unitdesigner/show_unit.h"
 #include "launcher/window/radio_group.h"
 #include "net/net.h"
@@ -519,3 +531,102 @@ TEST_F(LauncherForm, AQueuedTurnFileIsMailedThroughTheClientSocket) {
     EXPECT_TRUE(received.endsWith("QUIT\r\n"));
     EXPECT_EQ(shown(f.stStatus), "");
 }
+
+namespace {
+
+// A press and release where a person clicks the control: through the window
+// system's way in, which holds back what a modal window blocks.
+void personClick(QWidget* control, QPoint at) {
+    QWidget* window = control->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, control->mapTo(window, at));
+}
+
+void personClick(QWidget* control) { personClick(control, control->rect().center()); }
+
+void personClickLine(QListWidget* list, int32_t line) {
+    list->scrollToItem(list->item(line));
+    personClick(list->viewport(), list->visualItemRect(list->item(line)).center());
+}
+
+int32_t lineShowing(const QListWidget* list, const char* text) {
+    for (int32_t i = 0; i < list->count(); ++i)
+        if (list->item(i)->text().contains(QLatin1String(text))) return i;
+    return -1;
+}
+
+// Whether Qt holds a window's input back for a modal window.
+class BlockWatch : public QObject {
+public:
+    bool blocked = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WindowBlocked) blocked = true;
+        if (event->type() == QEvent::WindowUnblocked) blocked = false;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// The offscreen platform carries no drag between windows; this drops as the
+// window system's drag does: enter, move and drop at the window under the
+// cursor, and none of it at a window a modal one blocks.
+void personDrop(QWidget* target, QPoint at, const PartOrigin& part, const BlockWatch& watch) {
+    if (watch.blocked) return;
+    QWidget* window = target->window();
+    QWindow* handle = window->windowHandle();
+    const QPoint inWindow = target->mapTo(window, at);
+    std::unique_ptr<QMimeData> data(partMimeData(part));
+    QDragEnterEvent enter(inWindow, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(handle, &enter);
+    QDragMoveEvent move(inWindow, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(handle, &move);
+    QDropEvent dropped(inWindow, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(handle, &dropped);
+}
+
+// The unit editor opened by the launcher's button is modal; the record sheet
+// serves it and takes a click that chooses the armour location and a weapon
+// dropped on an empty line.
+TEST_F(LauncherForm, TheEditorFromTheLauncherTakesPartsOnItsSheet) {
+    TForm1& f = start();
+    f.show();
+    designerState = DesignerState{};
+    TShowUni sheet;
+    sheet.FormCreate();
+    TbuildAUnit editor(sheet);
+    editor.FormCreate();
+    launcherWindows.showUni = &sheet;
+    launcherWindows.buildAUnit = &editor;
+    BlockWatch watch;
+    sheet.winId();
+    sheet.windowHandle()->installEventFilter(&watch);
+    QString location;
+    std::string placed;
+    QTimer::singleShot(0, &editor, [&] {
+        personClick(editor.Button4);
+        personClick(editor.Button9);
+        QListWidget* arm = sheet.slotLists[kLocRightArm];
+        const int32_t shoulder = lineShowing(arm, "Schulter");
+        const int32_t free = lineShowing(arm, "Leer");
+        const int32_t laser = lineShowing(editor.ListBox2, "Mittl. Laser");
+        if (shoulder >= 0 && free >= 0 && laser >= 0) {
+            personClickLine(arm, shoulder);
+            location = editor.Label17->text();
+            personClickLine(editor.ListBox2, laser);
+            const PartOrigin part{-1, laser, editor.partListIds[static_cast<std::size_t>(laser)]};
+            personDrop(arm->viewport(), arm->visualItemRect(arm->item(free)).center(), part, watch);
+            placed = latin1Bytes(arm->item(free)->text());
+            const QString folder = QString::fromStdString(home.string()) + "/";
+            editor.grab().save(folder + "launcher_editor_laser.png");
+            sheet.grab().save(folder + "launcher_editor_laser_sheet.png");
+        }
+        personClick(editor.Button5);
+    });
+    personClick(f.Button6);
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_EQ(latin1Bytes(location), latin1Bytes(designer_texts::nameString(270 + kLocRightArm)));
+    EXPECT_NE(placed.find("Mittl. Laser"), std::string::npos) << placed;
+    launcherWindows = LauncherWindows{};
+}
+
+}  // namespace

@@ -11,6 +11,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QWindow>
+#include <QtTest/QTest>
 
 #include <filesystem>
 #include <memory>
@@ -32,7 +34,9 @@
 #include "platform/qt/qt_texts.h"
 #include "rules/intrusive_list.h"
 #include "rules/rules_state.h"
+#include "unitdesigner/build_units.h"
 #include "unitdesigner/construction.h"
+#include "unitdesigner/designer_state.h"
 #include "unitdesigner/show_unit.h"
 
 namespace fs = std::filesystem;
@@ -331,6 +335,37 @@ TEST_F(StartUnits, NoMoreThanNinetyNineEntries) {
     for (int32_t i = 0; i < 101; ++i) choose("Hase HS-1", "P", 5, 4);
     EXPECT_EQ(dialog->ListBox2->count(), 99);
     EXPECT_EQ(dialog->chosenCount, 99);
+}
+
+}  // namespace
+
+namespace {
+
+// The record sheet stays above the window it serves, the dialog or, in a
+// refit, the editor, and not above every window of the screen; it goes with
+// the dialog however the dialog is left.
+TEST_F(StartUnits, TheSheetStaysAboveTheWindowItServesOnly) {
+    designerState = DesignerState{};
+    TbuildAUnit editor(*sheet);
+    editor.FormCreate();
+    launcherWindows.buildAUnit = &editor;
+    EXPECT_FALSE(sheet->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    dialog->show();
+    choose("Wolf WF-2", "Kurt", 4, 3);
+    select(0);
+    ASSERT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->windowHandle()->transientParent(), dialog->windowHandle());
+    dialog->Button8->click();
+    ASSERT_TRUE(editor.isVisible());
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->windowHandle()->transientParent(), editor.windowHandle());
+    editor.Button5->click();
+    ASSERT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->windowHandle()->transientParent(), dialog->windowHandle());
+    QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_FALSE(sheet->isVisible());
 }
 
 }  // namespace
