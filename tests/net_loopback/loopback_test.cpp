@@ -576,8 +576,10 @@ TEST(LoopbackMachine, Run) {
     gameLoopUpCalls.scriptStep = scriptStep;
     gameWindowCalls.pumpEvents = pumpEvents;
     netWatchCalls.goAheadDone = saveAtGoAhead;
-    playedEMailStuff = netCalls.EMailStuff;
-    netCalls.EMailStuff = saveAtNewTurn;
+    if (setup.role == "mail") {
+        playedEMailStuff = netCalls.EMailStuff;
+        netCalls.EMailStuff = saveAtNewTurn;
+    }
     static ScriptPlayer script(setup.quitTurn);
     player = &script;
     std::snprintf(netState.bindAddress, sizeof netState.bindAddress, "%s", setup.address == "-" ? "" : setup.address.c_str());
