@@ -83,6 +83,8 @@ protected:
             sent[connection].emplace_back(bytes + 4, bytes + length);
             return length;
         };
+        // The form installed the real sockets; every recorded connection is open.
+        netSockets.isOpen = [](int32_t) { return true; };
         netSockets.joiners = [] { return std::vector<int32_t>{1, 2}; };
         netSockets.hostConnection = [] { return netRole.isClient ? kHostConnectionNumber : -1; };
         netSockets.peerName = [](int32_t connection) {
