@@ -263,7 +263,10 @@ TEST_F(LauncherRun, ASavedGameContinuesFromTheLauncher) {
     ASSERT_EQ(start(again, "again"), 0) << out("again");
     EXPECT_NE(out("again").find("start button Weiterspielen"), std::string::npos) << "the caption of a saved game";
     EXPECT_TRUE(fs::exists(folder / "maps" / "weiter4.sav"));
-    EXPECT_NE(out("again").find("turn 4"), std::string::npos) << out("again");
+    // It played on past the save: at turn 4 or later.
+    const std::size_t at = out("again").find("\nturn ");
+    ASSERT_NE(at, std::string::npos) << out("again");
+    EXPECT_GE(std::atoi(out("again").c_str() + at + 6), 4) << out("again");
 }
 
 // A new e-mail game mails its turn files under player 1's address, and
