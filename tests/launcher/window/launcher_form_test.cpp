@@ -79,8 +79,15 @@ protected:
         home = fs::current_path();
         folder = fs::temp_directory_path() / ("gorv-launcher-" + std::to_string(::getpid()) + "-" +
                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::copy(GORV_GAME_DIR, folder, fs::copy_options::recursive);
+        // Tests of other programs run in the game folder beside this one and
+        // may replace a file of it while it is copied: copy again then.
+        for (int attempt = 0;; ++attempt) {
+            fs::remove_all(folder);
+            std::error_code error;
+            fs::copy(GORV_GAME_DIR, folder, fs::copy_options::recursive, error);
+            if (!error) break;
+            ASSERT_LT(attempt, 5) << error.message();
+        }
         fs::remove(folder / "Gorvantide3D");
         fs::remove(folder / "Vedozerev");
         fs::current_path(folder);
