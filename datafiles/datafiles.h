@@ -228,6 +228,9 @@ const char* buttonLabelOf(int32_t number);
 // In-place conversions of NUL-terminated Latin-1 texts.
 void toFontCodes(char* text);
 void fromFontCodes(char* text);
+// A copy of a text as people read it: the tables hold the fonts' codes once
+// a game run converted them.
+std::string withoutFontCodes(const char* text);
 void bracketsToFontCodes(char* text);
 void trimTrailingBlanks(char* text);
 void unescapeText(char* text);

@@ -203,6 +203,12 @@ void toFontCodes(char* text) {
     }
 }
 
+std::string withoutFontCodes(const char* text) {
+    std::string copy = text ? text : "";
+    fromFontCodes(copy.data());
+    return copy;
+}
+
 void fromFontCodes(char* text) {
     for (; *text; ++text) {
         for (const FontCode& code : kFontCodes) {

@@ -59,11 +59,7 @@ bool usableAddress(const std::string& address) {
 
 // An interface text as people read it: a game run leaves the tables in the
 // fonts' codes.
-std::string readableText(int32_t number) {
-    std::string text = interfaceTextOf(number);
-    fromFontCodes(text.data());
-    return text;
-}
+std::string readableText(int32_t number) { return withoutFontCodes(interfaceTextOf(number)); }
 
 void closeConnection() {
     if (mailCalls.close) mailCalls.close();

@@ -20,17 +20,9 @@
 
 namespace designer_texts {
 
-QString interfaceString(int32_t number) {
-    std::string text = interfaceTextOf(number);
-    fromFontCodes(text.data());
-    return latin1(text.c_str());
-}
+QString interfaceString(int32_t number) { return latin1(withoutFontCodes(interfaceTextOf(number)).c_str()); }
 
-QString nameString(int32_t number) {
-    std::string text = itemNameOf(number);
-    fromFontCodes(text.data());
-    return latin1(text.c_str());
-}
+QString nameString(int32_t number) { return latin1(withoutFontCodes(itemNameOf(number)).c_str()); }
 
 QString storedName(int32_t number) { return latin1(itemNameOf(number)); }
 

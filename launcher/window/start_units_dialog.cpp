@@ -571,9 +571,7 @@ void TchooseStartup::Button7Click() {
         const int32_t gunnerySkill = std::clamp(record->gunnerySkill, 0, 7);
         // A record from a game holds its names with the font's letters:
         // the entry names the design as the database does.
-        std::string design = record->typeName, pilot = record->pilotName;
-        fromFontCodes(design.data());
-        fromFontCodes(pilot.data());
+        const std::string design = withoutFontCodes(record->typeName), pilot = withoutFontCodes(record->pilotName);
         appendEntry(entryText(kEdited, design, pilot, pilotingSkill, gunnerySkill), nextId);
         chosenBattleValue += battleValueWithSkills(getKW(*record), pilotingSkill, gunnerySkill);
         chosenCount += 1;
