@@ -15,7 +15,6 @@
 
 #include <cstring>
 #include <string>
-
 #include <string_view>
 #include <vector>
 

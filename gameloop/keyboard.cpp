@@ -41,7 +41,7 @@ constexpr ChatKey kOtherKeys[] = {
 // save yet, so "S" offers no save there.
 bool briefingShown() {
     const int32_t base = phaseState.GameMode % kModeMessageWindowOffset;
-    return base == kModeBriefingStart || (base >= 57 && base <= 59);
+    return base == kModeBriefingStart || (base >= kModeBriefingPageFirst && base <= kModeBriefingPageLast);
 }
 
 // The character of a key for the held modifier, 0 for none.

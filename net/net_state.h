@@ -28,6 +28,9 @@ struct NetState {
     uint8_t hostSeats = 0;   // the host's own seats as bits, from the game start
     uint8_t inGame = 0;      // the game file went out or arrived: messages of play count from here
     uint8_t handedOver = 0;  // a host left this game and another took over
+    // Set while a machine goes ahead as it takes over: that go-ahead's seed
+    // is drawn as a message's, never 1.
+    uint8_t goingAheadOnTakeOver = 0;
     char bindAddress[kNetTextSize] = {};  // where to listen and connect from; empty: any
     int32_t smtpPort = 25;
     char smtpStatus[32] = {};   // the mail dialogue's state

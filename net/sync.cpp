@@ -25,10 +25,6 @@ namespace {
 
 constexpr uint32_t kHandOverPause = 100;
 
-// Set while a machine goes ahead as it takes over: that go-ahead's seed is
-// drawn as a message's, never 1.
-bool goingAheadOnTakeOver = false;
-
 void logCounters(const char* format, const int32_t* c) { logFormat(format, c[0], c[1], c[2], c[3]); }
 
 int32_t orderCount() { return std::clamp(phaseState.playerCount, 0, kMaxPlayers); }
@@ -82,9 +78,9 @@ void continueAsHost(bool newHost, uint8_t taken) {
         netCheckState.hostReported = true;
         if (everyoneReported()) {
             sleepMilliseconds(kHandOverPause);
-            goingAheadOnTakeOver = true;
+            netState.goingAheadOnTakeOver = 1;
             startUpPlayerServer();
-            goingAheadOnTakeOver = false;
+            netState.goingAheadOnTakeOver = 0;
         }
     }
     actForTakenSeats(taken);
@@ -205,7 +201,7 @@ void sendServerOk(int32_t messageId) {
     logFormat("Sende ServerOK (%d) und neue Phase (%d)...\n", messageId, phaseState.GameMode);
     for (int32_t i = 0; i < orderCount(); ++i) netState.syncCounters[phaseState.playerOrder[i] & 3] = 0;
     int32_t zuffi = gameRand();
-    while (goingAheadOnTakeOver && zuffi == 1) zuffi = gameRand();
+    while (netState.goingAheadOnTakeOver && zuffi == 1) zuffi = gameRand();
     gameSrand(uint32_t(zuffi));
     seeds.Zuffi = zuffi;
     const std::vector<uint8_t> payload = encodeGoAhead(zuffi);
