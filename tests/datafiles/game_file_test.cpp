@@ -184,25 +184,24 @@ protected:
             std::strcpy(object->modelName, model);
             pushFront(sceneryState.sceneryObjects, object);
         }
-        auto* older = new MinefieldRecord{};
-        older->column = 3;
-        older->row = 7;
-        older->kind = kMineVibrabomb;
-        older->owner = 0;
-        older->density = 5;
-        std::strcpy(older->modelName, "minen2");
-        pushFront(minefieldState.minefields, older);
-        auto* minefield = new MinefieldRecord{};
-        minefield->column = 7;
-        minefield->row = 7;
-        minefield->kind = kMineVibrabomb;
-        minefield->setting = 40;
-        minefield->owner = 1;
-        minefield->density = 10;
-        minefield->detonation = 1;
-        minefield->known[1] = 1;
-        std::strcpy(minefield->modelName, "minen");
-        pushFront(minefieldState.minefields, minefield);
+        struct MinefieldCase {
+            int32_t column, setting, owner, density, detonation, knownTo;
+            const char* model;
+        };
+        for (const MinefieldCase& c :
+             {MinefieldCase{3, 0, 0, 5, 0, -1, "minen2"}, MinefieldCase{7, 40, 1, 10, 1, 1, "minen"}}) {
+            auto* minefield = new MinefieldRecord{};
+            minefield->column = c.column;
+            minefield->row = 7;
+            minefield->kind = kMineVibrabomb;
+            minefield->setting = c.setting;
+            minefield->owner = c.owner;
+            minefield->density = c.density;
+            minefield->detonation = c.detonation;
+            if (c.knownTo >= 0) minefield->known[c.knownTo] = 1;
+            std::strcpy(minefield->modelName, c.model);
+            pushFront(minefieldState.minefields, minefield);
+        }
 
         ambientSoundState.count = 1;
         ambientSoundState.sounds[0] = AmbientSound{3, 4, 2000, 5000, -1, "wind", 0};

@@ -22,8 +22,8 @@ Bytes attacks(int32_t player, int32_t unitId, int32_t target, int32_t hexX, int3
     return payload;
 }
 
-Bytes text(uint8_t id, const std::string& line) {
-    Bytes payload{id};
+// The id and what follows it, then one text, not cut to what a message holds.
+Bytes text(Bytes payload, const std::string& line) {
     payload.insert(payload.end(), line.begin(), line.end());
     payload.push_back(0);
     return payload;
@@ -67,8 +67,8 @@ TEST_F(Refusals, BadMessagesAreDroppedWithTheirLogLine) {
         {"go-ahead to the host", true, bytesOf({{35}, be(0), be(3), be(1), be(0), be(999999), be(0), be(1), be(2),
                                                 be(3), be(0), be(0)})},
         {"text without its end", true, Bytes{41, 'a', 'b'}},
-        {"text of 200 bytes", true, text(41, std::string(200, 'a'))},
-        {"joiner's goodbye with a name", true, text(51, "beta")},
+        {"text of 200 bytes", true, text({41}, std::string(200, 'a'))},
+        {"joiner's goodbye with a name", true, text({51}, "beta")},
         {"report on a joiner", false, bytesOf({{34, 1, 1}, be(1)})},
         {"host speaking for the joiner's seat", false, bytesOf({{40, 1}, be(5)})},
         {"go-ahead of 17 pairs", false, goAheadTooLong},
@@ -124,7 +124,7 @@ TEST_F(Refusals, RepeatsWithinAPhaseAndMessagesOutOfTheirTimeAreRefused) {
     receiveFrom(3, Bytes{14, 0});
     EXPECT_EQ(fakeSockets.closed, std::vector<int32_t>{3});
     // Lobby chat during play is let be.
-    receiveFrom(4, text(1, "hallo"));
+    receiveFrom(4, text({1}, "hallo"));
     EXPECT_EQ(fakeSockets.closed, std::vector<int32_t>{3});
 
     // A length nobody sends.
@@ -160,13 +160,13 @@ TEST_F(Refusals, TheHostRelaysToTheOtherJoinersOnly) {
     fakeSockets.sent.clear();
     receiveFrom(1, bytesOf({{34, 2, 1}, be(1)}));
     EXPECT_TRUE(fakeSockets.sent.empty());
-    receiveFrom(1, text(41, "hallo"));
-    EXPECT_EQ(fakeSockets.sent[2], std::vector<Bytes>{text(41, "alpha: hallo")});
-    EXPECT_EQ(fakeSockets.sent[3], std::vector<Bytes>{text(41, "alpha: hallo")});
+    receiveFrom(1, text({41}, "hallo"));
+    EXPECT_EQ(fakeSockets.sent[2], std::vector<Bytes>{text({41}, "alpha: hallo")});
+    EXPECT_EQ(fakeSockets.sent[3], std::vector<Bytes>{text({41}, "alpha: hallo")});
     EXPECT_TRUE(fakeSockets.sent[1].empty());
     // A line of 199 characters stays within a message's text with the name.
     fakeSockets.sent.clear();
-    receiveFrom(1, text(41, std::string(199, 'x')));
+    receiveFrom(1, text({41}, std::string(199, 'x')));
     EXPECT_EQ(fakeSockets.sent[2].at(0).size(), 201u);
 }
 
@@ -255,8 +255,8 @@ TEST_F(HandOver, TheOtherJoinersLearnWhoLeft) {
     netConnectionLost(2);
     EXPECT_EQ(seatState.computerPlayers[2], 1);
     EXPECT_EQ(seatState.localPlayers[2], 1);
-    EXPECT_EQ(sentWithId(1, 51), std::vector<Bytes>{text(51, "beta")});
-    EXPECT_EQ(sentWithId(3, 51), std::vector<Bytes>{text(51, "beta")});
+    EXPECT_EQ(sentWithId(1, 51), std::vector<Bytes>{text({51}, "beta")});
+    EXPECT_EQ(sentWithId(3, 51), std::vector<Bytes>{text({51}, "beta")});
     EXPECT_EQ(sentWithId(1, 41).size(), 1u);
     EXPECT_EQ(fakeSockets.serverClosed, 0);
 
@@ -264,7 +264,7 @@ TEST_F(HandOver, TheOtherJoinersLearnWhoLeft) {
     TearDown();
     SetUp();
     beJoiner();
-    receiveFrom(kHostConnection, text(51, "beta"));
+    receiveFrom(kHostConnection, text({51}, "beta"));
     EXPECT_TRUE(fakeSockets.closed.empty()) << log();
     EXPECT_EQ(seatState.computerPlayers[2], 1);
     EXPECT_EQ(seatState.localPlayers[2], 0);
@@ -310,7 +310,7 @@ TEST_F(HandOver, ASeatIsActedForOnlyWhenItIsTakenOver) {
 TEST_F(HandOver, SeatsTheHostTookOverGoWithItWhenItLeaves) {
     beJoiner();
     phaseState.playerCount = 4;
-    receiveFrom(kHostConnection, text(51, "beta"));
+    receiveFrom(kHostConnection, text({51}, "beta"));
     EXPECT_EQ(seatState.localPlayers[2], 0);
     netConnectionLost(kHostConnection);
     EXPECT_EQ(netRole.isServer, 1);
@@ -347,8 +347,8 @@ TEST_F(HandOver, ANewHostGoesAheadOnceEverySeatReported) {
     phaseState.playerCount = 3;
     fakeSockets.joiners = {1, 2};
     sendLeaving();
-    EXPECT_EQ(sentWithId(1, 50), std::vector<Bytes>{text(50, "alpha")});
-    EXPECT_EQ(sentWithId(2, 50), std::vector<Bytes>{text(50, "alpha")});
+    EXPECT_EQ(sentWithId(1, 50), std::vector<Bytes>{text({50}, "alpha")});
+    EXPECT_EQ(sentWithId(2, 50), std::vector<Bytes>{text({50}, "alpha")});
 
     TearDown();
     SetUp();
@@ -356,7 +356,7 @@ TEST_F(HandOver, ANewHostGoesAheadOnceEverySeatReported) {
     phaseState.playerCount = 3;
     phaseState.GameMode = kModeMovementDone;
     seatState.netzMode = 0;
-    receiveFrom(kHostConnection, text(50, "alpha"));
+    receiveFrom(kHostConnection, text({50}, "alpha"));
     EXPECT_EQ(netRole.isServer, 1);
     EXPECT_EQ(fakeSockets.becameHost, 1);
     EXPECT_EQ(seatState.localPlayers[0], 1);
@@ -400,7 +400,7 @@ TEST_F(HandOver, TheGoAheadOnTakingOverNeverCarriesTheSeedOne) {
         seatState.netzMode = 0;
         if (c.takeOver) {
             gameSrand(start);
-            receiveFrom(kHostConnection, text(50, "alpha"));
+            receiveFrom(kHostConnection, text({50}, "alpha"));
         } else {
             EXPECT_FALSE(syncPlayers(34, 35, 1));
             gameSrand(start);
@@ -517,12 +517,6 @@ namespace {
 // The log names why a message was refused: a text running past what a
 // message holds is too long, not without its end.
 TEST_F(Refusals, TheLogNamesTheReason) {
-    auto names = [](std::size_t length) {
-        Bytes payload{2, 1};
-        payload.insert(payload.end(), length, 'n');
-        payload.push_back(0);
-        return payload;
-    };
     struct Reason {
         const char* what;
         bool onHost;
@@ -530,15 +524,15 @@ TEST_F(Refusals, TheLogNamesTheReason) {
         const char* logged;
     };
     const std::vector<Reason> cases = {
-        {"a chat of 300 characters", true, text(1, std::string(300, 'c')), "abgelehnt: Text zu lang\n"},
-        {"a chat of 5998 characters", true, text(1, std::string(5998, 'c')), "abgelehnt: Text zu lang\n"},
-        {"a chat to a joiner of 300 characters", false, text(1, std::string(300, 'c')), "abgelehnt: Text zu lang\n"},
+        {"a chat of 300 characters", true, text({1}, std::string(300, 'c')), "abgelehnt: Text zu lang\n"},
+        {"a chat of 5998 characters", true, text({1}, std::string(5998, 'c')), "abgelehnt: Text zu lang\n"},
+        {"a chat to a joiner of 300 characters", false, text({1}, std::string(300, 'c')), "abgelehnt: Text zu lang\n"},
         {"a chat without its end", true, Bytes{1, 'c', 'c'}, "abgelehnt: Text ohne Ende\n"},
-        {"a name of 200 characters", true, names(200), "abgelehnt: Name zu lang\n"},
-        {"a name of 300 characters", true, names(300), "abgelehnt: Name zu lang\n"},
+        {"a name of 200 characters", true, text({2, 1}, std::string(200, 'n')), "abgelehnt: Name zu lang\n"},
+        {"a name of 300 characters", true, text({2, 1}, std::string(300, 'n')), "abgelehnt: Name zu lang\n"},
         {"a name without its end", true, Bytes{2, 1, 'n', 'n'}, "abgelehnt: Namen ohne Ende\n"},
         {"a move in the lobby", true, move(1, 201, 1, 4), "abgelehnt: vor dem Spielstart\n"},
-        {"a chat in play of 300 characters", true, text(41, std::string(300, 'c')), "abgelehnt: Text zu lang\n"},
+        {"a chat in play of 300 characters", true, text({41}, std::string(300, 'c')), "abgelehnt: Text zu lang\n"},
     };
     for (const Reason& c : cases) {
         SCOPED_TRACE(c.what);
@@ -558,7 +552,7 @@ TEST_F(Refusals, AConnectionEndingInAFrameIsLogged) {
     beHost();
     netState.inGame = 0;
     netBytesRead(1, Bytes{0, 0, 0, 9, 1, 'h'});
-    netBytesRead(2, encodeFrame(text(1, "hallo")));
+    netBytesRead(2, encodeFrame(text({1}, "hallo")));
     netConnectionLost(2);
     EXPECT_EQ(log().find("mitten in einer Nachricht"), std::string::npos);
     netConnectionLost(1);

@@ -112,6 +112,15 @@ protected:
         form->FormCreate();
         return *form;
     }
+    // The launcher with the duel chosen, its start button opening this
+    // new-game dialog.
+    TForm1& startOnTheDuel(TnewGameDlg& dialog) {
+        dialog.FormCreate();
+        launcherWindows.newGameDlg = &dialog;
+        TForm1& f = start();
+        click("duell.map");
+        return f;
+    }
     int32_t rowOf(const std::string& name) const {
         for (int32_t i = 0; i < form->ListBox1->count(); ++i)
             if (latin1Bytes(form->ListBox1->item(i)->text()) == name) return i;
@@ -339,10 +348,7 @@ TEST_F(LauncherForm, AMapWithoutAUnitLimitShowsAndSendsNoLimit) {
         return 2;
     });
     TnewGameDlg dialog;
-    dialog.FormCreate();
-    launcherWindows.newGameDlg = &dialog;
-    TForm1& f = start();
-    click("duell.map");
+    TForm1& f = startOnTheDuel(dialog);
     f.Button1->click();
     const std::vector<std::string> noLimit(4, "999999");
     EXPECT_EQ(cells, noLimit);
@@ -373,10 +379,7 @@ TEST_F(LauncherForm, AHostThatCannotListenSaysSoAndOffersNoNetworkSeat) {
         return 2;
     });
     TnewGameDlg dialog;
-    dialog.FormCreate();
-    launcherWindows.newGameDlg = &dialog;
-    TForm1& f = start();
-    click("duell.map");
+    TForm1& f = startOnTheDuel(dialog);
     f.Button1->click();
     EXPECT_EQ(told, std::vector<std::string>{std::string(interfaceTextOf(574)) + " The specified address is already in use."});
     holder.close();
