@@ -476,6 +476,15 @@ protected:
     }
     std::string out(std::size_t machine) const { return readText(folders[machine] / "out.txt"); }
     std::string log(std::size_t machine) const { return readText(folders[machine] / "log.txt"); }
+    // The machine's game came to its end: a player won, or nobody was left
+    // (two units can destroy each other in one phase; which end a game
+    // reaches depends on when the others' messages came, the same on every
+    // machine).
+    bool gameEnded(std::size_t machine) const {
+        const std::string winners = outLine(machine, "winners");
+        return !winners.empty() &&
+               (winners != "winners 0000" || log(machine).find("Spielende ohne Sieger") != std::string::npos);
+    }
     // Waits until the machine's log holds the text `count` times; not
     // beyond a machine's failure.
     void waitForLog(std::size_t machine, const std::string& text, int32_t count) {
@@ -629,7 +638,7 @@ TEST_F(Loopback, TheDuelIsPlayedToItsEndOnTwoMachines) {
     std::printf("host: %s, %s; joiner: %s, %s\n", outLine(0, "turn").c_str(), outLine(0, "winners").c_str(),
                 outLine(1, "turn").c_str(), outLine(1, "winners").c_str());
     ASSERT_NE(outLine(0, "winners"), "") << out(0);
-    EXPECT_NE(outLine(0, "winners"), "winners 0000");
+    EXPECT_TRUE(gameEnded(0)) << out(0);
     EXPECT_EQ(outLine(0, "winners"), outLine(1, "winners"));
     EXPECT_EQ(outLine(0, "turn"), outLine(1, "turn"));
     EXPECT_GT(sameGameAtEachGoAhead({0, 1}), 10);
@@ -644,7 +653,7 @@ TEST_F(Loopback, TheHostPlaysTheDuelInTheGameWindow) {
     const int joinerStatus = finished(joiner);
     ASSERT_EQ(finished(host), 0) << out(0);
     ASSERT_EQ(joinerStatus, 0) << out(1);
-    EXPECT_NE(outLine(0, "winners"), "winners 0000");
+    EXPECT_TRUE(gameEnded(0)) << out(0);
     EXPECT_EQ(outLine(0, "winners"), outLine(1, "winners"));
     EXPECT_EQ(outLine(0, "turn"), outLine(1, "turn"));
     // The box: a filled block at the top of the window, in its middle.
@@ -677,7 +686,7 @@ TEST_F(Loopback, TheHostPlaysOnWhenItsJoinerIsKilled) {
     ASSERT_EQ(finished(host), 0) << out(0);
     const std::string hostLog = log(0);
     ASSERT_NE(outLine(0, "winners"), "") << out(0);
-    EXPECT_NE(outLine(0, "winners"), "winners 0000");
+    EXPECT_TRUE(gameEnded(0)) << out(0);
     EXPECT_NE(hostLog.find("Client hat disconnected"), std::string::npos);
     EXPECT_NE(hostLog.find("Server schliesst Socket, da er allein spielt..."), std::string::npos);
 }
@@ -890,7 +899,7 @@ TEST_F(Loopback, BadFramesOfAJoinerAreDroppedAndPlayGoesOn) {
     ASSERT_EQ(finished(host), 0) << out(0);
     ASSERT_EQ(joinerStatus, 0) << out(1);
     watcher.reading.join();
-    EXPECT_NE(outLine(0, "winners"), "winners 0000");
+    EXPECT_TRUE(gameEnded(0)) << out(0);
     EXPECT_EQ(outLine(0, "winners"), outLine(1, "winners"));
     EXPECT_EQ(outLine(0, "turn"), outLine(1, "turn"));
     EXPECT_GT(sameGameAtEachGoAhead({0, 1}), 10);
