@@ -106,6 +106,9 @@ struct MachineSetup {
     // after saving it (0: plays on): every machine at the same point of the
     // game, none of them seeing another go.
     int32_t stopTurn = 0;
+    // A file whose appearance this machine's first report to the host
+    // waits for ("-": none).
+    std::string reportAfter = "-";
 };
 MachineSetup setup;
 
@@ -240,11 +243,27 @@ void saveAtNewTurn(int32_t previousMode) {
     playedEMailStuff(previousMode);
 }
 
-// The host's pictures when it plays in the game window: the wait box, once
-// its seat's part of a phase is over and it waits for the joiner, and a unit
-// of the joiner's seat walking as the moves are played back. While it waits
-// the window shows the box alone: its pixels are those that differ from the
-// cleared screen.
+// A joiner's first report waits for the file: the host cannot go ahead
+// before it, so it waits as long as the file takes. The events stay queued,
+// as on a machine that is slow to load.
+bool (*playedSyncPlayers)(int32_t, int32_t, int32_t) = nullptr;
+
+bool reportAfterTheFile(int32_t messageId, int32_t answerId, int32_t flag) {
+    static bool waited = false;
+    QElapsedTimer timer;
+    timer.start();
+    while (!waited && !fs::exists(setup.reportAfter)) {
+        if (timer.elapsed() > kDialogTimeout) cannotPlay(setup.reportAfter + " never appeared");
+        ::usleep(20 * 1000);
+    }
+    waited = true;
+    return playedSyncPlayers(messageId, answerId, flag);
+}
+
+// The host's pictures when it plays in the game window: the wait box, while
+// it waits for the joiner's report, and a unit of the joiner's seat walking
+// as the moves are played back. While it waits the window shows the box
+// alone: its pixels are those that differ from the cleared screen.
 void drawWatchingTheJoiner() {
     static int32_t waitFrames = 0, walkFrames = 0;
     const int32_t mode = phaseState.GameMode;
@@ -378,7 +397,8 @@ std::vector<uint8_t> unpackedSave(const fs::path& path) {
 std::string setupText(const MachineSetup& machine) {
     std::ostringstream text;
     text << machine.role << ' ' << machine.address << ' ' << machine.map << ' ' << machine.joiners << ' '
-         << machine.computerSeats << ' ' << machine.quitTurn << ' ' << machine.mail << ' ' << machine.stopTurn;
+         << machine.computerSeats << ' ' << machine.quitTurn << ' ' << machine.mail << ' ' << machine.stopTurn << ' '
+         << machine.reportAfter;
     return text.str();
 }
 
@@ -555,7 +575,7 @@ TEST(LoopbackMachine, Run) {
     if (!text) GTEST_SKIP() << "run by the loopback tests only";
     std::istringstream in(text);
     in >> setup.role >> setup.address >> setup.map >> setup.joiners >> setup.computerSeats >> setup.quitTurn >>
-        setup.mail >> setup.stopTurn;
+        setup.mail >> setup.stopTurn >> setup.reportAfter;
     // A machine goes with the test that started it, also when that one is
     // stopped for taking too long.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -585,6 +605,10 @@ TEST(LoopbackMachine, Run) {
     gameLoopUpCalls.scriptStep = scriptStep;
     gameWindowCalls.pumpEvents = pumpEvents;
     netWatchCalls.goAheadDone = saveAtGoAhead;
+    if (setup.reportAfter != "-") {
+        playedSyncPlayers = netCalls.syncPlayers;
+        netCalls.syncPlayers = reportAfterTheFile;
+    }
     if (setup.role == "mail") {
         playedEMailStuff = netCalls.EMailStuff;
         netCalls.EMailStuff = saveAtNewTurn;
@@ -645,11 +669,16 @@ TEST_F(Loopback, TheDuelIsPlayedToItsEndOnTwoMachines) {
 }
 
 // The duel with the host's person in the game window: he sees the wait box
-// while the joiner plays, and the joiner's unit walking when the moves are
-// played back. Both machines reach the same end.
+// while the joiner has not reported yet, and the joiner's unit walking when
+// the moves are played back. Both machines reach the same end. Whether the
+// host waits in a phase depends on which machine ends its part first: the
+// joiner holds back its first report until the host has saved the picture
+// of its wait box at the game's start.
 TEST_F(Loopback, TheHostPlaysTheDuelInTheGameWindow) {
     const pid_t host = startMachine({"window", machineAddress(2), "duell.map"});
-    const pid_t joiner = startMachine({"joiner", machineAddress(3)});
+    MachineSetup joining{"joiner", machineAddress(3)};
+    joining.reportAfter = (folders[0] / "network_wait.png").string();
+    const pid_t joiner = startMachine(joining);
     const int joinerStatus = finished(joiner);
     ASSERT_EQ(finished(host), 0) << out(0);
     ASSERT_EQ(joinerStatus, 0) << out(1);
