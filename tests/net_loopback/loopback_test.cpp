@@ -80,6 +80,7 @@ namespace {
 
 constexpr int64_t kStepLimit = 400000;
 constexpr int kDialogTimeout = 120000;   // ms a lobby step may take
+constexpr int kMachineLimit = 600000;    // ms a machine of a test may play
 constexpr int kMailPort = 60426;
 constexpr int32_t kLastTurn = 8;   // the hand-over games' persons close the game as it begins
 
@@ -481,13 +482,20 @@ protected:
         return true;
     }
     // The machine's exit status once it has ended (-1 when killed), or -1
-    // as soon as another machine failed.
+    // as soon as another machine failed or it played on for ten minutes
+    // (every machine is then switched off, and what each wrote is shown).
     int finished(pid_t pid) {
-        for (;;) {
+        for (int i = 0;; ++i) {
             const bool othersFine = noMachineFailed();
             for (const Machine& machine : machines)
                 if (machine.pid == pid && machine.ended) return machine.status;
-            if (!othersFine) {
+            if (i == kMachineLimit / 20) {
+                for (Machine& machine : machines) {
+                    ADD_FAILURE() << "machine " << machine.folder << " after ten minutes:\n" << out(machine.folder);
+                    if (!machine.ended) switchOff(machine.pid);
+                }
+            }
+            if (!othersFine || i >= kMachineLimit / 20) {
                 ::waitpid(pid, nullptr, 0);
                 return -1;
             }
@@ -872,14 +880,22 @@ std::vector<std::pair<int32_t, std::size_t>> sentRelayedFrames(const std::string
 
 // The battle at the lake with a machine of the test's own at seat 3: it
 // speaks the lobby like a joiner, then in play sends one bad frame on each
-// connection it opens. The host drops each with its log line and the
-// connection, the computer plays the seat, and the host and the real joiner
-// at seat 2 play on to the same end. A fourth machine, at no seat, sees what
+// connection it opens, all while the game's first phase waits for the real
+// joiner at seat 2. The host drops each with its log line and the
+// connection, the computer plays the seat, and the host and the joiner play
+// on as one game until the agreed turn (a game left to the computer and a
+// scripted player may never end). A fourth machine, at no seat, sees what
 // the host passes on: every frame of the joiner's seat, the one good frame
 // of the scripted machine, and none of the bad ones.
 TEST_F(Loopback, BadFramesOfAJoinerAreDroppedAndPlayGoesOn) {
-    const pid_t host = startMachine({"host", machineAddress(2), "schlacht.map", 2, "4"});
-    const pid_t joiner = startMachine({"joiner", machineAddress(3)});
+    MachineSetup hosting{"host", machineAddress(2), "schlacht.map", 2, "4"};
+    hosting.stopTurn = kLastTurn;
+    const pid_t host = startMachine(hosting);
+    const fs::path allSent = folders[0] / "bad-frames-sent";
+    MachineSetup joining{"joiner", machineAddress(3)};
+    joining.stopTurn = kLastTurn;
+    joining.reportAfter = allSent.string();
+    const pid_t joiner = startMachine(joining);
     RawPeer peer;
     ASSERT_TRUE(peer.connect(machineAddress(4).c_str(), machineAddress(2).c_str()));
     ASSERT_TRUE(peer.readUntil([](const Bytes& f) { return f[0] == kLobbyYourName; }, 10000));
@@ -923,12 +939,13 @@ TEST_F(Loopback, BadFramesOfAJoinerAreDroppedAndPlayGoesOn) {
     ASSERT_TRUE(peer.sendBytes(bytesOf({be(40), Bytes(20, kMsgMove)})));
     peer.hangUp();
     waitForLog(0, "Client hat disconnected", ++dropped);
+    std::ofstream{allSent};
 
     const int joinerStatus = finished(joiner);
     ASSERT_EQ(finished(host), 0) << out(0);
     ASSERT_EQ(joinerStatus, 0) << out(1);
     watcher.reading.join();
-    EXPECT_TRUE(gameEnded(0)) << out(0);
+    EXPECT_NE(outLine(0, "turn"), "") << out(0);
     EXPECT_EQ(outLine(0, "winners"), outLine(1, "winners"));
     EXPECT_EQ(outLine(0, "turn"), outLine(1, "turn"));
     EXPECT_GT(sameGameAtEachGoAhead({0, 1}), 10);
