@@ -101,6 +101,12 @@ void endGameRun() {
 
 bool seatHere(int32_t seat) { return seat >= 0 && seat < kMaxPlayers && seatState.localPlayers[seat]; }
 
+// The computer plays its seats on whichever machine runs the game when
+// their part comes: nobody is there to mail.
+bool playedHere(int32_t seat) {
+    return seatHere(seat) || (seat >= 0 && seat < kMaxPlayers && seatState.computerPlayers[seat]);
+}
+
 // The owed file: the recipient the files at the switch into the resolution
 // named, written from the resolution's state.
 void writeOwedFile() {
@@ -131,7 +137,7 @@ void writeResolutionFiles() {
     bool first = true;
     for (int32_t i = 0; i < count; ++i) {
         const int32_t seat = phaseState.playerOrder[i];
-        if (seatHere(seat)) continue;
+        if (playedHere(seat)) continue;
         files.turnFilesSent = 1;
         phaseState.aktPlr = seat;
         files.turnFilePlayer = phaseState.playerOrder[0];
@@ -158,7 +164,7 @@ void EMailStuff(int32_t previousMode) {
     } else if (previousMode < kFirstResolutionMode && mode > kFirstResolutionMode) {
         writeResolutionFiles();
         return;
-    } else if (!seatHere(phaseState.aktPlr) && (previousMode < kFirstResolutionMode || mode < kFirstResolutionMode)) {
+    } else if (!playedHere(phaseState.aktPlr) && (previousMode < kFirstResolutionMode || mode < kFirstResolutionMode)) {
         const bool newTurnAfterResolution = phaseState.initiativeRolled && phaseState.turnNumber >= 2 && files.turnFilesSent;
         const bool hitsToPhysical = previousMode == kModeWeaponHits && mode == kModePhysicalDeclaration;
         if (!newTurnAfterResolution && !hitsToPhysical) {

@@ -182,6 +182,25 @@ TEST_F(EmailTurns, APlayersLaterFileOfTheRunReplacesHisEarlierOne) {
     }
 }
 
+// A computer seat is played by whichever machine runs the game when its
+// part comes: no file goes to it, and the files at the switch into fire go
+// to the remote person alone, owing this machine's person the results.
+TEST_F(EmailTurns, AComputerSeatGetsNoTurnFile) {
+    seatState.computerPlayers[1] = 1;
+    phaseState.GameMode = kModeWeaponDeclaration;
+    phaseState.aktPlr = 1;
+    EMailStuff(kModeReaction);
+    EXPECT_TRUE(queued().empty());
+    EXPECT_FALSE(runEnded());
+
+    phaseState.GameMode = kModeWeaponFire;
+    phaseState.aktPlr = 0;
+    EMailStuff(kModeWeaponDeclaration);
+    EXPECT_EQ(queued(), std::vector<std::string>{"playerone eMail\\play_007_" + std::string(interfaceTextOf(417)) + ".vzm"});
+    EXPECT_TRUE(runEnded());
+    seatState.computerPlayers[1] = 0;
+}
+
 // A turn file that cannot be written is not mailed: the player is told.
 TEST_F(EmailTurns, AFileThatCannotBeWrittenIsNotQueued) {
     fs::remove_all(folder / "eMail");
