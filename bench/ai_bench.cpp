@@ -5,8 +5,9 @@
 // seat's moves and declarations of a turn, frames included, against one
 // frame of the same scene. The game is played for two turns in a copy of
 // the game folder, under the X server of the test script or a virtual one
-// started here; every call is timed as it happens, and each figure is the
-// mean over every sample of the game.
+// started here; every call is timed as it happens, the frames without the
+// window's frame limit, and each figure is the mean over every sample of the
+// game.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include "ai/ai.h"
 #include "bench/bench_scene.h"
 #include "bench/ratio_report.h"
+#include "bench/recorded_game.h"
 #include "gameloop/gameloop.h"
 #include "gameloop/gameloop_state.h"
 #include "launcher/start/start.h"
@@ -51,7 +53,10 @@ ScriptPlayer* player = nullptr;
 void (*drawFrame)() = nullptr;
 double frameSecondsInCall = 0.0;
 
+// The frames are drawn as fast as they can be: the window's frame limit
+// would make the baseline the screen's refresh interval.
 void timedFrame() {
+    glContextState.gameWindow->limitFrames = false;
     const Clock::time_point start = Clock::now();
     drawFrame();
     const double seconds = since(start);
@@ -147,57 +152,32 @@ bool playTurns() {
     return ready && !samples.moveDecisions.empty();
 }
 
-void replay(benchmark::State& state, const std::vector<double>& times) {
-    std::size_t i = 0;
-    for (auto _ : state) state.SetIterationTime(times[i++ % times.size()]);
-    state.counters["samples"] = double(times.size());
-}
-
 std::vector<double> seatTurnTimes() {
     std::vector<double> times;
     for (const auto& [key, seconds] : samples.seatTurns) times.push_back(seconds);
     return times;
 }
 
-void BM_MoveDecision(benchmark::State& state) { replay(state, samples.moveDecisions); }
-void BM_LineOfSightSweep(benchmark::State& state) { replay(state, samples.sightSweeps); }
-void BM_ComputerTurn(benchmark::State& state) { replay(state, seatTurnTimes()); }
-void BM_RenderFrameSameScene(benchmark::State& state) { replay(state, samples.frames); }
+int measure() {
+    if (!playTurns()) {
+        std::fprintf(stderr, "the computer did not move a unit\n");
+        return 1;
+    }
+    const std::vector<double> seatTurns = seatTurnTimes();
+    recorded_game::registerReplay("BM_MoveDecision", samples.moveDecisions, benchmark::kMillisecond);
+    recorded_game::registerReplay("BM_LineOfSightSweep", samples.sightSweeps, benchmark::kMillisecond);
+    recorded_game::registerReplay("BM_ComputerTurn", seatTurns, benchmark::kMillisecond);
+    recorded_game::registerReplay("BM_RenderFrameSameScene", samples.frames, benchmark::kMillisecond);
+    bench_ratio::RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bench_ratio::printGoals(reporter.medians(), {{"MoveDecision", "LineOfSightSweep", 20},
+                                                 {"ComputerTurn", "RenderFrameSameScene", 100}});
+    return 0;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    bench_scene::startOwnXServer();
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    static int applicationArgc = 1;
-    static QApplication application(applicationArgc, argv);
-    if (!playTurns()) {
-        std::fprintf(stderr, "the computer did not move a unit\n");
-        bench_scene::stopOwnXServer();
-        return 1;
-    }
-    using Run = void (*)(benchmark::State&);
-    struct Figure {
-        const char* name;
-        Run run;
-        std::size_t samples;
-    };
-    const Figure figures[] = {{"BM_MoveDecision", BM_MoveDecision, samples.moveDecisions.size()},
-                              {"BM_LineOfSightSweep", BM_LineOfSightSweep, samples.sightSweeps.size()},
-                              {"BM_ComputerTurn", BM_ComputerTurn, seatTurnTimes().size()},
-                              {"BM_RenderFrameSameScene", BM_RenderFrameSameScene, samples.frames.size()}};
-    // One iteration per sample: each figure is the mean of the whole game,
-    // not of the first samples the library happens to take.
-    for (const Figure& figure : figures)
-        benchmark::RegisterBenchmark(figure.name, figure.run)
-            ->UseManualTime()
-            ->Iterations(benchmark::IterationCount(figure.samples))
-            ->Unit(benchmark::kMillisecond);
-    bench_ratio::RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    bench_ratio::printGoals(reporter.medians(), {{"MoveDecision", "LineOfSightSweep", 20},
-                                                 {"ComputerTurn", "RenderFrameSameScene", 100}});
-    bench_scene::stopOwnXServer();
-    return 0;
+    return bench_scene::runWithApplication<QApplication>(argv, measure);
 }

@@ -77,6 +77,24 @@ inline void stopOwnXServer() {
     if (!xRuntime.empty()) fs::remove_all(xRuntime);
 }
 
+// Runs the work with a Qt application of the kind given, under the X server
+// of the test script or one started here; the work's result. The application
+// ends inside: one left to the exit handlers outlives the globals Qt made
+// while the game drew, and its end then crashes on them.
+template <typename Application, typename Work>
+int runWithApplication(char** argv, Work work) {
+    startOwnXServer();
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    int result = 1;
+    {
+        int applicationArgc = 1;
+        Application application(applicationArgc, argv);
+        result = work();
+    }
+    stopOwnXServer();
+    return result;
+}
+
 // ---- The map ----
 
 struct Scene {

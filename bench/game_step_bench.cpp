@@ -2,9 +2,10 @@
 // map in the game window while a unit walks and while an attack is being
 // resolved, against one frame of the same scene drawn by the renderer, the
 // baseline. The scripted player of the game tests plays the turns; every
-// step and frame of the run is timed as it happens, in a copy of the game
-// folder, under the X server of the test script or a virtual one started
-// here.
+// step and frame of the run is timed as it happens, the frames without the
+// window's frame limit, in a copy of the game folder, under the X server of
+// the test script or a virtual one started here. Each figure is the mean
+// over every sample of the game.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 
 #include "bench/bench_scene.h"
 #include "bench/ratio_report.h"
+#include "bench/recorded_game.h"
 #include "gameloop/gameloop.h"
 #include "gameloop/gameloop_state.h"
 #include "launcher/start/start.h"
@@ -44,7 +46,10 @@ int32_t modeOfStep = 0;
 
 void (*drawFrame)() = nullptr;
 
+// The frames are drawn as fast as they can be: the window's frame limit
+// would make the baseline the screen's refresh interval.
 void timedFrame() {
+    glContextState.gameWindow->limitFrames = false;
     modeOfStep = phaseState.GameMode;
     const Clock::time_point start = Clock::now();
     drawFrame();
@@ -118,38 +123,14 @@ bool playTurns() {
     return ready && !samples.walkSteps.empty() && !samples.resolutionSteps.empty();
 }
 
-void replay(benchmark::State& state, const std::vector<double>& times) {
-    std::size_t i = 0;
-    for (auto _ : state) state.SetIterationTime(times[i++ % times.size()]);
-    state.counters["samples"] = double(times.size());
-}
-
-void BM_GameStepDuringWalk(benchmark::State& state) { replay(state, samples.walkSteps); }
-void BM_GameStepDuringResolution(benchmark::State& state) { replay(state, samples.resolutionSteps); }
-void BM_RenderFrameSameScene(benchmark::State& state) { replay(state, samples.frames); }
-
-}  // namespace
-
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    bench_scene::startOwnXServer();
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    static int applicationArgc = 1;
-    static QApplication application(applicationArgc, argv);
+int measure() {
     if (!playTurns()) {
         std::fprintf(stderr, "the scripted turns did not walk and resolve an attack\n");
-        bench_scene::stopOwnXServer();
         return 1;
     }
-    benchmark::RegisterBenchmark("BM_GameStepDuringWalk", BM_GameStepDuringWalk)
-        ->UseManualTime()
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("BM_GameStepDuringResolution", BM_GameStepDuringResolution)
-        ->UseManualTime()
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("BM_RenderFrameSameScene", BM_RenderFrameSameScene)
-        ->UseManualTime()
-        ->Unit(benchmark::kMicrosecond);
+    recorded_game::registerReplay("BM_GameStepDuringWalk", samples.walkSteps, benchmark::kMicrosecond);
+    recorded_game::registerReplay("BM_GameStepDuringResolution", samples.resolutionSteps, benchmark::kMicrosecond);
+    recorded_game::registerReplay("BM_RenderFrameSameScene", samples.frames, benchmark::kMicrosecond);
     bench_ratio::RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const std::map<std::string, double> seconds = reporter.medians();
@@ -160,6 +141,12 @@ int main(int argc, char** argv) {
         if (measured && frame && *frame > 0)
             bench_ratio::printRatio(std::string(step) + " / RenderFrameSameScene", *measured / *frame, 0.1);
     }
-    bench_scene::stopOwnXServer();
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    return bench_scene::runWithApplication<QApplication>(argv, measure);
 }
