@@ -2,7 +2,11 @@
 // The computer player's state: the plan for the unit it moves and the
 // position search's queue, result list and visited table.
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "rules/rules_state.h"
@@ -54,6 +58,34 @@ struct ComputerTurn {
 };
 extern ComputerTurn computerTurn;
 
+// Memory for the visited table that is zero when it comes and is not written
+// when the table is made: the system hands out a block this large untouched,
+// so only the pages a search reaches are ever faulted in. Writing all 7.7 MB
+// at once cost the first decision of a game tens of milliseconds.
+template <typename T>
+struct ZeroedPages {
+    using value_type = T;
+    ZeroedPages() = default;
+    template <typename U>
+    ZeroedPages(const ZeroedPages<U>&) {}
+    T* allocate(std::size_t n) {
+        if (void* memory = std::calloc(n, sizeof(T))) return static_cast<T*>(memory);
+        throw std::bad_alloc();
+    }
+    void deallocate(T* memory, std::size_t) { std::free(memory); }
+    // An entry made without a value is the zero calloc left: no reference.
+    template <typename U>
+    void construct(U*) {}
+    template <typename U, typename... Args>
+    void construct(U* place, Args&&... args) {
+        ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
+    }
+    template <typename U>
+    bool operator==(const ZeroedPages<U>&) const { return true; }
+    template <typename U>
+    bool operator!=(const ZeroedPages<U>&) const { return false; }
+};
+
 // The search lives for one move: a FIFO of positions to expand, the list of
 // positions reached (newest first) and the table that finds them by place.
 // The table is made once and kept; a search sets only a few thousand of its
@@ -62,7 +94,7 @@ struct PositionSearch {
     MoveNode* queueHead;
     MoveNode* queueTail;
     MoveNode* results;
-    std::vector<MoveNode*> visited;
+    std::vector<MoveNode*, ZeroedPages<MoveNode*>> visited;
     std::vector<int32_t> touched;   // the entries of visited this search set
     int32_t originX;  // the unit's hex + 50
     int32_t originY;

@@ -337,7 +337,7 @@ void estimateOwnToHitAny(int32_t x, int32_t y, int32_t height, int32_t facing, c
 void scoreEnemyThreat(const UnitRecord* unit) {
     const SideArmour armour = armourBySide(*unit);
     const std::vector<Threat> threats = threatsToActingPlayer();
-    const std::vector<MoveNode*>& visited = positionSearch.visited;
+    const auto& visited = positionSearch.visited;
     if (visited.empty()) return;
     // The cells (place, height) that hold a node, in the order of a scan of
     // the whole table: a blocked estimate leaves its side table to the next

@@ -229,7 +229,7 @@ void lookForPositions(const UnitRecord* unit) {
     logFormat("lookForPositions in\n");
     emptyQueue();
     freePositionNodes();
-    if (positionSearch.visited.empty()) positionSearch.visited.assign(std::size_t(kVisitedSize), nullptr);
+    if (positionSearch.visited.empty()) positionSearch.visited.resize(std::size_t(kVisitedSize));
     if (unit->kind < kUnitBuilding) {
         groundPass(unit, kPassWalk);
         groundPass(unit, kPassRun);
