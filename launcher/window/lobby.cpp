@@ -70,8 +70,8 @@ std::vector<QListWidgetItem*> linesOf(QListWidget& list, const std::string& pref
     return lines;
 }
 
-void markLines(QListWidget& list, const std::string& prefix, char mark) {
-    for (QListWidgetItem* line : linesOf(list, prefix)) {
+void markLines(const std::vector<QListWidgetItem*>& lines, char mark) {
+    for (QListWidgetItem* line : lines) {
         std::string shown = latin1Bytes(line->text());
         shown[0] = mark;
         line->setText(latin1(shown));
@@ -121,7 +121,7 @@ void receiveUnitList(std::span<const uint8_t> payload) {
     }
     TwaitForNetWorks& wait = *launcherWindows.waitForNetWorks;
     if (phaseState.GameMode == 1 && wait.isVisible()) {
-        markLines(*wait.ListBox1, gameSetupNames.playerNames[player], 'X');
+        markLines(linesOf(*wait.ListBox1, gameSetupNames.playerNames[player]), 'X');
         closeWaitWhenAllListsCame();
     }
 }
@@ -165,7 +165,7 @@ void TForm1::preGameMessage(std::span<const uint8_t> payload, int32_t connection
     case 6: joinerGone(connection); return;
     case 11:
     case 12:
-        markLines(*dialog.ListBox1, prefix, payload[0] == 11 ? 'X' : 'O');
+        markLines(linesOf(*dialog.ListBox1, connection), payload[0] == 11 ? 'X' : 'O');
         dialog.updatePlayers(true);
         return;
     case 15: receiveUnitList(payload); return;

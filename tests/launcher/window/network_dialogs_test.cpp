@@ -345,13 +345,18 @@ protected:
 };
 
 // A second connection from a joiner's machine, or one that never said a
-// word, goes without taking that joiner's line or seat along.
+// word, marks and goes without taking that joiner's lines or seat along.
 TEST_F(HostLobby, AConnectionTakesOnlyItsOwnLinesAndSeats) {
     from(1, claimed(2, {"Anna"}));
     seat(2, "O alpha: Anna");
     from(1, Bytes{11});
     from(3, claimed(2, {"Bert"}));
     EXPECT_EQ(lines(), (std::vector<std::string>{"X alpha: Anna", "O alpha: Bert"}));
+    // Ready or not is each connection's word on its own lines.
+    from(3, Bytes{11});
+    from(1, Bytes{12});
+    EXPECT_EQ(lines(), (std::vector<std::string>{"O alpha: Anna", "X alpha: Bert"}));
+    from(1, Bytes{11});
 
     closes(3);
     EXPECT_EQ(lines(), std::vector<std::string>{"X alpha: Anna"});
