@@ -391,6 +391,30 @@ int main(int argc, char** argv) {
         ok &= put(root / "net_message", "to_joiner", toJoiner);
     }
 
+    // Lobby payloads: a chat line, claimed names, a unit list and a seat's
+    // chosen ids.
+    {
+        ok &= put(root / "lobby_message", "chat", textMessage(kLobbyChat, "host: hallo"));
+        std::vector<uint8_t> names{kLobbyClaimedNames, 2};
+        appendText(names, "Anna");
+        appendText(names, "Bert");
+        ok &= put(root / "lobby_message", "names", names);
+        ByteWriter list;
+        list.u8(kLobbyUnitList);
+        list.u8(1);
+        list.u8(2);
+        for (const char* entry : {"Wolf WF-2 (Anna; 4/5)", "*Keiler KL-3 (Bert; 3/4)"}) {
+            list.be32(0x1234567);
+            list.write(entry, std::strlen(entry) + 1);
+        }
+        ok &= put(root / "lobby_message", "unit_list", list.bytes());
+        ByteWriter ids;
+        ids.u8(kLobbyChosenIds);
+        ids.u8(1);
+        for (int32_t i = 0; i < kMaxChosenUnits; ++i) ids.be32(i < 2 ? -1 : 0);
+        ok &= put(root / "lobby_message", "chosen_ids", ids.bytes());
+    }
+
     // Settings.Dat as the launcher writes it.
     SettingsFile settings;
     settings.optionFlags[0] = settings.optionFlags[9] = 1;

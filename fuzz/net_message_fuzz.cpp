@@ -21,8 +21,8 @@ void setUp(bool host) {
     netSockets.becomeHost = [] {};
     netSockets.connectToHost = [](const char*) {};
     netSockets.closeServer = [] {};
-    netLobbyCalls.preGameMessage = [](std::span<const uint8_t>, int32_t) {};
-    netLobbyCalls.preGameMessage2 = [](std::span<const uint8_t>) {};
+    netLobbyCalls.preGameMessage = [](const LobbyMessage&, int32_t) {};
+    netLobbyCalls.preGameMessage2 = [](const LobbyMessage&) {};
     netLobbyCalls.lostInLobby = [](int32_t, const std::string&) {};
     makeSmallNetGame(host, "alpha");
 }

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "net/net.h"
 #include "rules/rules_state.h"
 
 constexpr int32_t kMapSectionCount = 5;
 constexpr int32_t kStartEra = 3;
-constexpr int32_t kMaxChosenUnits = 99;
 
 struct LauncherState {
     // Each player's era, from the file's game state where it has one.

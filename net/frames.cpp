@@ -5,17 +5,6 @@
 
 #include "net/net.h"
 
-void putBE32(uint8_t* destination, int32_t value) {
-    const uint32_t bits = uint32_t(value);
-    for (int i = 0; i < 4; ++i) destination[i] = uint8_t(bits >> (24 - 8 * i));
-}
-
-int32_t getInt32BE(const uint8_t* source) {
-    uint32_t bits = 0;
-    for (int i = 0; i < 4; ++i) bits = (bits << 8) | source[i];
-    return int32_t(bits);
-}
-
 std::vector<uint8_t> encodeFrame(std::span<const uint8_t> payload) {
     std::vector<uint8_t> frame(4 + payload.size());
     putBE32(frame.data(), int32_t(payload.size()));

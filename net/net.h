@@ -1,7 +1,7 @@
 #pragma once
 // Network play's frames: a four-byte big-endian length, then the payload
 // whose first byte is the message id. Integers inside payloads are
-// big-endian too.
+// big-endian too, through the codec of platform/bytes.h.
 
 #include <cstdint>
 #include <functional>
@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/bytes.h"
+#include "rules/rules_state.h"
+
 // The largest payload a frame may announce: the size of the receive buffer.
 constexpr int32_t kMessageBufferSize = 6000;
-
-void putBE32(uint8_t* destination, int32_t value);
-int32_t getInt32BE(const uint8_t* source);
 
 // The bytes that go onto the connection for one payload.
 std::vector<uint8_t> encodeFrame(std::span<const uint8_t> payload);
@@ -76,10 +76,13 @@ extern NetSocketCalls netSockets;
 // The name a connection goes by; empty without a socket layer.
 std::string connectionName(int32_t connection);
 
-// What the launcher's setup dialogs do with lobby messages (ids below 30).
+struct LobbyMessage;
+
+// What the launcher's setup dialogs do with lobby messages (ids below 30),
+// decoded and checked.
 struct NetLobbyCalls {
-    void (*preGameMessage)(std::span<const uint8_t> payload, int32_t connection) = nullptr;  // host
-    void (*preGameMessage2)(std::span<const uint8_t> payload) = nullptr;                     // joiner
+    void (*preGameMessage)(const LobbyMessage& message, int32_t connection) = nullptr;  // host
+    void (*preGameMessage2)(const LobbyMessage& message) = nullptr;                     // joiner
     // A connection lost while the setup dialogs are open; `refused` names
     // what this machine refused of it, empty when it closed.
     void (*lostInLobby)(int32_t connection, const std::string& refused) = nullptr;
@@ -131,13 +134,6 @@ void netGameLoaded();
 // network game starts clean, its frames of play waiting for its loading.
 void resetNetConnections();
 
-// A lobby message (ids below 30) from a connection against its layout and
-// the lobby's state: texts ended within 200 bytes, the seats of the sender,
-// unit lists of at most 99 entries after the game start, the game file's
-// chunks after its announcement and within its total. False, with the
-// reason, when it must be refused. Nothing is changed.
-bool checkLobbyMessage(std::span<const uint8_t> payload, int32_t connection, std::string* why);
-
 // ---- The lobby ----
 
 // The message ids of the lobby, before a game starts.
@@ -159,6 +155,69 @@ constexpr uint8_t kLobbyFileChunk = 16;
 constexpr uint8_t kLobbyFileAnnounced = 17;
 constexpr uint8_t kLobbyEditedUnit = 18;
 constexpr uint8_t kLobbyChosenIds = 19;
+
+// A seat's chosen units: at most this many entries in its unit list, and
+// exactly this many ids in its chosen-entry ids.
+constexpr int32_t kMaxChosenUnits = 99;
+
+// One entry of a unit list: the design's checksum, then its
+// `ChosenUnitEntry` text.
+struct LobbyUnitEntry {
+    int32_t checksum = 0;
+    std::string entry;
+};
+
+// A lobby message decoded by its id's layout; each id fills its own fields.
+struct LobbyMessage {
+    uint8_t id = 0;
+    // 1: the chat line; 10: the joiner's host name as the host sees it.
+    std::string text;
+    // 2, 3: the claimed names.
+    std::vector<std::string> names;
+    // 4: the map's name, players and size captions, and the map's
+    // player-present flags of players 1 to 4.
+    std::vector<std::string> mapTexts;
+    uint8_t playerPresent[kMaxPlayers] = {};
+    // 7: the texts of seats 1 to 4.
+    std::vector<std::string> seatTexts;
+    // 8: the limit grid, rows 1 to 5, each with players 1 to 4.
+    std::vector<std::string> limitGrid;
+    // 9: the selected item of the goal choice.
+    int32_t goalChoice = 0;
+    // 14: the computer seats and the host's own seats as bits (bit p for
+    // player p), and the four `playerNames`.
+    uint8_t computerSeats = 0;
+    uint8_t hostSeats = 0;
+    std::vector<std::string> playerNames;
+    // 15, 19: the player index; -1 until a unit list's header is read.
+    int32_t player = -1;
+    // 15
+    std::vector<LobbyUnitEntry> units;
+    // 16: the chunk of the packed game file, inside the decoded payload.
+    std::span<const uint8_t> chunk;
+    // 17: the four seats' to-hit modifiers and the packed game file's total
+    // size.
+    int8_t playerToHitModifier[kMaxPlayers] = {};
+    int32_t gameFileTotal = 0;
+    // 18: the edited unit.
+    UnitRecord unit{};
+    // 19: the seat's `chosenUnitIds`.
+    int32_t chosenUnitIds[kMaxChosenUnits] = {};
+};
+
+// Decodes a lobby payload by its id's layout: texts ended within a
+// message's text size, at most three claimed names and 99 unit-list
+// entries, a goal choice of its two items, nothing left over. False, with
+// the reason, otherwise; a unit list's player is set once its header is
+// whole, also when an entry then fails.
+bool decodeLobbyMessage(std::span<const uint8_t> payload, LobbyMessage& message, std::string* why);
+// A lobby message from a connection, decoded into `message` and checked
+// against the lobby's state: only what comes to this side, unit lists,
+// edited units and chosen ids after the game start and for the sender's
+// seats, the game file's chunks after its announcement and within its
+// total. False, with the reason, when it must be refused.
+bool checkLobbyMessage(std::span<const uint8_t> payload, int32_t connection, LobbyMessage& message,
+                       std::string* why);
 
 // ---- In play ----
 

@@ -64,8 +64,9 @@ enum class LobbyInPlay { handle, ignore, refuse };
 
 LobbyInPlay lobbyInPlay(int32_t id) {
     if (!netState.inGame) return LobbyInPlay::handle;
-    if (id == 1) return LobbyInPlay::ignore;
-    const bool greeting = netRole.isServer ? id == 2 : id == 10 || id == 4 || id == 8;
+    if (id == kLobbyChat) return LobbyInPlay::ignore;
+    const bool greeting = netRole.isServer ? id == kLobbyClaimedNames
+                                           : id == kLobbyYourName || id == kLobbyMapData || id == kLobbyLimitGrid;
     return greeting && netState.handedOver ? LobbyInPlay::handle : LobbyInPlay::refuse;
 }
 
@@ -124,14 +125,15 @@ void dispatch(int32_t connection, const std::vector<uint8_t>& payload) {
         case LobbyInPlay::handle: break;
         }
         std::string why;
-        if (!checkLobbyMessage(payload, connection, &why)) {
+        LobbyMessage message;
+        if (!checkLobbyMessage(payload, connection, message, &why)) {
             refuse(connection, id, why);
             return;
         }
         if (netRole.isServer) {
-            if (netLobbyCalls.preGameMessage) netLobbyCalls.preGameMessage(payload, connection);
+            if (netLobbyCalls.preGameMessage) netLobbyCalls.preGameMessage(message, connection);
         } else if (netLobbyCalls.preGameMessage2) {
-            netLobbyCalls.preGameMessage2(payload);
+            netLobbyCalls.preGameMessage2(message);
         }
         return;
     }

@@ -3,6 +3,17 @@
 #include <bit>
 #include <cstring>
 
+void putBE32(uint8_t* destination, int32_t value) {
+    const uint32_t bits = uint32_t(value);
+    for (int i = 0; i < 4; ++i) destination[i] = uint8_t(bits >> (24 - 8 * i));
+}
+
+int32_t getInt32BE(const uint8_t* source) {
+    uint32_t bits = 0;
+    for (int i = 0; i < 4; ++i) bits = (bits << 8) | source[i];
+    return int32_t(bits);
+}
+
 bool ByteReader::take(std::size_t count) {
     if (failed_ || count > remaining()) {
         failed_ = true;
@@ -37,10 +48,9 @@ int32_t ByteReader::i32() { return static_cast<int32_t>(u32()); }
 
 int32_t ByteReader::be32() {
     if (!take(4)) return 0;
-    uint32_t value = 0;
-    for (int i = 0; i < 4; ++i) value = (value << 8) | bytes_[position_ + i];
+    const int32_t value = getInt32BE(bytes_.data() + position_);
     position_ += 4;
-    return static_cast<int32_t>(value);
+    return value;
 }
 
 float ByteReader::f32() { return std::bit_cast<float>(u32()); }
@@ -79,8 +89,9 @@ void ByteWriter::u32(uint32_t value) {
 void ByteWriter::i32(int32_t value) { u32(static_cast<uint32_t>(value)); }
 
 void ByteWriter::be32(int32_t value) {
-    const auto bits = static_cast<uint32_t>(value);
-    for (int i = 3; i >= 0; --i) bytes_.push_back(static_cast<uint8_t>(bits >> (8 * i)));
+    uint8_t bytes[4];
+    putBE32(bytes, value);
+    write(bytes);
 }
 
 void ByteWriter::f32(float value) { u32(std::bit_cast<uint32_t>(value)); }

@@ -1,12 +1,17 @@
 #pragma once
 // Bytes that come from or go to files and peers pass through these two
 // classes, field by field and little-endian, so that no struct is ever copied
-// to or from outside bytes as a block.
+// to or from outside bytes as a block. Network play's words are big-endian:
+// the two functions below are their one codec.
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
+
+// A 32-bit word in network order, most significant byte first.
+void putBE32(uint8_t* destination, int32_t value);
+int32_t getInt32BE(const uint8_t* source);
 
 // Reads from a fixed span. A read past the end fails the reader for good:
 // that read and every later one deliver zeros, and ok() stays false, so a

@@ -21,6 +21,7 @@ class QPushButton;
 class QTcpServer;
 class QTcpSocket;
 class RadioGroup;
+struct LobbyMessage;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -60,8 +61,8 @@ public:
     void sendMap();
     // The lobby: what the host does with a joiner's message, and a joiner
     // with the host's.
-    void preGameMessage(std::span<const uint8_t> payload, int32_t connection);
-    void preGameMessage2(std::span<const uint8_t> payload);
+    void preGameMessage(const LobbyMessage& message, int32_t connection);
+    void preGameMessage2(const LobbyMessage& message);
     // Joiner: which of its claimed names holds seat `player`.
     void checkPlayer(int32_t player, const std::string& seatText);
     // Joiner: the player's edited units, chosen-entry ids and unit list to

@@ -32,11 +32,11 @@ void TForm1::installNetwork() {
     events.connectedToHost = [this] { ClientSocketConnect(); };
     events.connectFailed = [this](const std::string& reason) { ClientSocketError(reason); };
     installNetSockets(*ServerSocket, *ClientSocket, std::move(events));
-    netLobbyCalls.preGameMessage = [](std::span<const uint8_t> payload, int32_t connection) {
-        launcherWindows.Form1->preGameMessage(payload, connection);
+    netLobbyCalls.preGameMessage = [](const LobbyMessage& message, int32_t connection) {
+        launcherWindows.Form1->preGameMessage(message, connection);
     };
-    netLobbyCalls.preGameMessage2 = [](std::span<const uint8_t> payload) {
-        launcherWindows.Form1->preGameMessage2(payload);
+    netLobbyCalls.preGameMessage2 = [](const LobbyMessage& message) {
+        launcherWindows.Form1->preGameMessage2(message);
     };
     netLobbyCalls.lostInLobby = [](int32_t connection, const std::string& refused) {
         launcherWindows.Form1->lostInLobby(connection, refused);

@@ -1,7 +1,7 @@
 // The lobby of network play: the host and its joiners agree on seats,
 // limits and goals, chat, exchange the chosen units with their design
 // checksums, and the host sends the composed game file. Every message here
-// has been checked against its layout by the network code.
+// comes decoded and checked by the network code.
 
 #include <QLabel>
 #include <QLineEdit>
@@ -36,14 +36,6 @@ constexpr int32_t kTextMax = 199;
 constexpr std::size_t kChunkSize = 4995;
 
 std::string text(int32_t number) { return interfaceTextOf(number); }
-
-// The texts of a checked payload from `at` on.
-std::vector<std::string> textsOf(std::span<const uint8_t> payload, std::size_t at, int32_t count) {
-    std::vector<std::string> found;
-    readMessageTexts(payload, at, count, &found);
-    found.resize(std::size_t(count));
-    return found;
-}
 
 std::string prefixOf(int32_t connection) {
     return connectionName(connection) + ": ";
@@ -97,26 +89,21 @@ void closeWaitWhenAllListsCame() {
     fatalError(kProgramTitle, message);
 }
 
-void receiveUnitList(std::span<const uint8_t> payload) {
-    const int32_t player = payload[1];
-    const int32_t count = payload[2];
+void receiveUnitList(const LobbyMessage& m) {
+    const int32_t player = m.player;
     netState.syncCounters[player] += 1;
-    if (count > 0) {
+    if (!m.units.empty()) {
         std::vector<std::string>& names = launcherState.chosenUnitNames[player];
         names.clear();
-        std::size_t at = 3;
-        for (int32_t i = 0; i < count; ++i) {
-            const int32_t checksum = getInt32BE(&payload[at]);
-            const std::string entry = textsOf(payload, at + 4, 1)[0];
-            at += 4 + entry.size() + 1;
+        for (const LobbyUnitEntry& received : m.units) {
             std::string design, pilot;
             int32_t piloting = 0, gunnery = 0;
-            splitUnitListName(entry.c_str(), design, pilot, piloting, gunnery);
+            splitUnitListName(received.entry.c_str(), design, pilot, piloting, gunnery);
             UnitRecord* unit = newUnitFromDatabase(design.c_str());
-            const bool same = unit && unitChecksum(*unit) == checksum;
+            const bool same = unit && unitChecksum(*unit) == received.checksum;
             if (unit) freeUnitRecord(unit);
-            if (!same) designMismatch(text(66) + " " + entry);
-            names.push_back(entry);
+            if (!same) designMismatch(text(66) + " " + received.entry);
+            names.push_back(received.entry);
         }
     }
     TwaitForNetWorks& wait = *launcherWindows.waitForNetWorks;
@@ -142,95 +129,84 @@ void joinerGone(int32_t connection) {
 
 }  // namespace
 
-void TForm1::preGameMessage(std::span<const uint8_t> payload, int32_t connection) {
+void TForm1::preGameMessage(const LobbyMessage& m, int32_t connection) {
     TnewGameDlg& dialog = *launcherWindows.newGameDlg;
     const std::string prefix = prefixOf(connection);
-    switch (payload[0]) {
-    case 1: {
-        const std::string line = (prefix + textsOf(payload, 1, 1)[0]).substr(0, kTextMax);
+    switch (m.id) {
+    case kLobbyChat: {
+        const std::string line = (prefix + m.text).substr(0, kTextMax);
         addLobbyLine(line);
         sendToOtherJoiners(textMessage(kLobbyChat, line), connection);
         return;
     }
-    case 3:
+    case kLobbyNamesChanged:
         for (QListWidgetItem* line : linesOf(*dialog.ListBox1, connection)) delete line;
         [[fallthrough]];
-    case 2:
-        for (const std::string& name : textsOf(payload, 2, payload[1])) {
+    case kLobbyClaimedNames:
+        for (const std::string& name : m.names) {
             auto* line = new QListWidgetItem(latin1("O " + prefix + name));
             line->setData(kConnectionRole, connection);
             dialog.ListBox1->addItem(line);
         }
         return;
-    case 6: joinerGone(connection); return;
-    case 11:
-    case 12:
-        markLines(linesOf(*dialog.ListBox1, connection), payload[0] == 11 ? 'X' : 'O');
+    case kLobbyJoinerLeaves: joinerGone(connection); return;
+    case kLobbyReady:
+    case kLobbyNotReady:
+        markLines(linesOf(*dialog.ListBox1, connection), m.id == kLobbyReady ? 'X' : 'O');
         dialog.updatePlayers(true);
         return;
-    case 15: receiveUnitList(payload); return;
-    case 18: {
+    case kLobbyUnitList: receiveUnitList(m); return;
+    case kLobbyEditedUnit: {
         UnitRecord* unit = allocUnitRecord();
-        ByteReader in(payload.subspan(1));
-        readUnitRecord(in, *unit);
+        *unit = m.unit;
         // Links of the sender's memory mean nothing here.
         setListNext(*unit, unitState.unitLists[0]);
         unitState.unitLists[0] = unit;
         return;
     }
-    case 19: {
-        int32_t* ids = launcherState.chosenUnitIds[payload[1]];
-        for (int32_t i = 0; i < kMaxChosenUnits; ++i) ids[i] = getInt32BE(&payload[2 + 4 * std::size_t(i)]);
+    case kLobbyChosenIds:
+        std::copy(std::begin(m.chosenUnitIds), std::end(m.chosenUnitIds), launcherState.chosenUnitIds[m.player]);
         return;
-    }
     default: return;
     }
 }
 
-void TForm1::preGameMessage2(std::span<const uint8_t> payload) {
+void TForm1::preGameMessage2(const LobbyMessage& m) {
     TeinsteigenDlg& join = *launcherWindows.einsteigenDlg;
-    switch (payload[0]) {
-    case 1: addLobbyLine(textsOf(payload, 1, 1)[0]); return;
-    case 4: {
-        const std::vector<std::string> map = textsOf(payload, 1, 3);
-        join.Label7->setText(latin1(map[0]));
-        join.Label8->setText(latin1(map[1]));
-        join.Label9->setText(latin1(map[2]));
-        const std::size_t flags = payload.size() - 4;
-        for (int32_t p = 0; p < kMaxPlayers; ++p) phaseState.playerOrder[p] = payload[flags + std::size_t(p)];
+    switch (m.id) {
+    case kLobbyChat: addLobbyLine(m.text); return;
+    case kLobbyMapData:
+        join.Label7->setText(latin1(m.mapTexts[0]));
+        join.Label8->setText(latin1(m.mapTexts[1]));
+        join.Label9->setText(latin1(m.mapTexts[2]));
+        std::copy(std::begin(m.playerPresent), std::end(m.playerPresent), phaseState.playerOrder);
         return;
-    }
-    case 5:
+    case kLobbyHostCancelled:
         join.disconnecting(true);
         showMessageBox(kProgramTitle, text(67));
         return;
-    case 7: {
+    case kLobbySeatTexts:
         join.ListBox2->clear();
         // The host's newest word on the seats replaces what it said before.
         for (int32_t n = 1; n <= 3; ++n) join.SeatLabel[n]->setText(latin1(text(517)));
         for (uint8_t& here : seatState.localPlayers) here = 0;
-        const std::vector<std::string> seats = textsOf(payload, 1, 4);
-        for (int32_t p = 0; p < kMaxPlayers; ++p) checkPlayer(p, seats[std::size_t(p)]);
+        for (int32_t p = 0; p < kMaxPlayers; ++p) checkPlayer(p, m.seatTexts[std::size_t(p)]);
         return;
-    }
-    case 8: {
-        const std::vector<std::string> cells = textsOf(payload, 1, 20);
+    case kLobbyLimitGrid:
         for (int32_t r = 1; r <= 5; ++r)
-            for (int32_t c = 1; c <= 4; ++c) join.setCell(r, c, cells[std::size_t((r - 1) * 4 + c - 1)]);
+            for (int32_t c = 1; c <= 4; ++c) join.setCell(r, c, m.limitGrid[std::size_t((r - 1) * 4 + c - 1)]);
         return;
-    }
-    case 9: join.RadioGroup5->setItemIndex(payload[1]); return;
-    case 10:
-        copyText(netState.ownAddress, sizeof netState.ownAddress, textsOf(payload, 1, 1)[0]);
+    case kLobbyGoalChoice: join.RadioGroup5->setItemIndex(m.goalChoice); return;
+    case kLobbyYourName:
+        copyText(netState.ownAddress, sizeof netState.ownAddress, m.text);
         join.setWindowTitle(latin1(std::string(netState.ownAddress) + ": " + text(68)));
         return;
-    case 14: {
-        const std::vector<std::string> names = textsOf(payload, 3, 4);
+    case kLobbyGameStart: {
         for (int32_t p = 0; p < kMaxPlayers; ++p) {
-            seatState.computerPlayers[p] = payload[1] >> p & 1;
-            copyText(gameSetupNames.playerNames[p], kPlayerNameSize, names[std::size_t(p)]);
+            seatState.computerPlayers[p] = m.computerSeats >> p & 1;
+            copyText(gameSetupNames.playerNames[p], kPlayerNameSize, m.playerNames[std::size_t(p)]);
         }
-        netState.hostSeats = payload[2];
+        netState.hostSeats = m.hostSeats;
         netState.gameStartCame = 1;
         join.done(1);
         // Seated here: the seats the labels show.
@@ -242,13 +218,13 @@ void TForm1::preGameMessage2(std::span<const uint8_t> payload) {
         }
         return;
     }
-    case 17:
-        for (int32_t p = 0; p < kMaxPlayers; ++p) seatState.playerToHitModifier[p] = int8_t(payload[1 + p]);
-        netState.gameFileTotal = getInt32BE(&payload[5]);
+    case kLobbyFileAnnounced:
+        std::copy(std::begin(m.playerToHitModifier), std::end(m.playerToHitModifier), seatState.playerToHitModifier);
+        netState.gameFileTotal = m.gameFileTotal;
         netState.gameFileBlock.clear();
         netState.gameFileBlock.reserve(std::size_t(netState.gameFileTotal) + 2);
         return;
-    case 16: readMap(payload.subspan(1)); return;
+    case kLobbyFileChunk: readMap(m.chunk); return;
     default: return;
     }
 }

@@ -177,9 +177,9 @@ TEST_F(Refusals, FramesArrivingInsideAHandlerWaitTheirTurn) {
     netRole.isServer = 1;
     static std::vector<int32_t> order;
     order.clear();
-    netLobbyCalls.preGameMessage = [](std::span<const uint8_t> payload, int32_t connection) {
-        order.push_back(payload[1] - '0');
-        if (payload[1] == '1') {
+    netLobbyCalls.preGameMessage = [](const LobbyMessage& message, int32_t connection) {
+        order.push_back(message.text[0] - '0');
+        if (message.text == "1") {
             receiveFrom(connection, Bytes{1, '3', 0});
             order.push_back(-1);
         }
@@ -482,8 +482,8 @@ TEST_F(Refusals, BadLobbyMessagesAreDropped) {
         netState.inGame = 0;
         lost.clear();
         netLobbyCalls.lostInLobby = [](int32_t connection, const std::string&) { lost.push_back(connection); };
-        netLobbyCalls.preGameMessage = [](std::span<const uint8_t>, int32_t) { ADD_FAILURE() << "handled"; };
-        netLobbyCalls.preGameMessage2 = [](std::span<const uint8_t>) { ADD_FAILURE() << "handled"; };
+        netLobbyCalls.preGameMessage = [](const LobbyMessage&, int32_t) { ADD_FAILURE() << "handled"; };
+        netLobbyCalls.preGameMessage2 = [](const LobbyMessage&) { ADD_FAILURE() << "handled"; };
         if (c.onHost) beHost();
         else beJoiner();
         const bool afterStart = std::string(c.what) != "a unit list before the game start";
@@ -503,7 +503,7 @@ TEST_F(Refusals, BadLobbyMessagesAreDropped) {
     netState.inGame = 0;
     static int32_t handled = 0;
     handled = 0;
-    netLobbyCalls.preGameMessage2 = [](std::span<const uint8_t>) { ++handled; };
+    netLobbyCalls.preGameMessage2 = [](const LobbyMessage&) { ++handled; };
     netState.gameFileTotal = 3;
     receiveFrom(kHostConnection, Bytes{16, 1, 2, 3});
     EXPECT_TRUE(fakeSockets.closed.empty());
@@ -515,14 +515,24 @@ TEST_F(Refusals, BadLobbyMessagesAreDropped) {
 namespace {
 
 // The log names why a message was refused: a text running past what a
-// message holds is too long, not without its end.
+// message holds is too long, not without its end. A lobby message that may
+// not come to this side, or not yet, is refused for that whatever its bytes,
+// and a unit list of another's seat for that before any fault of its
+// entries.
 TEST_F(Refusals, TheLogNamesTheReason) {
     struct Reason {
         const char* what;
         bool onHost;
         Bytes payload;
         const char* logged;
+        bool started = true;     // the game start sent (host) or come (joiner)
+        int32_t fileTotal = -1;  // the game file announced
     };
+    Bytes chosenIdsOfSeat2(2 + 4 * 99, 0);
+    chosenIdsOfSeat2[0] = 19;
+    chosenIdsOfSeat2[1] = 2;
+    Bytes editedOfSeat0(1 + kUnitRecordSize, 0);
+    editedOfSeat0[0] = 18;
     const std::vector<Reason> cases = {
         {"a chat of 300 characters", true, text({1}, std::string(300, 'c')), "abgelehnt: Text zu lang\n"},
         {"a chat of 5998 characters", true, text({1}, std::string(5998, 'c')), "abgelehnt: Text zu lang\n"},
@@ -533,6 +543,28 @@ TEST_F(Refusals, TheLogNamesTheReason) {
         {"a name without its end", true, Bytes{2, 1, 'n', 'n'}, "abgelehnt: Namen ohne Ende\n"},
         {"a move in the lobby", true, move(1, 201, 1, 4), "abgelehnt: vor dem Spielstart\n"},
         {"a chat in play of 300 characters", true, text({41}, std::string(300, 'c')), "abgelehnt: Text zu lang\n"},
+        {"a game start to the host", true, Bytes{14, 0, 0}, "abgelehnt: keine Nachricht an den Server\n"},
+        {"a cut name to the host", true, Bytes{10, 'x'}, "abgelehnt: keine Nachricht an den Server\n"},
+        {"id 13 to the host", true, Bytes{13}, "abgelehnt: keine Nachricht an den Server\n"},
+        {"a ready to a joiner", false, Bytes{11}, "abgelehnt: keine Nachricht an einen Client\n"},
+        {"claimed names to a joiner", false, Bytes{2, 0}, "abgelehnt: keine Nachricht an einen Client\n"},
+        {"a cut unit list before the start", true, Bytes{15}, "abgelehnt: vor dem Spielstart\n", false},
+        {"an edited unit before the start", true, editedOfSeat0, "abgelehnt: vor dem Spielstart\n", false},
+        {"chosen ids before the start", true, Bytes{19}, "abgelehnt: vor dem Spielstart\n", false},
+        {"an announcement before the start", false, Bytes{17}, "abgelehnt: vor dem Spielstart\n", false},
+        {"a chunk before the announcement", false, Bytes{16, 1}, "abgelehnt: Spielstand nicht angekuendigt\n"},
+        {"an empty chunk", false, Bytes{16}, "abgelehnt: mehr als angekuendigt\n", true, 3},
+        {"a chunk past the total", false, Bytes{16, 1, 2, 3, 4}, "abgelehnt: mehr als angekuendigt\n", true, 3},
+        {"a unit list of another's seat", true, Bytes{15, 2, 0}, "abgelehnt: fremder Spieler\n"},
+        {"a cut unit list of another's seat", true, Bytes{15, 2, 1, 0, 0}, "abgelehnt: fremder Spieler\n"},
+        {"a unit list of no seat", true, Bytes{15, 9, 0}, "abgelehnt: fremder Spieler\n"},
+        {"a unit list without its header", true, Bytes{15, 2}, "abgelehnt: falsche Laenge\n"},
+        {"an edited unit of another's seat", true, editedOfSeat0, "abgelehnt: fremder Spieler\n"},
+        {"chosen ids of another's seat", true, chosenIdsOfSeat2, "abgelehnt: fremder Spieler\n"},
+        {"cut chosen ids of another's seat", true, Bytes{19, 2, 0}, "abgelehnt: falsche Laenge\n"},
+        {"an empty announcement", false, bytesOf({{17, 0, 0, 0, 0}, be(0)}), "abgelehnt: Spielstand zu gross\n"},
+        {"an announcement too large", false, bytesOf({{17, 0, 0, 0, 0}, be(int32_t(kPackedLengthLimit) + 1)}),
+         "abgelehnt: Spielstand zu gross\n"},
     };
     for (const Reason& c : cases) {
         SCOPED_TRACE(c.what);
@@ -541,6 +573,9 @@ TEST_F(Refusals, TheLogNamesTheReason) {
         netState.inGame = c.payload[0] == 41;
         if (c.onHost) beHost();
         else beJoiner();
+        netState.gameStartSent = c.started;
+        netState.gameStartCame = c.started;
+        netState.gameFileTotal = c.fileTotal;
         receiveFrom(c.onHost ? 1 : kHostConnection, c.payload);
         EXPECT_NE(log().find(c.logged), std::string::npos) << log();
     }

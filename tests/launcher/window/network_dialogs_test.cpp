@@ -297,8 +297,8 @@ protected:
         launcherWindows.Form1 = &form;
         launcherWindows.newGameDlg = &dialog;
         launcherWindows.waitForNetWorks = &wait;
-        netLobbyCalls.preGameMessage = [](std::span<const uint8_t> payload, int32_t connection) {
-            launcherWindows.Form1->preGameMessage(payload, connection);
+        netLobbyCalls.preGameMessage = [](const LobbyMessage& message, int32_t connection) {
+            launcherWindows.Form1->preGameMessage(message, connection);
         };
         netLobbyCalls.lostInLobby = [](int32_t connection, const std::string& refused) {
             launcherWindows.Form1->lostInLobby(connection, refused);
@@ -485,8 +485,8 @@ protected:
         launcherWindows.Form1 = &form;
         launcherWindows.einsteigenDlg = &join;
         launcherWindows.waitForNetWorks = &wait;
-        netLobbyCalls.preGameMessage2 = [](std::span<const uint8_t> payload) {
-            launcherWindows.Form1->preGameMessage2(payload);
+        netLobbyCalls.preGameMessage2 = [](const LobbyMessage& message) {
+            launcherWindows.Form1->preGameMessage2(message);
         };
         netLobbyCalls.lostInLobby = [](int32_t connection, const std::string& refused) {
             launcherWindows.Form1->lostInLobby(connection, refused);
@@ -535,8 +535,8 @@ TEST_F(NetworkDialogs, AJoinerIsAcceptedWithoutWaitingInsideTheAccept) {
         seen.push_back("accepted " + std::to_string(connection) + " " + connectionName(connection));
     };
     installNetSockets(server, unused, std::move(events));
-    netLobbyCalls.preGameMessage = [](std::span<const uint8_t> payload, int32_t connection) {
-        seen.push_back("message " + std::to_string(payload[0]) + " from " + std::to_string(connection) + " " +
+    netLobbyCalls.preGameMessage = [](const LobbyMessage& message, int32_t connection) {
+        seen.push_back("message " + std::to_string(message.id) + " from " + std::to_string(connection) + " " +
                        connectionName(connection));
     };
     netRole.isServer = 1;
