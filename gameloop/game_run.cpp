@@ -12,7 +12,6 @@
 #include "gameloop/gameloop.h"
 #include "gameloop/gameloop_state.h"
 #include "gameloop/gameloop_support.h"
-#include "launcher/launcher_state.h"
 #include "platform/clock.h"
 #include "platform/messagebox.h"
 #include "platform/random.h"
