@@ -23,7 +23,6 @@ namespace {
 using gameloop::kCentred;
 
 constexpr int32_t kMenuSlot = 2;
-constexpr int32_t kMineCommandDetonated = 1;
 
 bool isWoods(int32_t x, int32_t y) {
     if (!isOnMap(x, y)) return false;
@@ -91,8 +90,12 @@ void listForUnitOrBuilding(UnitRecord* unit, int32_t mode) {
     if (optionOn(kOptDoImpactsInEngage) && firstDeclaration(unit)) listPhysicalAttacks(unit);
 }
 
-bool detonatable(const MinefieldRecord& field, const UnitRecord* unit) {
-    return field.owner == unit->owner && field.kind == kMineCommandDetonated && field.shown && !field.detonation;
+// The unit's owner may set off his command-detonated fields that the viewer
+// sees and that have not gone off yet.
+MinefieldCondition detonatableBy(const UnitRecord* unit) {
+    return [owner = unit->owner](const MinefieldRecord& field) {
+        return field.owner == owner && field.kind == kMineCommand && field.shown && !field.detonation;
+    };
 }
 
 }  // namespace
@@ -139,8 +142,9 @@ bool buildAttackMenu(UnitRecord* unit, int32_t x, int32_t y, bool show) {
             if (optionOn(kOptUseFireRules)) menu.hexAttack(unit, x, y, listHexFireOptions, 1, 4, 188);
         }
         menu.hexAttack(unit, x, y, listMinefieldOptions, 2, 6, 546);
-        for (MinefieldRecord* field = minefieldState.minefields; field; field = listNext(*field)) {
-            if (field->column != x || field->row != y || !detonatable(*field, unit)) continue;
+        // One entry for every such field on the hex.
+        const int32_t detonatable = countMinefields(x, y, detonatableBy(unit));
+        for (int32_t field = 0; field < detonatable; ++field) {
             // The text is a line of its own, never a format.
             menu.add(5, 0, panelLine("%s %d", interfaceTextOf(190), menu.lastToHit));
             if (menu.firstTarget) {
@@ -182,11 +186,9 @@ void applyAttackChoice(int32_t kind, int32_t second) {
     case 6: listMinefieldOptions(unit); computeHexToHit(unit, x, y, primary, 2); break;
     case 7: listInfernoOptions(unit); computeHexToHit(unit, x, y, primary, 2); break;
     case 5:
-        for (MinefieldRecord* field = minefieldState.minefields; field; field = listNext(*field)) {
-            if (field->column != x || field->row != y || !detonatable(*field, unit)) continue;
+        if (MinefieldRecord* field = findMinefield(x, y, detonatableBy(unit))) {
             if (gameLoopUpCalls.sendMineExplosion) gameLoopUpCalls.sendMineExplosion(field);
             field->detonation = 1;
-            break;
         }
         ui.selectedUnit = nullptr;
         clearInfoSlots();

@@ -16,6 +16,7 @@
 #include "rules/buildings.h"
 #include "rules/item_tables.h"
 #include "rules/minefields.h"
+#include "rules/rules.h"
 #include "rules/rules_state.h"
 #include "rules/slot_queries.h"
 #include "rules/unit_record.h"
@@ -294,15 +295,16 @@ void drawHexInfo(int32_t x, int32_t y) {
         break;
     }
     const int32_t viewer = gameloop::viewer();
-    for (const MinefieldRecord* field = minefieldState.minefields; field; field = field->next) {
-        if (field->column != x || field->row != y || !field->known[viewer]) continue;
-        if (field->owner == viewer && field->kind == 2)
+    const MinefieldRecord* field =
+        findMinefield(x, y, [viewer](const MinefieldRecord& m) { return m.known[viewer] != 0; });
+    if (field) {
+        if (field->owner == viewer && field->kind == kMineVibrabomb)
             text(1, kCentred, 52, panelLine("%s: %d t", interfaceTextOf(85), field->setting));
         text(1, kCentred, 10, interfaceText(441));
         text(1, kCentred, 22, itemName(290 + field->kind));
-        const std::string density =
-            field->kind == 0 ? panelLine(": %d", field->density) : field->kind == 2 ? ": 10" : ": 6-10";
+        const std::string density = field->kind == kMineConventional ? panelLine(": %d", field->density)
+                                    : field->kind == kMineVibrabomb  ? ": 10"
+                                                                     : ": 6-10";
         text(1, kCentred, 37, interfaceText(252) + density);
-        break;
     }
 }

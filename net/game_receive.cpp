@@ -200,13 +200,10 @@ void receiveUnitDone(const GameMessage& m) {
 
 void receiveMineDetonation(const GameMessage& m) {
     writeLog("MinenExplo\n");
-    for (MinefieldRecord* field = minefieldState.minefields; field; field = field->next) {
-        if (field->column == m.x && field->row == m.y && field->owner == m.player && field->kind == kMineCommand &&
-            !field->detonation) {
-            field->detonation = 1;
-            return;
-        }
-    }
+    MinefieldRecord* field = findMinefield(m.x, m.y, [&](const MinefieldRecord& f) {
+        return f.owner == m.player && f.kind == kMineCommand && !f.detonation;
+    });
+    if (field) field->detonation = 1;
 }
 
 void receiveAttacks(const GameMessage& m) {

@@ -128,14 +128,25 @@ bool vibrabombAttack(MinefieldRecord& minefield, UnitRecord& unit, ReportBuffer*
 }  // namespace
 
 MinefieldRecord* findMinefield(int32_t column, int32_t row) {
-    return findFirst(minefieldState.minefields, [&](const MinefieldRecord& m) { return isOnHex(m, column, row); });
+    return findMinefield(column, row, [](const MinefieldRecord&) { return true; });
+}
+
+MinefieldRecord* findMinefield(int32_t column, int32_t row, const MinefieldCondition& condition) {
+    return findFirst(minefieldState.minefields,
+                     [&](const MinefieldRecord& m) { return isOnHex(m, column, row) && condition(m); });
+}
+
+int32_t countMinefields(int32_t column, int32_t row, const MinefieldCondition& condition) {
+    int32_t count = 0;
+    for (const MinefieldRecord* m : listNodes(minefieldState.minefields))
+        if (isOnHex(*m, column, row) && condition(*m)) ++count;
+    return count;
 }
 
 void layMinefield(int32_t column, int32_t row, int32_t owner, int32_t density) {
     if (!isOnMap(column, row)) return;
-    MinefieldRecord* conventional = findFirst(minefieldState.minefields, [&](const MinefieldRecord& m) {
-        return isOnHex(m, column, row) && m.kind == kMineConventional;
-    });
+    MinefieldRecord* conventional =
+        findMinefield(column, row, [](const MinefieldRecord& m) { return m.kind == kMineConventional; });
     if (conventional) {
         conventional->density += density;
         if (conventional->density > kMaxMineDensity) conventional->density = kMaxMineDensity;

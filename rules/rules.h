@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 
 #include "rules/item_tables.h"
 #include "rules/rules_state.h"
@@ -162,6 +163,11 @@ void damageInfantryInBuilding(int32_t column, int32_t row, int32_t list, int32_t
 // logged and play goes on: the field is laid all the same, conventional when
 // the design is missing, without a model when the model is.
 MinefieldRecord* findMinefield(int32_t column, int32_t row);
+// A hex can hold several fields: the first on it that meets the condition,
+// or none, and how many on it meet the condition.
+using MinefieldCondition = std::function<bool(const MinefieldRecord&)>;
+MinefieldRecord* findMinefield(int32_t column, int32_t row, const MinefieldCondition& condition);
+int32_t countMinefields(int32_t column, int32_t row, const MinefieldCondition& condition);
 void layMinefield(int32_t column, int32_t row, int32_t owner, int32_t density);
 bool mineAttack(UnitRecord* unit, ReportBuffer* report);
 void createMinefieldsFromMarkers();

@@ -105,6 +105,27 @@ TEST_F(Minefields, OtherKindsOnTheHexGetASecondField) {
     EXPECT_EQ(minefieldState.minefields->density, 10);
 }
 
+// A hex can hold several fields: the search with a condition passes over the
+// fields before the one that meets it, and the count takes every one.
+TEST_F(Minefields, TheSearchOnAHexPassesOverFieldsThatFailTheCondition) {
+    MinefieldRecord* wanted = addMinefield(4, 4, kMineCommand, 10, 0, 2);
+    MinefieldRecord* gone = addMinefield(4, 4, kMineCommand, 10, 0, 2);
+    gone->detonation = 1;
+    addMinefield(4, 4, kMineConventional, 10, 0, 2);
+    addMinefield(5, 4, kMineCommand, 10, 0, 2);
+    const MinefieldCondition ready = [](const MinefieldRecord& m) {
+        return m.kind == kMineCommand && !m.detonation;
+    };
+    EXPECT_EQ(findMinefield(4, 4, ready), wanted);
+    EXPECT_EQ(countMinefields(4, 4, ready), 1);
+    gone->detonation = 0;
+    EXPECT_EQ(findMinefield(4, 4, ready), gone);
+    EXPECT_EQ(countMinefields(4, 4, ready), 2);
+    EXPECT_EQ(findMinefield(4, 5, ready), nullptr);
+    EXPECT_EQ(countMinefields(4, 5, ready), 0);
+    EXPECT_EQ(findMinefield(4, 4), minefieldState.minefields->next);
+}
+
 TEST_F(Minefields, NothingIsLaidOffTheMap) {
     layMinefield(-1, 4, 0, 10);
     layMinefield(4, mapState.mapHeight, 0, 10);
