@@ -14,6 +14,7 @@
 struct ArchiveDirectory;
 struct SoundDirectory;
 struct TextTables;
+class ByteReader;
 
 // Where one entry lies in its archive; offsets count from the file's start.
 struct ArchiveDirectoryRecord {
@@ -359,9 +360,9 @@ inline uint8_t unscrambleByte(uint8_t byte, ScrambleKey key) {
 void scrambleString(char* text, int32_t rotate, uint8_t key);
 // Reads one byte at a time, unscrambling into the destination, up to an
 // unscrambled NUL or LF (an LF and a CR before it end the text). False when
-// min(limit, destination size) bytes bring no terminator or a read fails.
-bool readScrambledLine(std::FILE* file, std::span<char> destination, std::size_t limit, int32_t rotate,
-                       uint8_t key);
+// min(limit, destination size) bytes bring no terminator or the bytes end
+// first (the reader has then failed).
+bool readScrambledLine(ByteReader& in, std::span<char> destination, std::size_t limit, int32_t rotate, uint8_t key);
 // Copies count bytes between the current positions of two open files in
 // pieces of at most kCopyPieceSize; false at the first short read or write.
 constexpr std::size_t kCopyPieceSize = 100000;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/bytes.h"
+
 uint8_t scrambleByte(uint8_t byte, int32_t rotate, uint8_t key) {
     const unsigned r = static_cast<unsigned>(rotate) & 7u;
     const unsigned rotated = (r == 0) ? byte : ((byte << r) | (byte >> (8u - r)));
@@ -23,17 +25,16 @@ void scrambleString(char* text, int32_t rotate, uint8_t key) {
     }
 }
 
-bool readScrambledLine(std::FILE* file, std::span<char> destination, std::size_t limit, int32_t rotate,
-                       uint8_t key) {
+bool readScrambledLine(ByteReader& in, std::span<char> destination, std::size_t limit, int32_t rotate, uint8_t key) {
     limit = std::min(limit, destination.size());
-    if (!file || limit == 0) return false;
+    if (limit == 0) return false;
     for (std::size_t i = 0; i < limit; ++i) {
-        const int read = std::fgetc(file);
-        if (read == EOF) {
+        const uint8_t read = in.u8();
+        if (!in.ok()) {
             destination[i] = '\0';
             return false;
         }
-        const char c = static_cast<char>(unscrambleByte(static_cast<uint8_t>(read), rotate, key));
+        const char c = static_cast<char>(unscrambleByte(read, rotate, key));
         if (c == '\0') {
             destination[i] = '\0';
             return true;

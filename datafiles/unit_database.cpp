@@ -100,26 +100,21 @@ void resetPlayState(UnitRecord& unit) {
 }
 
 // The name runs up to the first byte that unscrambles to NUL, or to an LF
-// (dropping a CR before it), within kUnitDatabaseNameLimit bytes.
+// (dropping a CR before it), within kUnitDatabaseNameLimit bytes; a name
+// without an end there is also too long for the directory.
 bool readName(ByteReader& in, char (&name)[kUnitDirectoryNameSize], uint64_t entryStart, std::string* error) {
     std::memset(name, 0, sizeof name);
-    std::size_t length = 0;
-    for (std::size_t read = 0; read < kUnitDatabaseNameLimit; ++read) {
-        if (in.remaining() == 0)
-            return readError(error, "unit database entry at offset %" PRIu64 " is cut short in its name", entryStart);
-        const char c = static_cast<char>(unscrambleByte(in.u8(), kDesignNameKey));
-        if (c == '\0') return true;
-        if (c == '\n') {
-            if (length > 0 && name[length - 1] == '\r') name[--length] = '\0';
-            return true;
-        }
-        if (length + 1 >= kUnitDirectoryNameSize)
-            return readError(error, "unit database entry at offset %" PRIu64 " has a name longer than %zu characters",
-                             entryStart, kUnitDirectoryNameSize - 1);
-        name[length++] = c;
-    }
-    return readError(error, "unit database entry at offset %" PRIu64 " has a name without end within %zu bytes",
-                     entryStart, kUnitDatabaseNameLimit);
+    char line[kUnitDatabaseNameLimit + 1] = {};
+    const bool ended =
+        readScrambledLine(in, line, kUnitDatabaseNameLimit, kDesignNameKey.rotate, kDesignNameKey.xorByte);
+    const std::size_t length = std::strlen(line);
+    if (length >= kUnitDirectoryNameSize)
+        return readError(error, "unit database entry at offset %" PRIu64 " has a name longer than %zu characters",
+                         entryStart, kUnitDirectoryNameSize - 1);
+    if (!ended)
+        return readError(error, "unit database entry at offset %" PRIu64 " is cut short in its name", entryStart);
+    std::memcpy(name, line, length);
+    return true;
 }
 
 bool scanEntries(std::span<const uint8_t> database, UnitDirectory& directory, std::string* error) {
@@ -348,8 +343,10 @@ bool writeUnitDatabaseEntry(const UnitRecord& unit, std::vector<uint8_t>& out, s
     ByteWriter entry;
     entry.u8(scrambleByte(static_cast<uint8_t>(unit.kind), kUnitKindKey));
     entry.u8(scrambleByte(static_cast<uint8_t>(unit.techBase), kTechBaseKey));
-    for (std::size_t i = 0; i <= nameLength; ++i)
-        entry.u8(scrambleByte(static_cast<uint8_t>(unit.typeName[i]), kDesignNameKey));
+    char name[sizeof unit.typeName];
+    std::memcpy(name, unit.typeName, nameLength + 1);
+    scrambleString(name, kDesignNameKey.rotate, kDesignNameKey.xorByte);
+    entry.write(name, nameLength + 1);
     entry.u32(kUnitDatabaseRecordSize);
     entry.u32(static_cast<uint32_t>(packedLength));
     entry.write(std::span<const uint8_t>(packed.data(), packedLength));

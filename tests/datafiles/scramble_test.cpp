@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "datafiles/datafiles.h"
+#include "platform/bytes.h"
 
 namespace {
 
@@ -59,27 +60,25 @@ TEST(Scramble, StringScramblesItsTerminatorToo) {
 
 class ScrambledLineTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        if (file) std::fclose(file);
-    }
-    // An open file holding the text scrambled with the name key (no terminator added).
+    // Bytes holding the text scrambled with the name key (no terminator added).
     void open(const std::string& text) {
-        file = std::tmpfile();
-        for (char c : text) std::fputc(scrambleByte(static_cast<uint8_t>(c), kDesignNameKey), file);
-        std::rewind(file);
+        bytes.clear();
+        for (char c : text) bytes.push_back(scrambleByte(static_cast<uint8_t>(c), kDesignNameKey));
+        in = ByteReader(bytes);
     }
     bool read(std::span<char> destination, std::size_t limit) {
-        return readScrambledLine(file, destination, limit, kDesignNameKey.rotate, kDesignNameKey.xorByte);
+        return readScrambledLine(in, destination, limit, kDesignNameKey.rotate, kDesignNameKey.xorByte);
     }
-    std::FILE* file = nullptr;
+    std::vector<uint8_t> bytes;
+    ByteReader in{bytes};
 };
 
-TEST_F(ScrambledLineTest, StopsAtTheTerminatorAndLeavesTheFileAfterIt) {
+TEST_F(ScrambledLineTest, StopsAtTheTerminatorAndLeavesTheReaderAfterIt) {
     open(std::string("Atlas AS7-D") + '\0' + "rest");
     std::array<char, 300> name{};
     EXPECT_TRUE(read(name, 299));
     EXPECT_STREQ(name.data(), "Atlas AS7-D");
-    EXPECT_EQ(std::ftell(file), 12);
+    EXPECT_EQ(in.position(), 12u);
 }
 
 TEST_F(ScrambledLineTest, LineFeedEndsTheTextAndDropsACarriageReturn) {
@@ -94,8 +93,6 @@ TEST_F(ScrambledLineTest, LineFeedEndsTheTextAndDropsACarriageReturn) {
         std::array<char, 10> line{};
         EXPECT_TRUE(read(line, line.size()));
         EXPECT_STREQ(line.data(), c.expected);
-        std::fclose(file);
-        file = nullptr;
     }
 }
 
@@ -104,22 +101,22 @@ TEST_F(ScrambledLineTest, FailsWithoutATerminatorWithinTheLimit) {
     open(std::string(299, 'x') + '\0');
     EXPECT_FALSE(read(name, 299));
     EXPECT_EQ(name[298], '\0');
-    std::fclose(file);
+    EXPECT_TRUE(in.ok());
 
     open(std::string(298, 'x') + '\0');
     EXPECT_TRUE(read(name, 299));
     EXPECT_EQ(std::strlen(name.data()), 298u);
-    std::fclose(file);
 
     // The destination bounds the limit.
     open(std::string(20, 'x') + '\0');
     std::array<char, 8> small{};
     EXPECT_FALSE(read(small, 299));
     EXPECT_EQ(small[7], '\0');
-    std::fclose(file);
 
-    open("abc");  // the file ends first
+    open("abc");  // the bytes end first
     EXPECT_FALSE(read(name, 299));
+    EXPECT_STREQ(name.data(), "abc");
+    EXPECT_FALSE(in.ok());
 }
 
 }  // namespace

@@ -181,11 +181,15 @@ TEST_F(UnitDatabaseBytesTest, SortComparesUpperCaseBytesUnsignedAndShorterFirst)
 
 TEST_F(UnitDatabaseBytesTest, NamesEndAtALineFeedWithoutItsCarriageReturn) {
     const std::vector<uint8_t> stream = packed(recordBytes(designRecord("", 0, 20)));
-    const std::vector<uint8_t> database =
-        handEntry(scrambledName("Hex\r\n"), kUnitRecordSize, stream, static_cast<uint32_t>(stream.size()));
-    ASSERT_TRUE(scanUnitDatabaseBytes(database, *directory, &error)) << error;
-    ASSERT_EQ(directory->count, 1);
-    EXPECT_STREQ(directory->names[0], "Hex");
+    // The dropped carriage return takes no place in the directory slot.
+    const std::string longest(kUnitDirectoryNameSize - 1, 'n');
+    for (const std::string& name : {std::string("Hex"), longest}) {
+        const std::vector<uint8_t> database =
+            handEntry(scrambledName(name + "\r\n"), kUnitRecordSize, stream, static_cast<uint32_t>(stream.size()));
+        ASSERT_TRUE(scanUnitDatabaseBytes(database, *directory, &error)) << error;
+        ASSERT_EQ(directory->count, 1);
+        EXPECT_EQ(directory->names[0], name);
+    }
 }
 
 TEST_F(UnitDatabaseBytesTest, TheLongestNameThatFitsADirectorySlotIsListed) {
