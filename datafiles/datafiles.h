@@ -233,7 +233,6 @@ void fromFontCodes(char* text);
 // a game run converted them.
 std::string withoutFontCodes(const char* text);
 void bracketsToFontCodes(char* text);
-void trimTrailingBlanks(char* text);
 void unescapeText(char* text);
 
 // ---- Packed buffers and packed files ----

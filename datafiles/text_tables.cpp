@@ -109,18 +109,6 @@ bool isBlank(std::string_view line) {
     return line.find_first_not_of(" \t\r") == std::string_view::npos;
 }
 
-void unescapeInPlace(std::string& text) {
-    std::size_t to = 0;
-    for (std::size_t from = 0; from < text.size(); ++from) {
-        char c = text[from];
-        if (c == '\\' && from + 1 < text.size() && (text[from + 1] == 'n' || text[from + 1] == 'f')) {
-            c = text[++from] == 'n' ? '\n' : '\f';
-        }
-        text[to++] = c;
-    }
-    text.resize(to);
-}
-
 }  // namespace
 
 bool parseTextTables(std::span<const uint8_t> text, TextTables& tables, std::string* error) {
@@ -157,7 +145,10 @@ bool parseTextTables(std::span<const uint8_t> text, TextTables& tables, std::str
             return readError(error, "text line %d: section %d holds more than %d entries", lines.number(), section,
                              table.count);
         std::string value(line.substr(open + 1, close - open - 1));
-        if (section == kInterfaceSection) unescapeInPlace(value);
+        if (section == kInterfaceSection) {
+            unescapeText(value.data());
+            value.resize(std::strlen(value.c_str()));
+        }
         if (value.size() > table.size - 1)
             return readError(error, "text line %d: the text is longer than %zu characters", lines.number(),
                              table.size - 1);
@@ -228,16 +219,14 @@ void bracketsToFontCodes(char* text) {
     }
 }
 
-void trimTrailingBlanks(char* text) {
-    std::size_t length = std::strlen(text);
-    while (length > 0 && (text[length - 1] == ' ' || text[length - 1] == '\t')) --length;
-    text[length] = '\0';
-}
-
 void unescapeText(char* text) {
-    std::string value(text);
-    unescapeInPlace(value);
-    std::memcpy(text, value.c_str(), value.size() + 1);
+    char* to = text;
+    for (const char* from = text; *from; ++from) {
+        char c = *from;
+        if (c == '\\' && (from[1] == 'n' || from[1] == 'f')) c = *++from == 'n' ? '\n' : '\f';
+        *to++ = c;
+    }
+    *to = '\0';
 }
 
 namespace {

@@ -3,6 +3,7 @@
 
 #include "datafiles/datafiles.h"
 #include "datafiles/datafiles_state.h"
+#include "rules/rules.h"
 
 #include <algorithm>
 #include <cstring>

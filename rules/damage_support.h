@@ -24,8 +24,7 @@ struct ItemDisplayName {
     char text[64];
     explicit ItemDisplayName(int32_t item) {
         std::snprintf(text, sizeof text, "%s", nameText(item));
-        std::size_t length = std::strlen(text);
-        while (length > 0 && (text[length - 1] == ' ' || text[length - 1] == '\t')) text[--length] = '\0';
+        trimTrailingBlanks(text);
     }
 };
 

@@ -49,6 +49,9 @@ int32_t nextTableRandom();
 // Line reading and character search for the text file readers.
 bool readLine(std::FILE* file, char* buffer, int maximum);
 int findNthChar(const char* text, char character, int n, int start);
+// Cuts the text, in place, after its last character that is neither a blank
+// nor a tab.
+void trimTrailingBlanks(char* text);
 
 // Phase control: the order of phases and players, the synchronisation of the
 // unit lists at a phase end and the phase-change window.

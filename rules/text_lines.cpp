@@ -24,6 +24,12 @@ bool readLine(std::FILE* file, char* buffer, int maximum) {
     return false;
 }
 
+void trimTrailingBlanks(char* text) {
+    std::size_t length = std::strlen(text);
+    while (length > 0 && (text[length - 1] == ' ' || text[length - 1] == '\t')) --length;
+    text[length] = '\0';
+}
+
 int findNthChar(const char* text, char character, int n, int start) {
     if (n <= 0 || start < 0) return -1;
     int length = static_cast<int>(std::strlen(text));

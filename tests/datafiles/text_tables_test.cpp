@@ -181,18 +181,6 @@ TEST(FontCodes, BracketsBecomeUmlautsThroughTheCodes) {
     EXPECT_STREQ(text, "M\xe4hle \xf6l B\xfchne");
 }
 
-TEST(TextConversions, TrimTrailingBlanks) {
-    struct Case {
-        const char* in;
-        const char* out;
-    } cases[] = {{"Atlas  \t ", "Atlas"}, {" \t ", ""}, {"", ""}, {"a b", "a b"}, {"  lead", "  lead"}};
-    for (const Case& c : cases) {
-        std::string text = c.in;
-        trimTrailingBlanks(text.data());
-        EXPECT_STREQ(text.c_str(), c.out) << c.in;
-    }
-}
-
 TEST(TextConversions, UnescapeText) {
     struct Case {
         const char* in;

@@ -78,6 +78,18 @@ TEST(ReadLine, NoRoomReadsNothing) {
     std::fclose(file);
 }
 
+TEST(TrimTrailingBlanks, CutsBlanksAndTabsAtTheEndOnly) {
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {{"Atlas  \t ", "Atlas"}, {" \t ", ""}, {"", ""}, {"a b", "a b"}, {"  lead", "  lead"}};
+    for (const Case& c : cases) {
+        std::string text = c.in;
+        trimTrailingBlanks(text.data());
+        EXPECT_STREQ(text.c_str(), c.out) << c.in;
+    }
+}
+
 TEST(FindNthChar, CountsOccurrencesFromTheStartIndex) {
     struct Case {
         const char* text;
