@@ -172,9 +172,7 @@ bool scanBytes(std::span<const uint8_t> archive, const DirectoryView& directory,
     auto fetch = [&](uint64_t offset, std::size_t count) {
         return archive.subspan(static_cast<std::size_t>(offset), count);
     };
-    if (!scanEntries(archive.size(), fetch, directory, error)) return false;
-    sortDirectory(directory);
-    return true;
+    return scanEntries(archive.size(), fetch, directory, error);
 }
 
 struct OpenFile {
@@ -204,9 +202,7 @@ bool scanFile(const char* path, const DirectoryView& directory, std::string* err
         if (std::fseek(archive.file, static_cast<long>(offset), SEEK_SET) != 0) return {};
         return {window.data(), std::fread(window.data(), 1, count, archive.file)};
     };
-    if (!scanEntries(length, fetch, directory, error)) return false;
-    sortDirectory(directory);
-    return true;
+    return scanEntries(length, fetch, directory, error);
 }
 
 bool inflateEntry(std::span<const uint8_t> packed, uint32_t rawSize, std::vector<uint8_t>& contents,
@@ -240,34 +236,52 @@ int32_t findEntry(const Directory& directory, int32_t kind, const char* name) {
     return -1;
 }
 
+// A scan that succeeded ends with the name sort.
+template <class Sort>
+bool sortAfter(bool scanned, Sort sort) {
+    if (scanned) sort();
+    return scanned;
+}
+
 }  // namespace
-
-bool scanArchiveBytes(std::span<const uint8_t> archive, ArchiveDirectory& directory, std::string* error) {
-    return scanBytes(archive, viewOf(directory), error);
-}
-
-bool scanArchiveBytes(std::span<const uint8_t> archive, SoundDirectory& directory, std::string* error) {
-    return scanBytes(archive, viewOf(directory), error);
-}
-
-bool scanArchiveFile(const char* path, ArchiveDirectory& directory, std::string* error) {
-    return scanFile(path, viewOf(directory), error);
-}
-
-bool scanArchiveFile(const char* path, SoundDirectory& directory, std::string* error) {
-    return scanFile(path, viewOf(directory), error);
-}
 
 void sortArchiveDirectory(ArchiveDirectory& directory) { sortDirectory(viewOf(directory)); }
 void sortArchiveDirectory(SoundDirectory& directory) { sortDirectory(viewOf(directory)); }
+
+bool scanArchiveBytes(std::span<const uint8_t> archive, ArchiveDirectory& directory, std::string* error) {
+    return sortAfter(scanBytes(archive, viewOf(directory), error), [&] { sortArchiveDirectory(directory); });
+}
+
+bool scanArchiveBytes(std::span<const uint8_t> archive, SoundDirectory& directory, std::string* error) {
+    return sortAfter(scanBytes(archive, viewOf(directory), error), [&] { sortArchiveDirectory(directory); });
+}
+
+bool scanArchiveFile(const char* path, ArchiveDirectory& directory, std::string* error) {
+    return sortAfter(scanFile(path, viewOf(directory), error), [&] { sortArchiveDirectory(directory); });
+}
+
+bool scanArchiveFile(const char* path, SoundDirectory& directory, std::string* error) {
+    return sortAfter(scanFile(path, viewOf(directory), error), [&] { sortArchiveDirectory(directory); });
+}
 
 void sortTextureDirectory() { sortArchiveDirectory(archiveDirectories.textureDirectory); }
 void sortObjectDirectory() { sortArchiveDirectory(archiveDirectories.objectDirectory); }
 void sortSoundDirectory() { sortArchiveDirectory(archiveDirectories.soundDirectory); }
 
-bool dirTextureDatabase() { return scanArchiveFile("DATA\\Textures.dat", archiveDirectories.textureDirectory); }
-bool dirObjectDatabase() { return scanArchiveFile("DATA\\Objects.dat", archiveDirectories.objectDirectory); }
-bool dirSoundDatabase() { return scanArchiveFile("DATA\\Sounds.dat", archiveDirectories.soundDirectory); }
+bool dirTextureDatabase() {
+    return sortAfter(scanFile("DATA\\Textures.dat", viewOf(archiveDirectories.textureDirectory), nullptr),
+                     sortTextureDirectory);
+}
+
+bool dirObjectDatabase() {
+    return sortAfter(scanFile("DATA\\Objects.dat", viewOf(archiveDirectories.objectDirectory), nullptr),
+                     sortObjectDirectory);
+}
+
+bool dirSoundDatabase() {
+    return sortAfter(scanFile("DATA\\Sounds.dat", viewOf(archiveDirectories.soundDirectory), nullptr),
+                     sortSoundDirectory);
+}
 
 int32_t findArchiveEntry(const ArchiveDirectory& directory, int32_t kind, const char* name) {
     return findEntry(directory, kind, name);

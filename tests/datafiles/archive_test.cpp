@@ -403,8 +403,13 @@ TEST_F(ArchiveFiles, GameScansFindAndUnpackTheirArchives) {
     append(textures, entry(5, "pilot", bytesOf("picture")));
     append(textures, entry(2, "gras", bytesOf("ground")));
     writeFile("Data/TEXTURES.dat", textures);
-    writeFile("Data/objects.DAT", entry(2, "baum", bytesOf("tree")));
-    writeFile("Data/Sounds.dat", entry(kNoArchiveType, "boom", bytesOf("RIFF....WAVE")));
+    // Each scan sorts its directory by name.
+    std::vector<uint8_t> objects = entry(2, "baum", bytesOf("tree"));
+    append(objects, entry(2, "Ast", bytesOf("branch")));
+    writeFile("Data/objects.DAT", objects);
+    std::vector<uint8_t> sounds = entry(kNoArchiveType, "boom", bytesOf("RIFF....WAVE"));
+    append(sounds, entry(kNoArchiveType, "alarm", bytesOf("RIFF")));
+    writeFile("Data/Sounds.dat", sounds);
 
     ASSERT_TRUE(dirTextureDatabase());
     ASSERT_TRUE(dirObjectDatabase());
@@ -421,12 +426,14 @@ TEST_F(ArchiveFiles, GameScansFindAndUnpackTheirArchives) {
     EXPECT_EQ(contents, bytesOf("picture"));
 
     const int32_t tree = findArchiveEntry(archiveDirectories.objectDirectory, 2, "Baum");
-    ASSERT_EQ(tree, 0);
+    ASSERT_EQ(tree, 1);
+    EXPECT_STREQ(archiveDirectories.objectDirectory.names[0], "Ast");
     ASSERT_TRUE(unpackArchiveEntry("DATA\\Objects.dat", archiveDirectories.objectDirectory.records[tree], contents));
     EXPECT_EQ(contents, bytesOf("tree"));
 
     const int32_t boom = findArchiveEntry(archiveDirectories.soundDirectory, "boom");
-    ASSERT_EQ(boom, 0);
+    ASSERT_EQ(boom, 1);
+    EXPECT_STREQ(archiveDirectories.soundDirectory.names[0], "alarm");
     ASSERT_TRUE(unpackArchiveEntry("DATA\\Sounds.dat", archiveDirectories.soundDirectory.records[boom], contents));
     EXPECT_EQ(contents, bytesOf("RIFF....WAVE"));
 }
