@@ -382,10 +382,9 @@ int32_t makeTransitionTexture(int32_t base, const int32_t neighbours[6]);
 // row first in memory), and the hex outline of pair member index + 1.
 void darkenHexBorder(uint8_t* pixels, int32_t x, int32_t y, int32_t width, int32_t height);
 void makeBorderedTerrainCopy(int32_t index);
-// The terrain index of a neighbour hex, -1 off the map; and the tests of a
-// hex's neighbours on the map that decide whether it needs a transition.
+// The terrain index of a neighbour hex, -1 off the map; and the test of a
+// hex's neighbours on the map that decides whether it needs a transition.
 int32_t neighbourTexture(int32_t x, int32_t y, int32_t direction);
-bool allNeighboursSameTexture(int32_t x, int32_t y);
 bool noLowerNeighbour(int32_t x, int32_t y);
 // Gives every hex with a lower neighbour that allows it its transition.
 void makeAllTransitions();

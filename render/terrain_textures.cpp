@@ -219,15 +219,6 @@ int32_t neighbourTexture(int32_t x, int32_t y, int32_t direction) {
     return isOnMap(nx, ny) ? mapState.hexGrid[nx][ny].terrainTexture : -1;
 }
 
-bool allNeighboursSameTexture(int32_t x, int32_t y) {
-    const int32_t own = mapState.hexGrid[x][y].terrainTexture;
-    for (int32_t d = 0; d < 6; ++d) {
-        const int32_t n = neighbourTexture(x, y, d);
-        if (n >= 0 && n != own) return false;
-    }
-    return true;
-}
-
 bool noLowerNeighbour(int32_t x, int32_t y) {
     const int32_t own = mapState.hexGrid[x][y].terrainTexture;
     for (int32_t d = 0; d < 6; ++d) {

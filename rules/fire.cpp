@@ -81,15 +81,8 @@ void showBurntGround(int32_t column, int32_t row) {
     cell.transitionTexture = burnt;
     for (int32_t x = column - 1; x <= column + 1; ++x) {
         for (int32_t y = row - 1; y <= row + 1; ++y) {
-            if (!isOnMap(x, y)) continue;
-            bool uniform = true;
-            for (int32_t d = 0; d < 6 && uniform; ++d) {
-                int32_t nx, ny;
-                getNeighbourHex(x, y, d, nx, ny);
-                uniform = !isOnMap(nx, ny) ||
-                          mapState.hexGrid[nx][ny].terrainTexture == mapState.hexGrid[x][y].terrainTexture;
-            }
-            if (uniform) mapState.hexGrid[x][y].transitionTexture = mapState.hexGrid[x][y].terrainTexture;
+            if (isOnMap(x, y) && allNeighboursSameTexture(x, y))
+                mapState.hexGrid[x][y].transitionTexture = mapState.hexGrid[x][y].terrainTexture;
         }
     }
     remakeTransitionsAround(column, row);

@@ -35,6 +35,16 @@ void getNeighbourHex(int32_t x, int32_t y, int32_t d, int32_t& nx, int32_t& ny) 
     }
 }
 
+bool allNeighboursSameTexture(int32_t x, int32_t y) {
+    for (int32_t d = 0; d < 6; ++d) {
+        int32_t nx = 0, ny = 0;
+        getNeighbourHex(x, y, d, nx, ny);
+        if (isOnMap(nx, ny) && mapState.hexGrid[nx][ny].terrainTexture != mapState.hexGrid[x][y].terrainTexture)
+            return false;
+    }
+    return true;
+}
+
 float hexBearing(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     const float dy = (static_cast<float>(y2) + 0.5f * static_cast<float>(x2 & 1)) -
                      (static_cast<float>(y1) + 0.5f * static_cast<float>(x1 & 1));

@@ -74,6 +74,9 @@ HexWorldPos hexCenterWorld(int32_t x, int32_t y, int32_t level);
 // modulo 6. The result may lie off the map: the caller checks.
 void getNeighbourHex(int32_t x, int32_t y, int32_t d, int32_t& nx, int32_t& ny);
 
+// True when every neighbour on the map has the terrain texture of hex (x, y).
+bool allNeighboursSameTexture(int32_t x, int32_t y);
+
 // The direction 0..5 in which hex 2 lies as seen from hex 1; 0 for the same hex.
 int32_t hexDirection(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 

@@ -113,7 +113,6 @@ TEST_F(TerrainTextureTest, ThePassGivesTransitionsWhereAHexAllowsThem) {
     mapState.hexGrid[1][0].terrain = kTerrainNoTransition;
     EXPECT_EQ(neighbourTexture(0, 2, 1), -1);
     EXPECT_TRUE(noLowerNeighbour(1, 1));
-    EXPECT_FALSE(allNeighboursSameTexture(1, 2));
     makeAllTransitions();
     EXPECT_EQ(mapState.hexGrid[1][1].transitionTexture, grass);   // no lower neighbour
     EXPECT_EQ(mapState.hexGrid[1][0].transitionTexture, rough);   // transitions barred

@@ -129,6 +129,22 @@ TEST_F(HexMapTest, MapBoundsAndDeckFlag) {
     EXPECT_FALSE(hasLevelFlag(0, 301));
 }
 
+// Only neighbours on the map count; one on the map without a texture (-1)
+// differs like any other.
+TEST_F(HexMapTest, AllNeighboursSameTextureLooksAtTheNeighboursOnTheMap) {
+    for (int32_t x = 0; x < mapState.mapWidth; ++x)
+        for (int32_t y = 0; y < mapState.mapHeight; ++y) mapState.hexGrid[x][y].terrainTexture = 4;
+    mapState.hexGrid[10][0].terrainTexture = 6;   // beyond the edge
+    EXPECT_TRUE(allNeighboursSameTexture(0, 0));
+    EXPECT_TRUE(allNeighboursSameTexture(9, 0));
+    mapState.hexGrid[5][3].terrainTexture = 6;
+    EXPECT_FALSE(allNeighboursSameTexture(4, 4));   // (5, 3) lies in direction 4
+    EXPECT_TRUE(allNeighboursSameTexture(4, 5));
+    EXPECT_FALSE(allNeighboursSameTexture(5, 3));
+    mapState.hexGrid[5][3].terrainTexture = -1;
+    EXPECT_FALSE(allNeighboursSameTexture(4, 4));
+}
+
 TEST_F(HexMapTest, TerrainKindIgnoresFlags) {
     HexCell cell{};
     cell.terrain = terrainHeavyWoods | kTerrainBurning | kTerrainSmoke | kTerrainNoTransition |
