@@ -35,8 +35,9 @@ int32_t pulseAngle(int32_t lastStepClock) {
 
 ViewAngles viewAngles(const float eye[3], const float target[3]) {
     ViewAngles view{};
-    normalizeVec3(view.direction, target[0] - eye[0], target[1] - eye[1], target[2] - eye[2]);
-    const Vec3& d = view.direction;
+    Vec3& d = view.direction;
+    subVec3(d, target, eye);
+    normalizeVec3(d, d.x, d.y, d.z);
     view.yaw = std::atan2(-d.x, d.y) * kDegreesPerRadian;
     view.tilt = std::atan2(d.z, std::sqrt(d.x * d.x + d.y * d.y)) * kDegreesPerRadian + 90.0f;
     return view;

@@ -32,9 +32,9 @@ void queueReport(int32_t slot, const float from[3]) {
 }
 
 Vec3 unitVector(const float from[3], const float to[3]) {
-    Vec3 v{};
-    normalizeVec3(v, to[0] - from[0], to[1] - from[1], to[2] - from[2]);
-    return v;
+    Vec3 d{};
+    subVec3(d, to, from);
+    return normalizeVec3(d, d.x, d.y, d.z);
 }
 
 bool isFlamer(int32_t item) {
@@ -213,10 +213,13 @@ void spawnWeaponFireEffect(int32_t item, float fromX, float fromY, float fromZ, 
             missile = MissileRecord{};
             for (int32_t axis = 0; axis < 3; ++axis) missile.position[axis] = from[axis] + tableShare() * 0.001f;
             std::copy(to, to + 3, missile.target);
-            const float d[3] = {to[0] - missile.position[0], to[1] - missile.position[1], to[2] - missile.position[2]};
-            std::copy(d, d + 3, missile.direction);
-            const float heading = std::atan2(d[0], -d[1]) * kDegreesPerRadian;
-            const float pitch = std::atan2(d[2], std::sqrt(d[0] * d[0] + d[1] * d[1])) * kDegreesPerRadian;
+            Vec3 d{};
+            subVec3(d, to, missile.position);
+            missile.direction[0] = d.x;
+            missile.direction[1] = d.y;
+            missile.direction[2] = d.z;
+            const float heading = std::atan2(d.x, -d.y) * kDegreesPerRadian;
+            const float pitch = std::atan2(d.z, std::sqrt(d.x * d.x + d.y * d.y)) * kDegreesPerRadian;
             missile.heading = heading;
             missile.tiltX = cosDeg(int32_t(heading)) * pitch;
             missile.tiltY = -sinDeg(int32_t(heading)) * pitch;
