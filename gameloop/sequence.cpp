@@ -112,8 +112,7 @@ bool runEvent(SequenceEvent& stored, float dt) {
     case 2: {
         const int32_t slot = loadEffectTexture(event.name, event.a);
         if (slot < 0) break;
-        flipTextureVertical(slot);
-        if (presentationHooks.uploadNow) presentationHooks.uploadNow(slot);
+        flipAndUploadTexture(slot);
         ScreenWindow* window = pushScreenWindow(event.fl[0], event.fl[1], event.fl[2], event.fl[3], slot);
         if (window) window->alpha = 0.0f;
         break;

@@ -51,16 +51,20 @@ void setTextureUsedSize(int slot, int usedWidth, int usedHeight) {
 }
 
 void flipTextureVertical(int slot) {
+    const WindowTextur* texture = windowTexture(slot);
+    if (texture != nullptr) flipTextureRows(slot, texture->usedHeight);
+}
+
+void flipTextureRows(int slot, int64_t rows) {
     WindowTextur* texture = windowTexture(slot);
     if (texture == nullptr) return;
     const PixelArea area = slotArea(*texture);
-    const int64_t used = texture->usedHeight;
     std::vector<uint8_t> line(static_cast<size_t>(area.width) * 4);
-    for (int64_t r = 0; r < used / 2; ++r) {
-        // A used height past the block pairs rows that are not there: those
+    for (int64_t r = 0; r < rows / 2; ++r) {
+        // A row count past the block pairs rows that are not there: those
         // pairs stay as they are.
         uint8_t* upper = area.at(0, r);
-        uint8_t* lower = area.at(0, used - 1 - r);
+        uint8_t* lower = area.at(0, rows - 1 - r);
         if (upper == nullptr || lower == nullptr) continue;
         std::memcpy(line.data(), upper, line.size());
         std::memcpy(upper, lower, line.size());

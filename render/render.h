@@ -235,6 +235,9 @@ struct PresentationHooks {
     void (*loadingScreen)(float progress, const char* caption, uint8_t second);
 };
 extern PresentationHooks presentationHooks;
+// Turns all rows of a slot upside down, also those past its used height, and
+// uploads it at once.
+void flipAndUploadTexture(int32_t slot);
 
 // The bottom bar of game buttons (menu, minimap, next unit; ending the turn
 // and calling reinforcements when the acting player sits here).

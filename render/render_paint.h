@@ -32,6 +32,8 @@ void setTextureUsedSize(int slot, int usedWidth, int usedHeight);
 // Turns the used rows upside down, whole texture rows at a time, for slots
 // that a button shows bottom row up. Leaves the dirty flag to the caller.
 void flipTextureVertical(int slot);
+// The same over the first rows of the slot, used or not.
+void flipTextureRows(int slot, int64_t rows);
 
 // Noise and solid painters. n is the noise level: each channel is a draw mod n.
 int fillTextureNoise(int slot, int n);

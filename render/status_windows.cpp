@@ -17,6 +17,12 @@
 
 PresentationHooks presentationHooks;
 
+void flipAndUploadTexture(int32_t slot) {
+    if (slot < 0 || slot >= kWindowTextureCount) return;
+    flipTextureRows(slot, textureTable.windowTextures[slot].height);
+    if (presentationHooks.uploadNow) presentationHooks.uploadNow(slot);
+}
+
 namespace {
 
 constexpr int32_t kPanelSlot = 2;

@@ -89,8 +89,6 @@ void dropTextureCopy(int32_t slot);
 // Uploads the first rows of a slot only (its texture is that high until the
 // slot is next drawn).
 void uploadTextureRows(int32_t slot, int32_t rows);
-// Turns all rows of a slot upside down, then uploads it (repeat).
-void flipAndUploadTexture(int32_t slot);
 // Binds the texture of a window slot or terrain index, uploading it first
 // when its pixels changed or it has no texture yet.
 void bindWindowTexture(int32_t slot);

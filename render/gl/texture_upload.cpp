@@ -4,7 +4,6 @@
 #include <GL/gl.h>
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "render/gl/render_gl.h"
@@ -99,24 +98,6 @@ void dropTextureCopy(int32_t slot) {
     WindowTextur& texture = *found;
     if (texture.glName == 0 || texture.dirty) return;
     std::vector<uint8_t>().swap(texture.pixels);
-}
-
-void flipAndUploadTexture(int32_t slot) {
-    if (slot < 0 || slot >= kWindowTextureCount) return;
-    WindowTextur& texture = textureTable.windowTextures[slot];
-    if (!holdsPicture(texture)) return;
-    // The row buffer is as wide as the slot's rows, however wide they are.
-    const std::size_t rowBytes = std::size_t(texture.width) * 4;
-    std::vector<uint8_t> row(rowBytes);
-    for (int32_t r = 0; r < texture.height / 2; ++r) {
-        uint8_t* top = &texture.pixels[std::size_t(r) * rowBytes];
-        uint8_t* bottom = &texture.pixels[std::size_t(texture.height - 1 - r) * rowBytes];
-        std::memcpy(row.data(), top, rowBytes);
-        std::memcpy(top, bottom, rowBytes);
-        std::memcpy(bottom, row.data(), rowBytes);
-    }
-    if (texture.glName == 0) glGenTextures(1, &texture.glName);
-    upload(texture, GL_REPEAT);
 }
 
 void bindWindowTexture(int32_t slot) {
