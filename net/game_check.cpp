@@ -187,8 +187,8 @@ bool checkUnitMessage(const GameMessage& m, std::string* why) {
     return true;
 }
 
-}  // namespace
-
+// The payload laid out as its id asks, texts NUL-terminated within 200
+// bytes; false with the reason otherwise.
 bool decodeGameMessage(std::span<const uint8_t> payload, GameMessage& m, std::string* why) {
     m = GameMessage{};
     if (payload.empty()) return fail(why, "leer");
@@ -254,6 +254,8 @@ bool decodeGameMessage(std::span<const uint8_t> payload, GameMessage& m, std::st
     }
 }
 
+// The decoded message against the game state: its players are the sender's
+// seats, its units and hexes exist, its counts fit, and it is not repeated.
 bool checkDecodedMessage(const GameMessage& m, int32_t connection, std::string* why) {
     switch (m.id) {
     case kMsgGoAhead:
@@ -280,7 +282,11 @@ bool checkDecodedMessage(const GameMessage& m, int32_t connection, std::string* 
     return checkUnitMessage(m, why);
 }
 
-bool checkGameMessage(std::span<const uint8_t> payload, int32_t connection, std::string* why) {
-    GameMessage message;
+}  // namespace
+
+bool checkGameMessage(std::span<const uint8_t> payload, int32_t connection, std::string* why,
+                      GameMessage* decoded) {
+    GameMessage own;
+    GameMessage& message = decoded ? *decoded : own;
     return decodeGameMessage(payload, message, why) && checkDecodedMessage(message, connection, why);
 }

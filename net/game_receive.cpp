@@ -314,7 +314,7 @@ void applyGameMessage(const GameMessage& m, int32_t connection) {
 
 bool receiveGameMessage(std::span<const uint8_t> payload, int32_t connection, std::string* why) {
     GameMessage message;
-    if (!decodeGameMessage(payload, message, why) || !checkDecodedMessage(message, connection, why)) return false;
+    if (!checkGameMessage(payload, connection, why, &message)) return false;
     applyGameMessage(message, connection);
     return true;
 }

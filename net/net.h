@@ -238,6 +238,7 @@ constexpr uint8_t kMsgHostLeaves = '2';
 constexpr uint8_t kMsgJoinerLeaves = '3';
 
 struct MinefieldRecord;
+struct GameMessage;
 void sendUnitMove(int32_t unused);
 void sendAmmoDump(int32_t unitId, int32_t player, int32_t location, int32_t slot);
 void sendResupply(int32_t player);
@@ -264,8 +265,9 @@ extern NetWatchCalls netWatchCalls;
 
 // Checks an in-game message from a connection against the layouts and the
 // game state; false, with the reason, when it must be refused. Nothing is
-// changed.
-bool checkGameMessage(std::span<const uint8_t> payload, int32_t connection, std::string* why);
+// changed but the decoded message, when one is asked for.
+bool checkGameMessage(std::span<const uint8_t> payload, int32_t connection, std::string* why,
+                      GameMessage* decoded = nullptr);
 // Decodes, checks and applies one in-game message from a connection; false,
 // with the reason and nothing changed, when it must be refused.
 bool receiveGameMessage(std::span<const uint8_t> payload, int32_t connection, std::string* why);

@@ -75,13 +75,6 @@ struct GameMessage {
     std::string text;
 };
 
-// The payload laid out as its id asks, texts NUL-terminated within 200
-// bytes; false with the reason otherwise.
-bool decodeGameMessage(std::span<const uint8_t> payload, GameMessage& message, std::string* why);
-// The decoded message against the game state: its players are the sender's
-// seats, its units and hexes exist, its counts fit, and it is not repeated.
-bool checkDecodedMessage(const GameMessage& message, int32_t connection, std::string* why);
-
 // A fresh seed for a message that decides dice: drawn until it is not 1,
 // handed to the generator and kept in Zuffi.
 int32_t drawMessageSeed();
