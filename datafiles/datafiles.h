@@ -576,6 +576,13 @@ bool writeAmbientSoundEntry(int32_t handle, const AmbientSound& sound);
 // database lacks; the buffer is released on success.
 bool loadMap();
 bool readGoals();
+// The parts of a game file the launcher reads too: the map's width and
+// height (1 to kMaxMapSize each), the ground level (also the top level) and
+// terrain word of every hex, and the players' limits of tonnage, units and
+// battle value; false with the reason in gameFileState.loadError.
+bool readMapSize(int32_t handle);
+bool readHexLevelsAndTerrain(int32_t handle);
+bool readLimits(int32_t handle);
 bool readStartZones(int32_t handle, int32_t player);
 bool readUnitList(int32_t list, bool showProgress, UnitDesignStore& designs);
 bool readOrderList(int32_t handle, UnitRecord* unit);

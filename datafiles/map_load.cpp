@@ -155,16 +155,7 @@ bool readTerrainNames(int32_t handle, std::vector<int32_t>& textureValues) {
 bool readGrid(int32_t handle, const std::vector<int32_t>& textureValues) {
     const int32_t width = mapState.mapWidth;
     const int32_t height = mapState.mapHeight;
-    if (packedRemaining(handle) < static_cast<uint32_t>(width * height * 5)) return cutShort("hex grid");
-    for (int32_t y = 0; y < height; ++y) {
-        for (int32_t x = 0; x < width; ++x) {
-            HexCell& cell = mapState.hexGrid[x][y];
-            cell.groundLevel = readPackedU8(handle);
-            cell.topLevel = cell.groundLevel;
-        }
-    }
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x) mapState.hexGrid[x][y].terrain = readPackedU16(handle);
+    if (!readHexLevelsAndTerrain(handle)) return false;
     loadingScreen(1.0f / 15.0f, 172);
     for (int32_t y = 0; y < height; ++y) {
         for (int32_t x = 0; x < width; ++x) {
@@ -178,14 +169,6 @@ bool readGrid(int32_t handle, const std::vector<int32_t>& textureValues) {
         }
     }
     return !packedReadFailed(handle) || cutShort("hex grid");
-}
-
-bool readLimits(int32_t handle) {
-    for (PlayerSetup& setup : gameFileState.playerSetup) setup.maxTonnage = static_cast<int32_t>(readPackedU32(handle) - 1);
-    for (PlayerSetup& setup : gameFileState.playerSetup) setup.maxUnits = unitLimitFromFile(readPackedU16(handle));
-    for (PlayerSetup& setup : gameFileState.playerSetup)
-        setup.maxBattleValue = static_cast<int32_t>(readPackedU32(handle) - 1);
-    return !packedReadFailed(handle) || cutShort("limits");
 }
 
 bool readBuildings(int32_t handle) {
@@ -579,6 +562,44 @@ int32_t unitLimitFromFile(uint16_t stored) {
     return stored == kUnlimitedStored ? kUnlimited : stored - 1;
 }
 
+bool readMapSize(int32_t handle) {
+    const int32_t width = readPackedU16(handle);
+    const int32_t height = readPackedU16(handle);
+    if (packedReadFailed(handle)) return cutShort("map size");
+    if (width < 1 || width > kMaxMapSize || height < 1 || height > kMaxMapSize)
+        return fail("map size %d outside 1 to 300", width > kMaxMapSize || width < 1 ? width : height);
+    mapState.mapWidth = width;
+    mapState.mapHeight = height;
+    return true;
+}
+
+bool readHexLevelsAndTerrain(int32_t handle) {
+    const int32_t width = mapState.mapWidth;
+    const int32_t height = mapState.mapHeight;
+    // The texture indexes that follow are counted in too.
+    if (packedRemaining(handle) < static_cast<uint32_t>(width * height * 5)) return cutShort("hex grid");
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            HexCell& cell = mapState.hexGrid[x][y];
+            cell.groundLevel = readPackedU8(handle);
+            cell.topLevel = cell.groundLevel;
+        }
+    }
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) mapState.hexGrid[x][y].terrain = readPackedU16(handle);
+    return true;
+}
+
+bool readLimits(int32_t handle) {
+    // Stored as the limit + 1, in 32 bits: 0 gives -1 (no units) and the
+    // largest values wrap as they were written.
+    for (PlayerSetup& setup : gameFileState.playerSetup) setup.maxTonnage = static_cast<int32_t>(readPackedU32(handle) - 1);
+    for (PlayerSetup& setup : gameFileState.playerSetup) setup.maxUnits = unitLimitFromFile(readPackedU16(handle));
+    for (PlayerSetup& setup : gameFileState.playerSetup)
+        setup.maxBattleValue = static_cast<int32_t>(readPackedU32(handle) - 1);
+    return !packedReadFailed(handle) || cutShort("limits");
+}
+
 bool readStartZones(int32_t handle, int32_t player) {
     PlayerSetup& setup = gameFileState.playerSetup[player];
     std::free(setup.startZones);
@@ -713,13 +734,7 @@ bool loadMap() {
     loadingScreen(1.0f / 60.0f, 169);
     if (!readGoals()) return false;
 
-    const int32_t width = readPackedU16(handle);
-    const int32_t height = readPackedU16(handle);
-    if (packedReadFailed(handle)) return cutShort("map size");
-    if (width < 1 || width > kMaxMapSize || height < 1 || height > kMaxMapSize)
-        return fail("map size %d outside 1 to 300", width > kMaxMapSize || width < 1 ? width : height);
-    mapState.mapWidth = width;
-    mapState.mapHeight = height;
+    if (!readMapSize(handle)) return false;
     if (isSavedGameFileName(gameFileState.currentFileName)) {
         for (char* name : gameSetupNames.playerNames)
             if (!readSeatLine(handle, name, kPlayerNameSize, "player name")) return false;

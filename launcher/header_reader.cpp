@@ -198,11 +198,7 @@ bool readMapHeader(int32_t handle, bool savedGame) {
     for (int32_t p = 0; p < kMaxPlayers; ++p)
         if (!skipPlayerGoals(handle)) return false;
     launcher.mapSectionOffsets[2] = packBufferPos(handle);
-    const int32_t width = readPackedU16(handle), height = readPackedU16(handle);
-    // A map of no hexes or more than the grid holds cannot be played.
-    if (!ok(handle) || width < 1 || height < 1 || width > kMaxMapSize || height > kMaxMapSize) return false;
-    mapState.mapWidth = width;
-    mapState.mapHeight = height;
+    if (!readMapSize(handle)) return false;
     if (savedGame) {
         for (auto& name : gameSetupNames.playerNames) {
             if (!readLine(handle, line)) return false;
@@ -224,23 +220,11 @@ bool readMapHeader(int32_t handle, bool savedGame) {
     }
     skipLineList(handle);
     skipLineList(handle);
-    const uint32_t hexes = uint32_t(width) * uint32_t(height);
-    if (hexes * 5 > packedRemaining(handle)) return false;
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x) {
-            HexCell& cell = mapState.hexGrid[x][y];
-            cell.groundLevel = cell.topLevel = readPackedU8(handle);
-        }
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x) mapState.hexGrid[x][y].terrain = readPackedU16(handle);
-    if (!skip(handle, 2 * hexes)) return false;
+    if (!readHexLevelsAndTerrain(handle)) return false;
+    // The launcher needs no textures: their indexes are passed over.
+    if (!skip(handle, 2 * uint32_t(mapState.mapWidth) * uint32_t(mapState.mapHeight))) return false;
     launcher.mapSectionOffsets[3] = packBufferPos(handle);
-    // Stored as the limit + 1, in 32 bits: 0 gives -1 (no units) and the
-    // largest values wrap as they were written.
-    for (PlayerSetup& setup : gameFileState.playerSetup) setup.maxTonnage = int32_t(readPackedU32(handle) - 1u);
-    for (PlayerSetup& setup : gameFileState.playerSetup) setup.maxUnits = unitLimitFromFile(readPackedU16(handle));
-    for (PlayerSetup& setup : gameFileState.playerSetup) setup.maxBattleValue = int32_t(readPackedU32(handle) - 1u);
-    if (!ok(handle)) return false;
+    if (!readLimits(handle)) return false;
     for (int32_t p = 0; p < kMaxPlayers; ++p)
         if (!readStartZones(handle, p)) return false;
     launcher.mapSectionOffsets[4] = packBufferPos(handle);
