@@ -1,6 +1,7 @@
 #include "net/qt/qt_sockets.h"
 
 #include <QHostAddress>
+#include <QElapsedTimer>
 #include <QHostInfo>
 #include <QPointer>
 #include <QTcpServer>
@@ -20,6 +21,10 @@ namespace {
 constexpr quint16 kGamePort = 60422;
 constexpr int kLookupTimeout = 2000;   // a name not found by then is the address
 constexpr int kConnectTimeout = 10000;
+// A joiner may learn of a hand-over before the new host does: a refused
+// connection to the new host is tried again until it listens.
+constexpr int kHandOverRetry = 250;
+constexpr int kHandOverPatience = 30000;
 
 struct Joiner {
     QPointer<QTcpSocket> socket;
@@ -45,6 +50,7 @@ struct SocketLayer {
     int32_t nextNumber = 1;
     std::string hostName;
     QTimer* connectTimer = nullptr;
+    QElapsedTimer connecting;   // since this host was first tried
 };
 SocketLayer layer;
 
@@ -148,9 +154,7 @@ void acceptJoiner() {
     }
 }
 
-void connectClient(const char* host) {
-    if (!layer.client) return;
-    layer.hostName = host;
+void tryHost() {
     // Begun from the event loop: a lost host is followed from inside the
     // socket's own error signal, after which the socket still tidies up the
     // old connection and would take the new one with it.
@@ -164,10 +168,21 @@ void connectClient(const char* host) {
     });
 }
 
+void connectClient(const char* host) {
+    if (!layer.client) return;
+    layer.hostName = host;
+    layer.connecting.start();
+    tryHost();
+}
+
 void connectFailed(const std::string& reason) {
     layer.connectTimer->stop();
     closeQuietly(layer.client);
     logFormat("keine Verbindung zu %s: %s\n", layer.hostName.c_str(), reason.c_str());
+    if (netState.inGame && netState.handedOver && layer.connecting.elapsed() < kHandOverPatience) {
+        QTimer::singleShot(kHandOverRetry, layer.client, tryHost);
+        return;
+    }
     if (layer.events.connectFailed) layer.events.connectFailed(reason);
 }
 

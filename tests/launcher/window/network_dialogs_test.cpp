@@ -7,6 +7,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QLabel>
@@ -570,6 +572,34 @@ TEST_F(NetworkDialogs, AJoinerIsAcceptedWithoutWaitingInsideTheAccept) {
     EXPECT_FALSE(name.empty());
     EXPECT_EQ(seen, (std::vector<std::string>{"accepted 1 " + name, "message 2 from 1 " + name}));
     EXPECT_EQ(deepest, 1) << "an event loop ran inside the accept";
+}
+
+// After a hand-over the remaining joiner may try the new host before that
+// one listens: it tries again until the new host answers.
+TEST_F(NetworkDialogs, AfterAHandOverTheJoinerTriesTheNewHostUntilItListens) {
+    static bool connected = false;
+    connected = false;
+    QTcpServer unused;
+    QTcpSocket client;
+    NetSocketEvents events;
+    events.connectedToHost = [] { connected = true; };
+    events.connectFailed = [](const std::string& reason) { ADD_FAILURE() << "given up: " << reason; };
+    installNetSockets(unused, client, std::move(events));
+    std::snprintf(netState.bindAddress, sizeof netState.bindAddress, "127.0.0.1");
+    netState.inGame = 1;
+    netState.handedOver = 1;
+    QTcpServer newHost;
+    QTimer::singleShot(1000, &newHost, [&newHost] { newHost.listen(QHostAddress(QStringLiteral("127.0.0.2")), 60422); });
+    netSockets.connectToHost("127.0.0.2");
+    QElapsedTimer waited;
+    waited.start();
+    while (!connected && waited.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    netState.inGame = 0;
+    netState.handedOver = 0;
+    netState.bindAddress[0] = 0;
+    EXPECT_TRUE(newHost.isListening()) << "the game port is taken";
+    EXPECT_TRUE(connected);
+    EXPECT_NE(log().find("keine Verbindung zu 127.0.0.2"), std::string::npos) << "the first try came too late";
 }
 
 }  // namespace
