@@ -34,10 +34,10 @@
 #include "platform/qt/qt_texts.h"
 #include "platform/random.h"
 #include "render/render.h"
-#include "unitdesigner/designer_texts.h"
 #include "render/render_state.h"
 #include "rules/rules.h"
 #include "rules/rules_state.h"
+#include "unitdesigner/window/designer_texts.h"
 
 using designer_texts::interfaceString;
 

@@ -49,8 +49,8 @@
 #include "rules/intrusive_list.h"
 #include "rules/rules.h"
 #include "rules/rules_state.h"
-#include "unitdesigner/build_units.h"
 #include "unitdesigner/construction.h"
+#include "unitdesigner/window/build_units.h"
 
 namespace {
 

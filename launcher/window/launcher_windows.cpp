@@ -5,8 +5,8 @@
 #include "gameloop/gameloop.h"
 #include "launcher/window/ammo_dialog.h"
 #include "launcher/window/email_dialog.h"
-#include "launcher/window/join_dialog.h"
 #include "launcher/window/enemies_dialog.h"
+#include "launcher/window/join_dialog.h"
 #include "launcher/window/launcher_form.h"
 #include "launcher/window/map_info_dialog.h"
 #include "launcher/window/new_game_dialog.h"
@@ -18,8 +18,8 @@
 #include "launcher/window/wait_dialog.h"
 #include "platform/qt/qt_texts.h"
 #include "render/render.h"
-#include "unitdesigner/build_units.h"
-#include "unitdesigner/show_unit.h"
+#include "unitdesigner/window/build_units.h"
+#include "unitdesigner/window/show_unit.h"
 
 LauncherWindows launcherWindows;
 

@@ -30,10 +30,10 @@
 #include "rules/intrusive_list.h"
 #include "rules/rules.h"
 #include "rules/slot_queries.h"
-#include "unitdesigner/build_units.h"
 #include "unitdesigner/construction.h"
-#include "unitdesigner/designer_texts.h"
-#include "unitdesigner/show_unit.h"
+#include "unitdesigner/window/build_units.h"
+#include "unitdesigner/window/designer_texts.h"
+#include "unitdesigner/window/show_unit.h"
 
 using designer_texts::interfaceString;
 

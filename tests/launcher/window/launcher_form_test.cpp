@@ -41,14 +41,9 @@
 #include "launcher/window/launcher_windows.h"
 #include "launcher/window/new_game_dialog.h"
 #include "launcher/window/password_dialog.h"
+#include "launcher/window/radio_group.h"
 #include "launcher/window/run_modal.h"
 #include "launcher/window/start_units_dialog.h"
-#include "unitdesigner/build_units.h"
-#include "unitdesigner/designer_state.h"
-#include "unitdesigner/designer_texts.h"
-#include "unitdesigner/part_drag_list.h"
-#include "unitdesigner/show_unit.h"
-#include "launcher/window/radio_group.h"
 #include "net/net.h"
 #include "net/net_state.h"
 #include "platform/files.h"
@@ -57,6 +52,11 @@
 #include "render/render.h"
 #include "render/render_state.h"
 #include "rules/rules_state.h"
+#include "unitdesigner/window/build_units.h"
+#include "unitdesigner/window/designer_state.h"
+#include "unitdesigner/window/designer_texts.h"
+#include "unitdesigner/window/part_drag_list.h"
+#include "unitdesigner/window/show_unit.h"
 
 namespace fs = std::filesystem;
 

@@ -27,17 +27,17 @@
 #include "launcher/window/radio_group.h"
 #include "launcher/window/run_modal.h"
 #include "launcher/window/start_units_dialog.h"
-#include "platform/dialogs.h"
 #include "platform/bytes.h"
+#include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/messagebox.h"
 #include "platform/qt/qt_texts.h"
 #include "rules/intrusive_list.h"
 #include "rules/rules_state.h"
-#include "unitdesigner/build_units.h"
 #include "unitdesigner/construction.h"
-#include "unitdesigner/designer_state.h"
-#include "unitdesigner/show_unit.h"
+#include "unitdesigner/window/build_units.h"
+#include "unitdesigner/window/designer_state.h"
+#include "unitdesigner/window/show_unit.h"
 
 namespace fs = std::filesystem;
 

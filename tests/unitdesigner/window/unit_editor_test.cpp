@@ -34,11 +34,11 @@
 #include "platform/messagebox.h"
 #include "tests/datafiles/unit_database_fixture.h"
 #include "tests/unitdesigner/window/numbered_texts.h"
-#include "unitdesigner/build_units.h"
 #include "unitdesigner/construction.h"
-#include "unitdesigner/designer_state.h"
-#include "unitdesigner/part_drag_list.h"
-#include "unitdesigner/show_unit.h"
+#include "unitdesigner/window/build_units.h"
+#include "unitdesigner/window/designer_state.h"
+#include "unitdesigner/window/part_drag_list.h"
+#include "unitdesigner/window/show_unit.h"
 
 namespace {
 

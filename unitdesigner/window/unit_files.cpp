@@ -12,12 +12,12 @@
 #include "platform/dialogs.h"
 #include "platform/messagebox.h"
 #include "rules/slot_queries.h"
-#include "unitdesigner/build_units.h"
-#include "unitdesigner/choose_unit_pic.h"
 #include "unitdesigner/construction.h"
-#include "unitdesigner/designer_state.h"
-#include "unitdesigner/designer_texts.h"
-#include "unitdesigner/show_unit.h"
+#include "unitdesigner/window/build_units.h"
+#include "unitdesigner/window/choose_unit_pic.h"
+#include "unitdesigner/window/designer_state.h"
+#include "unitdesigner/window/designer_texts.h"
+#include "unitdesigner/window/show_unit.h"
 
 using namespace designer_texts;
 

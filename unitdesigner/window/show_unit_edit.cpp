@@ -16,12 +16,12 @@
 
 #include "rules/item_tables.h"
 #include "rules/slot_queries.h"
-#include "unitdesigner/build_units.h"
 #include "unitdesigner/construction.h"
-#include "unitdesigner/designer_state.h"
-#include "unitdesigner/designer_texts.h"
-#include "unitdesigner/part_drag_list.h"
-#include "unitdesigner/show_unit.h"
+#include "unitdesigner/window/build_units.h"
+#include "unitdesigner/window/designer_state.h"
+#include "unitdesigner/window/designer_texts.h"
+#include "unitdesigner/window/part_drag_list.h"
+#include "unitdesigner/window/show_unit.h"
 
 using namespace designer_texts;
 using namespace constructionItem;

@@ -1,4 +1,4 @@
-#include "unitdesigner/part_drag_list.h"
+#include "unitdesigner/window/part_drag_list.h"
 
 #include <QDrag>
 #include <QKeyEvent>

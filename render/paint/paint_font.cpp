@@ -1,4 +1,4 @@
-#include "render/paint_pixels.h"
+#include "render/paint/paint_pixels.h"
 #include "render/render_paint.h"
 
 #include <cstring>

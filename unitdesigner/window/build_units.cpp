@@ -2,7 +2,7 @@
 // filters, loading, saving and deleting designs, leaving the editor and the
 // refit of a unit for the start-units dialog.
 
-#include "unitdesigner/build_units.h"
+#include "unitdesigner/window/build_units.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -28,9 +28,9 @@
 #include "platform/messagebox.h"
 #include "rules/rules.h"
 #include "unitdesigner/construction.h"
-#include "unitdesigner/designer_state.h"
-#include "unitdesigner/designer_texts.h"
-#include "unitdesigner/show_unit.h"
+#include "unitdesigner/window/designer_state.h"
+#include "unitdesigner/window/designer_texts.h"
+#include "unitdesigner/window/show_unit.h"
 
 using namespace designer_texts;
 

@@ -1,6 +1,6 @@
 // The picture and model choosers of the unit editor.
 
-#include "unitdesigner/choose_unit_pic.h"
+#include "unitdesigner/window/choose_unit_pic.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,8 +12,8 @@
 
 #include "datafiles/datafiles.h"
 #include "datafiles/datafiles_state.h"
-#include "unitdesigner/designer_texts.h"
-#include "unitdesigner/show_unit.h"
+#include "unitdesigner/window/designer_texts.h"
+#include "unitdesigner/window/show_unit.h"
 
 using namespace designer_texts;
 

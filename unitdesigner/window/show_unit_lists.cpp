@@ -14,9 +14,9 @@
 
 #include "datafiles/datafiles.h"
 #include "datafiles/datafiles_state.h"
-#include "unitdesigner/designer_texts.h"
-#include "unitdesigner/part_drag_list.h"
-#include "unitdesigner/show_unit.h"
+#include "unitdesigner/window/designer_texts.h"
+#include "unitdesigner/window/part_drag_list.h"
+#include "unitdesigner/window/show_unit.h"
 
 namespace designer_texts {
 

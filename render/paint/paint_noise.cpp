@@ -1,5 +1,5 @@
 #include "platform/random.h"
-#include "render/paint_pixels.h"
+#include "render/paint/paint_pixels.h"
 #include "render/render_paint.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 
 #include "rules/item_tables.h"
 #include "unitdesigner/construction.h"
-#include "unitdesigner/construction_walk.h"
+#include "unitdesigner/construction/construction_walk.h"
 
 // Weights are worked out in 64 bits and narrowed at the end: a record read
 // from a file may hold any tonnage, movement or armour, and the sums must not

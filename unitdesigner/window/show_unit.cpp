@@ -1,6 +1,6 @@
 // The record sheet's window and panels, and filling it from a record.
 
-#include "unitdesigner/show_unit.h"
+#include "unitdesigner/window/show_unit.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -19,9 +19,9 @@
 #include "rules/item_tables.h"
 #include "rules/slot_queries.h"
 #include "unitdesigner/construction.h"
-#include "unitdesigner/designer_state.h"
-#include "unitdesigner/designer_texts.h"
-#include "unitdesigner/part_drag_list.h"
+#include "unitdesigner/window/designer_state.h"
+#include "unitdesigner/window/designer_texts.h"
+#include "unitdesigner/window/part_drag_list.h"
 
 DesignerState designerState;
 

@@ -3,7 +3,7 @@
 
 #include "rules/item_tables.h"
 #include "unitdesigner/construction.h"
-#include "unitdesigner/construction_walk.h"
+#include "unitdesigner/construction/construction_walk.h"
 
 namespace {
 
