@@ -356,7 +356,8 @@ void TForm1::playRandomTitle() {
     if (settings.musicFileCount <= 0) return;
     const int32_t pick = gameRand() % std::min(settings.musicFileCount, kMusicFileCount);
     const std::string path = std::string(settings.musicFolder) + settings.musicFiles[pick];
-    if (LoadMusi(path.c_str())) Label6->setText(latin1(path));
+    // Without sound LoadMusi takes the title but nothing plays.
+    if (LoadMusi(path.c_str()) && soundOn()) Label6->setText(latin1(path));
 }
 
 void TForm1::ListBox2Click() { saveSettings(); }

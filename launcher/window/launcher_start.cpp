@@ -275,7 +275,7 @@ bool TForm1::chooseUnits(int32_t player, int32_t era) {
     dialog.choosingEra = era < 0 || era > 3 ? 3 : era;
     dialog.chosenBattleValue = dialog.chosenCount = dialog.chosenTonnage = 0;
     dialog.showTotals();
-    dialog.ListBox1->clearSelection();
+    dialog.deselectUnits();
     dialog.updateUnits();
     dialog.ListBox2->clear();
     dialog.setWindowTitle(latin1(std::string(interfaceTextOf(3)) + " " + std::to_string(player + 1) + ": " +

@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTextBrowser>
 #include <QUrl>
@@ -145,9 +146,15 @@ void TMapInfo::showMapInfo() {
 }
 
 void TMapInfo::showBriefing(int32_t block) {
-    textBox.Memo1->clear();
-    for (int32_t line = 0; line < kBriefingLines; ++line)
-        textBox.Memo1->appendPlainText(latin1(gameFileState.briefing[block][line]));
+    // Set whole, the text opens at its first line; appended line by line,
+    // the view would follow the last (blank) ones.
+    QString text;
+    for (int32_t line = 0; line < kBriefingLines; ++line) {
+        if (line > 0) text += QLatin1Char('\n');
+        text += latin1(gameFileState.briefing[block][line]);
+    }
+    textBox.Memo1->setPlainText(text);
+    textBox.Memo1->verticalScrollBar()->setValue(0);
     runModal(textBox);
 }
 

@@ -291,6 +291,21 @@ void TchooseStartup::updateUnits() {
     if (!kept.isEmpty() && !again.isEmpty()) ListBox1->setCurrentItem(again.front());
 }
 
+void TchooseStartup::deselectUnits() {
+    {
+        // No current item: updateUnits keeps the current one selected.
+        const QSignalBlocker quiet(ListBox1);
+        ListBox1->clearSelection();
+        ListBox1->setCurrentItem(nullptr);
+    }
+    currentUnitName.clear();
+    shownBattleValue = adjustedBattleValue = creditedBattleValue = 0;
+    for (QLineEdit* field : {Edit2, Edit3, Edit4}) field->clear();
+    for (QWidget* shown : std::initializer_list<QWidget*>{Edit3, Label5, Edit4, Label6}) shown->setVisible(true);
+    Label7->setText(interfaceString(536));
+    for (QPushButton* button : {Button2, Button3, Button5, Button6, Button8, Button9}) button->setEnabled(false);
+}
+
 int32_t TchooseStartup::tonnageOf(const std::string& name) const {
     const UnitDirectory& directory = unitDirectory;
     for (int32_t i = 0; i < std::clamp(directory.count, 0, kUnitDirectoryMaxEntries); ++i)

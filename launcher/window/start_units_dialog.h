@@ -32,6 +32,9 @@ public:
     // The order of the unit database in the list, and the list refilled.
     void sortUnits();
     void updateUnits();
+    // Nothing chosen yet: no design selected, empty pilot fields, and
+    // nothing to choose, change or take back until a design is clicked.
+    void deselectUnits();
 
     void ListBox1Click();
     void ListBox2Click();

@@ -46,6 +46,7 @@
 #include "launcher/window/start_units_dialog.h"
 #include "net/net.h"
 #include "net/net_state.h"
+#include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/messagebox.h"
 #include "platform/qt/qt_texts.h"
@@ -130,6 +131,9 @@ protected:
         const int32_t row = rowOf(name);
         ASSERT_GE(row, 0) << name;
         form->ListBox1->setCurrentRow(row);
+    }
+    void picture(QWidget& window, const std::string& name) const {
+        window.grab().save(QString::fromStdString((home / (name + ".png")).string()));
     }
 
     fs::path home, folder;
@@ -445,6 +449,29 @@ TEST_F(LauncherForm, TheSoundBoxStartsTheSoundOnce) {
     EXPECT_EQ(seatState.optionFlags[kOptSoundOn], 0);
 }
 
+// Without sound no title plays, so none is shown: a music folder chosen
+// before the sound was started, and the sound that then fails to start.
+TEST_F(LauncherForm, WithoutSoundNoMusicTitleIsShown) {
+    TForm1& f = start();
+    fs::create_directories("Musik");
+    std::ofstream("Musik/eins.mp3") << "kein Klang";
+    const FileDialogHandler files = setFileDialogHandler([](const FileDialogRequest&, std::string& path) {
+        path = (fs::current_path() / "Musik" / "eins.mp3").string();
+        return true;
+    });
+    ASSERT_TRUE(f.Button3->isEnabled());
+    f.Button3->click();
+    EXPECT_EQ(displaySettings.musicFileCount, 1);
+    EXPECT_EQ(shown(f.Label6), "None");
+    launcherState.soundStartTried = 1;
+    displaySettings.soundOff = 1;
+    f.CheckBox2->setChecked(true);
+    EXPECT_FALSE(f.CheckBox2->isChecked());
+    EXPECT_EQ(shown(f.Label6), "None");
+    picture(f, "launcher_without_sound");
+    setFileDialogHandler(files);
+}
+
 }  // namespace
 
 namespace {
@@ -487,6 +514,45 @@ TEST_F(LauncherForm, TheChosenUnitsAreComposedIntoTheGameFile) {
     EXPECT_NE(payload.find(std::string("\x26\x01\x64\x00", 4)), std::string::npos) << "arrives as a reinforcement";
     releasePackedBuffer(handle);
     packedBufferTable.gameFileBuffer = -1;
+    for (auto& names : launcherState.chosenUnitNames) names.clear();
+    setModalRunner(nullptr);
+    launcherWindows = LauncherWindows{};
+}
+
+// The second player begins with nothing chosen: no design selected, no
+// pilot, and "w\xe4hlen" takes nothing until a design is clicked.
+TEST_F(LauncherForm, TheSecondPlayerBeginsWithoutTheFirstPlayersChoice) {
+    TShowUni sheet;
+    sheet.FormCreate();
+    TchooseStartup units;
+    launcherWindows.showUni = &sheet;
+    launcherWindows.chooseStartup = &units;
+    TForm1& f = start();
+    units.FormCreate();
+    click("festung.map");
+    setModalRunner([&units](QWidget&) {
+        const QList<QListWidgetItem*> found = units.ListBox1->findItems(QStringLiteral("Hase HS-1"), Qt::MatchExactly);
+        if (found.isEmpty()) return 2;
+        units.ListBox1->setCurrentItem(found.front());
+        units.ListBox1Click();
+        units.Button2->click();
+        return 1;
+    });
+    ASSERT_TRUE(f.chooseUnits(0, 3));
+    ASSERT_EQ(launcherState.chosenUnitNames[0].size(), 1u);
+    bool nothingChosen = false;
+    setModalRunner([&](QWidget&) {
+        EXPECT_TRUE(units.ListBox1->selectedItems().isEmpty());
+        EXPECT_EQ(units.ListBox1->currentItem(), nullptr);
+        for (const QLineEdit* pilot : {units.Edit2, units.Edit3, units.Edit4}) EXPECT_EQ(latin1Bytes(pilot->text()), "");
+        EXPECT_FALSE(units.Button2->isEnabled());
+        picture(units, "start_units_second_player");
+        units.Button2->click();
+        nothingChosen = units.ListBox2->count() == 0;
+        return 2;
+    });
+    f.chooseUnits(1, 3);
+    EXPECT_TRUE(nothingChosen);
     for (auto& names : launcherState.chosenUnitNames) names.clear();
     setModalRunner(nullptr);
     launcherWindows = LauncherWindows{};

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "datafiles/datafiles.h"
 #include "datafiles/datafiles_state.h"
@@ -30,6 +32,7 @@
 #include "launcher/window/options_dialog.h"
 #include "launcher/window/password_dialog.h"
 #include "launcher/window/radio_group.h"
+#include "launcher/window/run_modal.h"
 #include "launcher/window/salvage_dialog.h"
 #include "net/net_state.h"
 #include "platform/messagebox.h"
@@ -177,6 +180,28 @@ TEST_F(SmallDialogs, TheMailDialogDeletesOnlyTheTurnFilePlayed) {
     EXPECT_FALSE(dialog.Button1->isEnabled());
     fs::current_path(GORV_GAME_DIR);
     fs::remove_all(folder);
+}
+
+// "Einleitung", "Kommentar" and "Ziele" each open at the text's first line.
+TEST_F(SmallDialogs, TheMapTextsOpenAtTheirFirstLine) {
+    ASSERT_TRUE(loadMapData("maps\\duell.map"));
+    TOKBottomDlg1 textBox;
+    TMapInfo info(textBox);
+    info.FormCreate();
+    info.showMapInfo();
+    std::vector<int> topLines;
+    setModalRunner([&](QWidget& shown) {
+        shown.show();
+        QCoreApplication::processEvents();
+        topLines.push_back(textBox.Memo1->cursorForPosition(QPoint(2, 2)).blockNumber());
+        picture(shown, "map_text_" + std::to_string(topLines.size()));
+        shown.hide();
+        return 1;
+    });
+    for (QPushButton* button : {info.Button1, info.Button2, info.Button3}) button->click();
+    setModalRunner(nullptr);
+    EXPECT_EQ(textBox.Memo1->blockCount(), kBriefingLines);
+    EXPECT_EQ(topLines, (std::vector<int>{0, 0, 0}));
 }
 
 TEST_F(SmallDialogs, TheMapInformationDrawsTheMapInItsPanel) {
