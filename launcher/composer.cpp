@@ -58,8 +58,7 @@ bool writeChosenUnit(int32_t to, int32_t player, std::size_t index, int32_t id) 
     int32_t piloting = 0, gunnery = 0;
     if (!splitUnitListName(entry.c_str(), design, pilot, piloting, gunnery)) return false;
     bool ok = writeLine(to, design) && writePackedU16(to, uint16_t(id));
-    const std::size_t edited = entry.find("mod. ");
-    if (edited == 0 || edited == 1) {
+    if (hasEditedMark(entry)) {
         UnitRecord* copy = index < std::size_t(kMaxChosenUnits) ? editedCopy(player, launcher.chosenUnitIds[player][index])
                                                                 : nullptr;
         if (!copy) {
@@ -84,7 +83,7 @@ bool writeChosenUnit(int32_t to, int32_t player, std::size_t index, int32_t id) 
     ok = ok && writePackedU8(to, 3) && writePackedU8(to, uint8_t(player));
     const uint8_t facing = uint8_t(gameRand() % 6);
     ok = ok && writePackedU8(to, 4) && writePackedU8(to, facing) && writePackedU8(to, facing);
-    if (entry[0] == '*') ok = ok && writePackedU8(to, 38) && writePackedU8(to, 1) && writePackedU8(to, 100) && writePackedU8(to, 0);
+    if (isReinforcementEntry(entry)) ok = ok && writePackedU8(to, 38) && writePackedU8(to, 1) && writePackedU8(to, 100) && writePackedU8(to, 0);
     return ok && writePackedU8(to, 28) && writePackedU8(to, kEnd) && writePackedU8(to, kEnd);
 }
 

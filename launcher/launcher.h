@@ -122,6 +122,70 @@ constexpr int32_t kUnitListAwaited = 10;
 // seats the first two.
 void preselectSeats(const int32_t present[kMaxPlayers], int32_t kinds[kMaxPlayers]);
 
+// What the seats of a new game ask for beyond the players' flags.
+struct SeatUse {
+    bool network = false;
+    bool email = false;
+};
+// The seat kinds of the new-game dialog, players 1 to 4, into the players
+// seated here (local, e-mail and computer seats) and the computer players.
+SeatUse takeSeatKinds(const int32_t kinds[kMaxPlayers]);
+// The host's message that starts the joiners' games: the computer players
+// and the players seated here as bit masks (bit p for player p), then the
+// four player names; the players seated here are named by netState's
+// ownAddress first.
+std::vector<uint8_t> gameStartMessage();
+// An e-mail game from its seats' texts ("E-Mail: " and the address): each
+// player is named by his address, player 1 alone plays here, and his
+// address sends the turn files.
+void takeEmailSeats(const std::string (&seatTexts)[kMaxPlayers]);
+
+// Where a network seat's joiner stands in the new-game dialog's list of
+// connected players.
+enum class JoinerState : int32_t { gone, waiting, ready };
+// One seat of the new-game dialog as the setup rules read it.
+struct SeatSetup {
+    int32_t kind = kSeatAbsent;
+    // The seat's text: its kind, a joiner's name, or "E-Mail: " and an
+    // address.
+    std::string text;
+    JoinerState joiner = JoinerState::gone;
+    // The player's limits (grid rows 1 to 3); no number is no limit.
+    int32_t maxBattleValue = 0;
+    int32_t maxUnits = 0;
+    int32_t maxTonnage = 0;
+};
+// The first reason why the seats (players 1 to 4) cannot start a game, as an
+// interface-text message, or none; reads the enemy rows and the players the
+// file defines.
+std::string firstSetupProblem(const SeatSetup (&seats)[kMaxPlayers]);
+
+// ---- Start-unit entries ----
+
+// An entry of a player's chosen start units: an optional reinforcement
+// mark, an optional edited mark (an edited copy of the record goes with the
+// entry), the design, " (", the pilot, ";", piloting, "/", gunnery, ")".
+inline constexpr const char* kReinforcementMark = "*";
+inline constexpr const char* kEditedMark = "mod. ";
+inline constexpr const char* kEditedReinforcementMark = "*mod. ";
+struct UnitEntry {
+    std::string prefix;   // both marks, one of them, or none
+    std::string design;
+    std::string pilot;
+    int32_t piloting = 5;
+    int32_t gunnery = 4;
+};
+// False when the text is no entry.
+bool splitUnitEntry(const std::string& text, UnitEntry& entry);
+// The entry's text; a "(" in the pilot's name becomes "[", so that the
+// entry splits where it should.
+std::string unitEntryText(const UnitEntry& entry);
+bool isReinforcementEntry(const std::string& text);
+bool hasEditedMark(const std::string& text);
+// The battle value with the pilot's skills: piloting below 5 and gunnery
+// below 4 raise it, above lower it.
+int32_t battleValueWithSkills(int32_t battleValue, int32_t piloting, int32_t gunnery);
+
 // The text of a socket error code, as the launcher shows it.
 const char* socketErrorText(int32_t code);
 

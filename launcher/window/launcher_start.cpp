@@ -56,7 +56,6 @@ namespace {
 
 // A joiner lets the host start its game run first.
 constexpr uint32_t kJoinPause = 500;
-constexpr int32_t kEmailPrefixLength = 8;
 // Resolutions of ListBox2; the first item reads 200 rows and gives 240.
 constexpr int32_t kResolutions[7][2] = {{320, 240},  {640, 480},   {800, 600},  {1024, 768},
                                         {1280, 960}, {1600, 1200}, {1920, 1440}};
@@ -199,25 +198,12 @@ void TForm1::newGame() {
         leaveHostRole();
         return;
     }
-    bool network = false, email = false;
-    for (int32_t p = 0; p < kMaxPlayers; ++p) {
-        const int32_t kind = dialog.seatKind(p + 1);
-        seatState.computerPlayers[p] = kind == kSeatComputer;
-        seatState.localPlayers[p] = kind == kSeatLocal || kind == kSeatEmail || kind == kSeatComputer;
-        network = network || kind == kSeatNetwork;
-        email = email || kind == kSeatEmail;
-    }
+    int32_t seatKinds[kMaxPlayers];
+    for (int32_t p = 0; p < kMaxPlayers; ++p) seatKinds[p] = dialog.seatKind(p + 1);
+    const SeatUse seats = takeSeatKinds(seatKinds);
     phaseState.GameMode = 0;
-    if (network) {
-        std::vector<uint8_t> start = {kLobbyGameStart, 0, 0};
-        for (int32_t p = 0; p < kMaxPlayers; ++p) {
-            if (seatState.localPlayers[p])
-                copyText(gameSetupNames.playerNames[p], kPlayerNameSize, netState.ownAddress);
-            start[1] |= uint8_t(seatState.computerPlayers[p] << p);
-            start[2] |= uint8_t(seatState.localPlayers[p] << p);
-        }
-        for (const char* name : gameSetupNames.playerNames) appendText(start, name);
-        sendToEveryJoiner(start);
+    if (seats.network) {
+        sendToEveryJoiner(gameStartMessage());
         netState.gameStartSent = 1;
     } else {
         leaveHostRole();
@@ -232,16 +218,10 @@ void TForm1::newGame() {
             continue;
         if (!chooseUnits(p, dialog.cellInteger(4, p + 1, 3))) return;
     }
-    if (email) {
-        seatState.emailGame = 1;
-        for (int32_t p = 0; p < kMaxPlayers; ++p) {
-            const std::string seat = dialog.seatText(p + 1);
-            copyText(gameSetupNames.playerNames[p], kPlayerNameSize,
-                     seat.size() > std::size_t(kEmailPrefixLength) ? seat.substr(kEmailPrefixLength) : "");
-            seatState.localPlayers[p] = p == 0;
-        }
-        // The turn files go out under player 1's address.
-        copyText(netState.ownAddress, sizeof netState.ownAddress, gameSetupNames.playerNames[0]);
+    if (seats.email) {
+        std::string seatTexts[kMaxPlayers];
+        for (int32_t p = 0; p < kMaxPlayers; ++p) seatTexts[p] = dialog.seatText(p + 1);
+        takeEmailSeats(seatTexts);
     }
     for (int32_t p = 0; p < kMaxPlayers; ++p) netState.syncCounters[p] += seatState.localPlayers[p] ? 1 : 0;
     waitForUnitLists();
@@ -259,7 +239,7 @@ void TForm1::newGame() {
         seatState.playerToHitModifier[p] = std::clamp(dialog.cellInteger(5, p + 1, 0), -9, 9);
     if (netRole.isServer) sendMap();
     setStartControlsEnabled(false);
-    if (email) setNewPassword();
+    if (seats.email) setNewPassword();
     for (int32_t& counter : netState.syncCounters) counter = 0;
     if (netRole.isServer) seatState.netzMode = 0;
     runGame();

@@ -36,11 +36,8 @@ namespace {
 
 constexpr int32_t kTextMax = 199;
 constexpr int32_t kCellMax = 10;
-constexpr int32_t kMinimumBattleValue = 140;
 
 std::string text(int32_t number) { return interfaceTextOf(number); }
-
-bool isPresent(int32_t kind) { return kind != kSeatAbsent; }
 
 }  // namespace
 
@@ -250,41 +247,20 @@ void TnewGameDlg::updatePlayers(bool networkFirst) {
 }
 
 std::string TnewGameDlg::firstProblem() const {
-    auto seat = [](int32_t n) { return " " + std::to_string(n) + " "; };
+    SeatSetup seats[kMaxPlayers];
     for (int32_t n = 1; n <= 4; ++n) {
-        if (seatKind(n) != kSeatNetwork) continue;
+        SeatSetup& seat = seats[n - 1];
+        seat.kind = seatKind(n);
+        seat.text = seatText(n);
         const int32_t line = lineOfSeat(n);
-        // A seat whose joiner is gone is not ready either.
-        if (line < 0) return text(3) + seat(n) + text(520);
-        if (!ListBox1->item(line)->text().startsWith(QStringLiteral("X "))) return text(3) + seat(n) + text(519);
+        if (line >= 0)
+            seat.joiner = ListBox1->item(line)->text().startsWith(QStringLiteral("X ")) ? JoinerState::ready
+                                                                                       : JoinerState::waiting;
+        seat.maxBattleValue = cellValue(1, n);
+        seat.maxUnits = cellValue(2, n);
+        seat.maxTonnage = cellValue(3, n);
     }
-    int32_t present = 0;
-    for (int32_t n = 1; n <= 4; ++n) present += isPresent(seatKind(n));
-    if (present < 2) return text(522);
-    for (int32_t p = 1; p <= 4; ++p) {
-        if (!isPresent(seatKind(p))) continue;
-        bool enemy = false;
-        for (int32_t q = 1; q <= 4; ++q)
-            enemy = enemy || (isPresent(seatKind(q)) && seatState.enemyMatrix[p - 1][q - 1]);
-        if (!enemy) return text(3) + seat(p) + text(521);
-    }
-    // The person at this machine plays seat 1 of an e-mail game, and the
-    // turn files go out under his address; nobody else plays here.
-    bool email = false;
-    for (int32_t n = 1; n <= 4; ++n) email = email || seatKind(n) == kSeatEmail;
-    for (int32_t n = 1; n <= 4; ++n) {
-        const bool withoutAddress = email && (n == 1 ? seatKind(n) != kSeatEmail : seatKind(n) == kSeatLocal);
-        if (seatText(n) == text(514) || withoutAddress) return text(523) + seat(n) + text(524);
-    }
-    for (int32_t n = 1; n <= 4; ++n)
-        if (seatText(n) == text(513)) return text(3) + seat(n) + text(525);
-    for (int32_t n = 1; n <= 4; ++n) {
-        if (!isPresent(seatKind(n)) || phaseState.playerOrder[n - 1]) continue;
-        if (cellValue(1, n) < kMinimumBattleValue) return text(526) + seat(n) + text(527);
-        if (cellValue(2, n) < 1) return text(528) + seat(n) + text(529);
-        if (cellValue(3, n) < 1) return text(530) + seat(n) + text(529);
-    }
-    return {};
+    return firstSetupProblem(seats);
 }
 
 void TnewGameDlg::Button8Click() {

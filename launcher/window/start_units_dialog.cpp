@@ -39,8 +39,6 @@ using designer_texts::interfaceString;
 
 namespace {
 
-constexpr const char* kEdited = "mod. ";
-constexpr const char* kEditedReinforcement = "*mod. ";
 // Weapons that feed from ammunition with a second kind.
 constexpr int32_t kAmmoWeapons[] = {31, 34, 35, 36, 37, 39, 40, 63, 65, 67, 69, 72, 73, 74, 75, 77, 78};
 constexpr int32_t kFirstAmmo = 170;
@@ -51,8 +49,6 @@ constexpr int32_t kGunneryDraw[6] = {4, 4, 4, 4, 3, 3};
 // The kinds each kind box shows: Typ0 to Typ5 and Typ13.
 constexpr int32_t kKindBoxFirst[7] = {0, 1, 2, 3, 4, 9, 13};
 constexpr int32_t kKindBoxLast[7] = {0, 1, 2, 3, 4, 12, 13};
-
-bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 QCheckBox* checkBox(QWidget* parent, const char* name, const char* caption, int x, int y, int w = 130) {
     auto* box = named(new QCheckBox(latin1(caption), parent), name);
@@ -70,33 +66,6 @@ QPushButton* pushButton(QWidget* parent, const char* name, const char* caption, 
 int32_t readSkill(const QLineEdit* field, int32_t fallback) {
     return std::clamp(wholeInteger(latin1Bytes(field->text()), fallback), 0, 7);
 }
-
-// The parts of an entry: reinforcement mark, edited mark, design, pilot.
-struct Entry {
-    std::string prefix;   // "*mod. ", "mod. ", "*" or nothing
-    std::string design;
-    std::string pilot;
-    int32_t piloting = 5;
-    int32_t gunnery = 4;
-};
-
-bool splitEntry(const std::string& text, Entry& entry) {
-    if (!splitUnitListName(text.c_str(), entry.design, entry.pilot, entry.piloting, entry.gunnery)) return false;
-    for (const char* prefix : {kEditedReinforcement, kEdited, "*"})
-        if (startsWith(text, prefix)) {
-            entry.prefix = prefix;
-            break;
-        }
-    return true;
-}
-
-std::string entryText(const std::string& prefix, const std::string& design, std::string pilot, int32_t piloting,
-                      int32_t gunnery) {
-    std::replace(pilot.begin(), pilot.end(), '(', '[');
-    return prefix + design + " (" + pilot + ";" + std::to_string(piloting) + "/" + std::to_string(gunnery) + ")";
-}
-
-bool hasEditedMark(const std::string& text) { return text.find(kEdited) == 0 || text.find(kEdited) == 1; }
 
 bool carriesAmmoWeapon(const UnitRecord& unit) {
     bool found = false;
@@ -117,12 +86,6 @@ bool hasPartialBin(const UnitRecord& unit) {
 }
 
 }  // namespace
-
-int32_t battleValueWithSkills(int32_t battleValue, int32_t piloting, int32_t gunnery) {
-    float factor = piloting < 5 ? 1.0f + float(5 - piloting) * 0.05f : 1.0f - float(piloting - 5) * 0.05f;
-    factor = gunnery < 4 ? factor + float(4 - gunnery) * 0.2f : factor - float(gunnery - 4) * 0.1f;
-    return int32_t(float(battleValue) * factor + 0.49f);
-}
 
 TchooseStartup::TchooseStartup(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("chooseStartup"));
@@ -410,8 +373,8 @@ void TchooseStartup::ListBox2Click() {
     for (QPushButton* button : {Button3, Button5, Button8, Button9}) button->setEnabled(true);
     Button2->setEnabled(false);
     const std::string shown = latin1Bytes(ListBox2->item(row)->text());
-    Entry entry;
-    if (!splitEntry(shown, entry)) return;
+    UnitEntry entry;
+    if (!splitUnitEntry(shown, entry)) return;
     currentUnitName = entry.design;
     TShowUni& sheet = *launcherWindows.showUni;
     const UnitRecord* copy = hasEditedMark(shown) ? editedCopy(row) : nullptr;
@@ -441,7 +404,7 @@ void TchooseStartup::Button2Click() {
     if (!design) return;
     const int32_t tonnage = design->tonnage;
     freeUnitRecord(design);
-    appendEntry(entryText("", currentUnitName, latin1Bytes(Edit2->text()), piloting(), gunnery()), -1);
+    appendEntry(unitEntryText({"", currentUnitName, latin1Bytes(Edit2->text()), piloting(), gunnery()}), -1);
     chosenBattleValue += adjustedBattleValue;
     chosenCount += 1;
     chosenTonnage += tonnage;
@@ -454,10 +417,10 @@ void TchooseStartup::Button5Click() {
     if (row < 0) return;
     skillAdjustment();
     const std::string old = latin1Bytes(ListBox2->item(row)->text());
-    Entry entry;
-    splitEntry(old, entry);
+    UnitEntry entry;
+    splitUnitEntry(old, entry);
     ListBox2->item(row)->setText(
-        latin1(entryText(entry.prefix, currentUnitName, latin1Bytes(Edit2->text()), piloting(), gunnery())));
+        latin1(unitEntryText({entry.prefix, currentUnitName, latin1Bytes(Edit2->text()), piloting(), gunnery()})));
     chosenBattleValue = chosenBattleValue - creditedBattleValue + adjustedBattleValue;
     creditedBattleValue = adjustedBattleValue;
     showTotals();
@@ -486,32 +449,28 @@ void TchooseStartup::Button9Click() {
     QListWidgetItem* item = ListBox2->currentItem();
     if (!item) return;
     const std::string entry = latin1Bytes(item->text());
-    item->setText(latin1(startsWith(entry, "*") ? entry.substr(1) : "*" + entry));
+    item->setText(latin1(isReinforcementEntry(entry) ? entry.substr(1) : kReinforcementMark + entry));
 }
 
 UnitRecord* TchooseStartup::recordOfSelected(bool& madeHere) const {
     madeHere = false;
     const int32_t row = ListBox2->currentRow();
     if (row < 0) return nullptr;
-    std::string entry = latin1Bytes(ListBox2->item(row)->text());
-    if (startsWith(entry, "*")) entry.erase(0, 1);
-    if (startsWith(entry, kEdited)) return editedCopy(row);
+    if (hasEditedMark(latin1Bytes(ListBox2->item(row)->text()))) return editedCopy(row);
     madeHere = true;
     return newUnitFromDatabase(currentUnitName.c_str());
 }
 
 void TchooseStartup::takeEditedCopy(int32_t row, UnitRecord* record) {
     std::string entry = latin1Bytes(ListBox2->item(row)->text());
-    const bool reinforcement = startsWith(entry, "*");
-    if (reinforcement) entry.erase(0, 1);
-    if (UnitRecord* old = startsWith(entry, kEdited) ? editedCopy(row) : nullptr) {
+    if (UnitRecord* old = hasEditedMark(entry) ? editedCopy(row) : nullptr) {
         unlinkNode(unitState.unitLists[0], old);
         freeUnitRecord(old);
         entryIds()[row] = -1;
     } else {
-        entry = kEdited + entry;
+        entry.insert(isReinforcementEntry(entry) ? 1 : 0, kEditedMark);
     }
-    ListBox2->item(row)->setText(latin1((reinforcement ? "*" : "") + entry));
+    ListBox2->item(row)->setText(latin1(entry));
     record->owner = choosingPlayer;
     record->unitId = newRecordId();
     pushFront(unitState.unitLists[0], record);
@@ -587,7 +546,7 @@ void TchooseStartup::Button7Click() {
         // A record from a game holds its names with the font's letters:
         // the entry names the design as the database does.
         const std::string design = withoutFontCodes(record->typeName), pilot = withoutFontCodes(record->pilotName);
-        appendEntry(entryText(kEdited, design, pilot, pilotingSkill, gunnerySkill), nextId);
+        appendEntry(unitEntryText({kEditedMark, design, pilot, pilotingSkill, gunnerySkill}), nextId);
         chosenBattleValue += battleValueWithSkills(getKW(*record), pilotingSkill, gunnerySkill);
         chosenCount += 1;
         chosenTonnage += record->tonnage;

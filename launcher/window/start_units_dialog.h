@@ -104,7 +104,3 @@ private:
     // of its design that the caller releases (madeHere).
     UnitRecord* recordOfSelected(bool& madeHere) const;
 };
-
-// The battle value with the pilot's skills: piloting below 5 and gunnery
-// below 4 raise it, above lower it.
-int32_t battleValueWithSkills(int32_t battleValue, int32_t piloting, int32_t gunnery);

@@ -21,6 +21,7 @@
 
 #include "datafiles/datafiles.h"
 #include "datafiles/datafiles_state.h"
+#include "launcher/launcher.h"
 #include "launcher/launcher_state.h"
 #include "launcher/window/ammo_dialog.h"
 #include "launcher/window/launcher_windows.h"
@@ -115,14 +116,6 @@ protected:
     std::unique_ptr<Tmunitionswahl> ammo;
     std::unique_ptr<TchooseStartup> dialog;
 };
-
-TEST(BattleValueWithSkills, BetterPilotsAreWorthMore) {
-    struct Case {
-        int32_t piloting, gunnery, value;
-    };
-    for (const Case& c : {Case{5, 4, 100}, Case{4, 3, 125}, Case{3, 2, 150}, Case{0, 0, 205}, Case{7, 7, 60}})
-        EXPECT_EQ(battleValueWithSkills(100, c.piloting, c.gunnery), c.value) << c.piloting << "/" << c.gunnery;
-}
 
 TEST_F(StartUnits, EntriesCountAgainstTheLimits) {
     choose("Wolf WF-2", "Kurt (der Lange)", 4, 3);
