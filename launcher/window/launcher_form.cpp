@@ -158,8 +158,8 @@ void TForm1::FormCreate() {
     Language();
     // The last file again, by its name without the folder.
     const std::string current = gameFileState.currentFileName;
-    const std::size_t slash = current.find('\\');
-    const std::string name = slash == std::string::npos ? current : current.substr(slash + 1);
+    const int slash = findNthChar(current.c_str(), '\\', 1, 0);
+    const std::string name = slash < 0 ? current : current.substr(slash + 1);
     int32_t row = -1;
     for (int32_t i = 0; i < ListBox1->count() && row < 0 && !name.empty(); ++i)
         if (equalNoCase(latin1Bytes(ListBox1->item(i)->text()), name)) row = i;
