@@ -56,7 +56,6 @@ std::string tableEntry(const char (&table)[Count][Size], int32_t index) {
 struct ReportTexts {
     const TextTables& tables;
 
-    std::string interfaceText(int32_t n) const { return interfaceTextOf(tables, n); }
     std::string name(int32_t n) const { return itemNameOf(tables, n); }
     std::string colour(int32_t player) const { return colourNameOf(tables, player); }
 };
@@ -66,29 +65,30 @@ std::string playerName(int32_t player) { return tableEntry(gameSetupNames.player
 // Why a unit left the map, by the reason code its removed copy carries.
 std::string removalReason(int32_t code, const ReportTexts& texts) {
     auto lost = [&](int32_t nameBase) {
-        return texts.interfaceText(321) + " " + texts.name(nameBase + code) + ": " + texts.interfaceText(325) + "\n";
+        return std::string(interfaceTextOf(texts.tables, 321)) + " " + texts.name(nameBase + code) + ": " +
+               interfaceTextOf(texts.tables, 325) + "\n";
     };
     switch (code) {
-        case 0: return texts.interfaceText(256);
-        case 1: return texts.interfaceText(261) + texts.interfaceText(265);
-        case 2: return texts.interfaceText(272);
-        case 3: return texts.interfaceText(271);
-        case 4: return texts.interfaceText(274);
-        case 5: return texts.interfaceText(294);
-        case 6: return texts.interfaceText(303);
-        case 7: return texts.interfaceText(304);
-        case 8: return texts.interfaceText(305);
-        case 9: return texts.interfaceText(306);
+        case 0: return interfaceTextOf(texts.tables, 256);
+        case 1: return std::string(interfaceTextOf(texts.tables, 261)) + interfaceTextOf(texts.tables, 265);
+        case 2: return interfaceTextOf(texts.tables, 272);
+        case 3: return interfaceTextOf(texts.tables, 271);
+        case 4: return interfaceTextOf(texts.tables, 274);
+        case 5: return interfaceTextOf(texts.tables, 294);
+        case 6: return interfaceTextOf(texts.tables, 303);
+        case 7: return interfaceTextOf(texts.tables, 304);
+        case 8: return interfaceTextOf(texts.tables, 305);
+        case 9: return interfaceTextOf(texts.tables, 306);
         case 20:
-        case 21: return texts.interfaceText(314);
-        case 22: return texts.interfaceText(342);
-        case 23: return texts.interfaceText(341);
-        case 24: return texts.interfaceText(344);
-        case 25: return texts.interfaceText(346);
-        case 26: return texts.interfaceText(348);
-        case 27: return texts.interfaceText(352);
-        case 28: return texts.interfaceText(385);
-        case 29: return texts.interfaceText(401) + " " + texts.interfaceText(403);
+        case 21: return interfaceTextOf(texts.tables, 314);
+        case 22: return interfaceTextOf(texts.tables, 342);
+        case 23: return interfaceTextOf(texts.tables, 341);
+        case 24: return interfaceTextOf(texts.tables, 344);
+        case 25: return interfaceTextOf(texts.tables, 346);
+        case 26: return interfaceTextOf(texts.tables, 348);
+        case 27: return interfaceTextOf(texts.tables, 352);
+        case 28: return interfaceTextOf(texts.tables, 385);
+        case 29: return std::string(interfaceTextOf(texts.tables, 401)) + " " + interfaceTextOf(texts.tables, 403);
         default: break;
     }
     if (code >= 10 && code <= 19) return lost(260);
@@ -191,10 +191,10 @@ void writeUnitResult(std::string& report, const UnitRecord& unit, bool removed, 
     UnitRecord* stored = newUnitFromDatabase(typeName.c_str());
     const UnitRecord& design = stored ? *stored : unit;
 
-    appendFormat(report, "%s%s (%s)        %s: %s (%d/%d)        %s: %s (%s)\n", texts.interfaceText(16).c_str(),
-                 typeName.c_str(), kindName.c_str(), texts.interfaceText(209).c_str(),
-                 fieldText(unit.pilotName).c_str(), unit.pilotingSkill, unit.gunnerySkill,
-                 texts.interfaceText(3).c_str(), playerName(unit.owner).c_str(), texts.colour(unit.owner).c_str());
+    appendFormat(report, "%s%s (%s)        %s: %s (%d/%d)        %s: %s (%s)\n", interfaceTextOf(tables, 16),
+                 typeName.c_str(), kindName.c_str(), interfaceTextOf(tables, 209), fieldText(unit.pilotName).c_str(),
+                 unit.pilotingSkill, unit.gunnerySkill, interfaceTextOf(tables, 3), playerName(unit.owner).c_str(),
+                 texts.colour(unit.owner).c_str());
     // Interface texts are written as they stand: a '%' in a language file is
     // a character of the text, not a conversion.
     if (removed) report += "removed because: " + removalReason(unit.hexesMoved, texts);

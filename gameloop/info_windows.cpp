@@ -30,7 +30,6 @@ constexpr int32_t kBarLeft = 36;          // the damage bars of slot 1, from her
 constexpr int32_t kBarRight = 246;        // to here at full length
 
 void text(int32_t slot, int32_t x, int32_t y, const std::string& line) { drawPanelLine(line, x, y, kFont, slot); }
-std::string interfaceText(int32_t n) { return interfaceTextOf(n); }
 std::string itemName(int32_t n) { return itemNameOf(n); }
 
 float scaleOver(float width, int32_t maxima) { return maxima > 0 ? width / float(maxima) : 0.0f; }
@@ -68,8 +67,8 @@ int32_t levelOf(const Sums& s, bool withLevelOne) {
 // Another player's unit shows only a damage level where the option asks it.
 bool damageLevelOnly(const UnitRecord& unit) {
     if (!optionOn(kOptMinimalOtherUnitStatus) || unit.owner == phaseState.viewPlr) return false;
-    text(1, kCentred, 20, interfaceText(557));
-    text(1, kCentred, 35, interfaceText(558 + getDamageLevel(unit)));
+    text(1, kCentred, 20, interfaceTextOf(557));
+    text(1, kCentred, 35, interfaceTextOf(558 + getDamageLevel(unit)));
     return true;
 }
 
@@ -86,7 +85,7 @@ void equipmentList(const UnitRecord& unit, bool full, int32_t y, bool locations)
             if (count >= 0 && second > 0) shown += panelLine(" %d/%d", std::max(count, 0), second);
             else if (count >= 0) shown += panelLine(" %d", count);
         }
-        if (state == kSlotRearMounted) shown += interfaceText(550);
+        if (state == kSlotRearMounted) shown += interfaceTextOf(550);
         text(1, 10, y, shown);
         y += 12;
     };
@@ -111,8 +110,8 @@ void equipmentList(const UnitRecord& unit, bool full, int32_t y, bool locations)
         for (int32_t location = 0; location < kLocationCount && y <= 240; ++location)
             walk(kSlotsPerLocation, [&](int32_t i) -> const CriticalSlot& { return unit.slots[location][i]; },
                  [&](int32_t) { return itemName(144 + location); });
-        if (unit.slots[0][0].state == 1) text(1, 10, y, interfaceText(437));
-        else if (unit.slots[0][0].state == 2 || unit.slots[0][0].state == 3) text(1, 10, y, interfaceText(438));
+        if (unit.slots[0][0].state == 1) text(1, 10, y, interfaceTextOf(437));
+        else if (unit.slots[0][0].state == 2 || unit.slots[0][0].state == 3) text(1, 10, y, interfaceTextOf(438));
         return;
     }
     const int32_t count = std::min(unit.kind == kUnitBuilding ? kBuildingFlatSlots : 25, flatSlotCount(unit));
@@ -124,7 +123,7 @@ void mechBars(const UnitRecord& unit) {
     const float scale = scaleOver(210.0f, unit.maxArmour[4] + unit.maxStructure[4]);
     static constexpr int32_t kLabels[11][2] = {{20, 8},  {10, 32}, {20, 20}, {20, 32}, {20, 44}, {10, 62},
                                                {20, 56}, {20, 68}, {10, 86}, {20, 80}, {20, 92}};
-    const std::string labels = interfaceText(436);
+    const std::string labels = interfaceTextOf(436);
     for (std::size_t i = 0; i < 11 && i < labels.size(); ++i) text(1, kLabels[i][0], kLabels[i][1], labels.substr(i, 1));
     struct Bar {
         int32_t top, bottom, structure, armour;
@@ -137,10 +136,10 @@ void mechBars(const UnitRecord& unit) {
 
 void statusLines(const UnitRecord& unit) {
     std::string status;
-    if (unit.statusMarks[kMarkProne]) status += interfaceText(430);
-    if (unit.statusMarks[kMarkShutDown]) status += interfaceText(431);
-    if (unit.statusMarks[kMarkNarc]) status += interfaceText(432);
-    if (unit.statusMarks[kMarkUnconscious]) status += interfaceText(433);
+    if (unit.statusMarks[kMarkProne]) status += interfaceTextOf(430);
+    if (unit.statusMarks[kMarkShutDown]) status += interfaceTextOf(431);
+    if (unit.statusMarks[kMarkNarc]) status += interfaceTextOf(432);
+    if (unit.statusMarks[kMarkUnconscious]) status += interfaceTextOf(433);
     if (status.size() <= 30) {
         text(0, kCentred, 224, status);
         return;
@@ -164,7 +163,7 @@ void smallUnitInfo(const UnitRecord& unit, bool full) {
         const int32_t reduced = firstItem >= 3 ? 2 : 3;
         moves(unit.kind == 9 ? 1 : unit.kind == 10 ? reduced : 0, unit.kind == 11 ? reduced : 0);
         if (!damageLevelOnly(unit)) text(1, 10, 10, panelLine("%s%d", interfaceTextOf(118), unit.armour[0]));
-        text(1, 10, 72, interfaceText(119) + itemName(135 + firstItem));
+        text(1, 10, 72, interfaceTextOf(119) + itemName(135 + firstItem));
     } else if (unit.kind == kUnitBattleArmour) {
         moves(0, 3);
         if (!damageLevelOnly(unit)) {
@@ -173,15 +172,15 @@ void smallUnitInfo(const UnitRecord& unit, bool full) {
                 drawDamageBar(210.0f / 11.0f, 36, 12 * i + 7, 12 * i + 17, unit, i, i, 1);
             }
         }
-        text(1, 10, 72, interfaceText(119));
+        text(1, 10, 72, interfaceTextOf(119));
         text(1, 10, 84, itemName(140 + firstItem));
         if (full) text(1, 10, 96, panelLine("%s%d", interfaceTextOf(440), unit.slots[0][1].item));
     } else if (unit.kind == kUnitMineMarker) {
         const int32_t kind = unit.structure[0];
         if (full && kind == 2) text(1, kCentred, 52, panelLine("%s: %d t", interfaceTextOf(85), unit.structure[1]));
-        text(1, kCentred, 10, interfaceText(441));
+        text(1, kCentred, 10, interfaceTextOf(441));
         text(1, kCentred, 22, itemName(290 + kind));
-        text(1, kCentred, 37, interfaceText(252) + (kind == 0 ? ": 6" : kind == 2 ? ": 10" : ": 6-10"));
+        text(1, kCentred, 37, std::string(interfaceTextOf(252)) + (kind == 0 ? ": 6" : kind == 2 ? ": 10" : ": 6-10"));
     }
 }
 
@@ -213,10 +212,10 @@ void drawUnitInfo(const UnitRecord& unit) {
         text(0, 10, 176,
              panelLine("%s: %s (%d/%d)", interfaceTextOf(209), unit.pilotName, unit.pilotingSkill, unit.gunnerySkill));
     else text(0, 10, 176, panelLine("%s: %s", interfaceTextOf(209), unit.pilotName));
-    text(0, 10, 188, interfaceText(110) + itemName(101 + unit.kind));
+    text(0, 10, 188, interfaceTextOf(110) + itemName(101 + unit.kind));
     // Players are counted from 1, as the phase windows name them.
     text(0, 10, 200, panelLine("%s: %d (%s)", interfaceTextOf(3), unit.owner + 1, colourNameOf(unit.owner)));
-    text(0, 10, 212, interfaceText(111) + itemName(114 + unit.techBase));
+    text(0, 10, 212, interfaceTextOf(111) + itemName(114 + unit.techBase));
     statusLines(unit);
     const std::string level = panelLine("%s: %d", interfaceTextOf(76), unit.level - 6);
     auto values = [&](std::initializer_list<std::pair<int32_t, int32_t>> lines) {
@@ -288,7 +287,7 @@ void drawHexInfo(int32_t x, int32_t y) {
     text(0, kCentred, 30, panelLine("%s: %s", interfaceTextOf(77), itemNameOf(117 + (cell.terrain & 15))));
     for (const BuildingRecord* building = buildingState.buildings; building; building = building->next) {
         if (building->column != x || building->row != y) continue;
-        text(0, kCentred, 50, interfaceText(442));
+        text(0, kCentred, 50, interfaceTextOf(442));
         text(0, kCentred, 65, building->name);
         text(0, kCentred, 80, panelLine("%s: %d", interfaceTextOf(439), building->cf));
         text(0, kCentred, 95, panelLine("%s: %d", interfaceTextOf(116), building->height));
@@ -300,11 +299,11 @@ void drawHexInfo(int32_t x, int32_t y) {
     if (field) {
         if (field->owner == viewer && field->kind == kMineVibrabomb)
             text(1, kCentred, 52, panelLine("%s: %d t", interfaceTextOf(85), field->setting));
-        text(1, kCentred, 10, interfaceText(441));
+        text(1, kCentred, 10, interfaceTextOf(441));
         text(1, kCentred, 22, itemName(290 + field->kind));
         const std::string density = field->kind == kMineConventional ? panelLine(": %d", field->density)
                                     : field->kind == kMineVibrabomb  ? ": 10"
                                                                      : ": 6-10";
-        text(1, kCentred, 37, interfaceText(252) + density);
+        text(1, kCentred, 37, interfaceTextOf(252) + density);
     }
 }

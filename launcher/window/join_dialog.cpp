@@ -26,7 +26,6 @@ namespace {
 
 constexpr int32_t kTextMax = 199;
 
-std::string text(int32_t number) { return interfaceTextOf(number); }
 
 }  // namespace
 
@@ -93,21 +92,21 @@ void TeinsteigenDlg::FormCreate() { Language(); }
 
 void TeinsteigenDlg::Language() {
     labelLimitGrid(*StringGrid1);
-    Label13->setText(latin1(text(506)));
-    GroupBox3->setTitle(latin1(text(23)));
-    RadioGroup5->setTitle(latin1(text(205)));
-    RadioGroup5->setItemText(0, latin1(text(507)));
-    RadioGroup5->setItemText(1, latin1(text(508)));
-    Label7->setText(latin1(text(16)));
-    Label8->setText(latin1(text(3) + ": "));
-    Label9->setText(latin1(text(18)));
+    Label13->setText(latin1(interfaceTextOf(506)));
+    GroupBox3->setTitle(latin1(interfaceTextOf(23)));
+    RadioGroup5->setTitle(latin1(interfaceTextOf(205)));
+    RadioGroup5->setItemText(0, latin1(interfaceTextOf(507)));
+    RadioGroup5->setItemText(1, latin1(interfaceTextOf(508)));
+    Label7->setText(latin1(interfaceTextOf(16)));
+    Label8->setText(latin1(std::string(interfaceTextOf(3)) + ": "));
+    Label9->setText(latin1(interfaceTextOf(18)));
     for (int32_t n = 1; n <= 3; ++n) {
-        Edit[n]->setText(latin1(text(500) + " " + std::to_string(n)));
-        CheckBox[n]->setText(latin1(text(3)));
-        SeatLabel[n]->setText(latin1(text(517)));
+        Edit[n]->setText(latin1(std::string(interfaceTextOf(500)) + " " + std::to_string(n)));
+        CheckBox[n]->setText(latin1(interfaceTextOf(3)));
+        SeatLabel[n]->setText(latin1(interfaceTextOf(517)));
     }
-    CancelBtn->setText(latin1(text(33)));
-    Panel1->setText(latin1(text(518)));
+    CancelBtn->setText(latin1(interfaceTextOf(33)));
+    Panel1->setText(latin1(interfaceTextOf(518)));
 }
 
 void TeinsteigenDlg::setCell(int32_t row, int32_t column, const std::string& value) {
@@ -145,10 +144,10 @@ void TeinsteigenDlg::disconnecting(bool hostCancelled) {
     Button2->setEnabled(false);
     const int32_t host = netSockets.hostConnection ? netSockets.hostConnection() : -1;
     netRole.isClient = 0;
-    Label7->setText(latin1(text(16)));
-    Label8->setText(latin1(text(3) + ": "));
-    Label9->setText(latin1(text(18)));
-    for (int32_t n = 1; n <= 3; ++n) SeatLabel[n]->setText(latin1(text(517)));
+    Label7->setText(latin1(interfaceTextOf(16)));
+    Label8->setText(latin1(std::string(interfaceTextOf(3)) + ": "));
+    Label9->setText(latin1(interfaceTextOf(18)));
+    for (int32_t n = 1; n <= 3; ++n) SeatLabel[n]->setText(latin1(interfaceTextOf(517)));
     ListBox2->clear();
     for (int32_t r = 1; r <= 3; ++r)
         for (int32_t c = 1; c <= 4; ++c) setCell(r, c, "");
@@ -160,7 +159,7 @@ void TeinsteigenDlg::CheckBoxClick(int32_t row) {
     const bool ticked = CheckBox[row]->isChecked();
     Edit[row]->setEnabled(ticked);
     SeatLabel[row]->setEnabled(ticked);
-    if (!ticked) SeatLabel[row]->setText(latin1(text(517)));
+    if (!ticked) SeatLabel[row]->setText(latin1(interfaceTextOf(517)));
     updatePlayerNames();
 }
 

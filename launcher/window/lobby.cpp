@@ -35,7 +35,6 @@ namespace {
 constexpr int32_t kTextMax = 199;
 constexpr std::size_t kChunkSize = 4995;
 
-std::string text(int32_t number) { return interfaceTextOf(number); }
 
 std::string prefixOf(int32_t connection) {
     return connectionName(connection) + ": ";
@@ -102,7 +101,7 @@ void receiveUnitList(const LobbyMessage& m) {
             UnitRecord* unit = newUnitFromDatabase(design.c_str());
             const bool same = unit && unitChecksum(*unit) == received.checksum;
             if (unit) freeUnitRecord(unit);
-            if (!same) designMismatch(text(66) + " " + received.entry);
+            if (!same) designMismatch(std::string(interfaceTextOf(66)) + " " + received.entry);
             names.push_back(received.entry);
         }
     }
@@ -183,12 +182,12 @@ void TForm1::preGameMessage2(const LobbyMessage& m) {
         return;
     case kLobbyHostCancelled:
         join.disconnecting(true);
-        showMessageBox(kProgramTitle, text(67));
+        showMessageBox(kProgramTitle, interfaceTextOf(67));
         return;
     case kLobbySeatTexts:
         join.ListBox2->clear();
         // The host's newest word on the seats replaces what it said before.
-        for (int32_t n = 1; n <= 3; ++n) join.SeatLabel[n]->setText(latin1(text(517)));
+        for (int32_t n = 1; n <= 3; ++n) join.SeatLabel[n]->setText(latin1(interfaceTextOf(517)));
         for (uint8_t& here : seatState.localPlayers) here = 0;
         for (int32_t p = 0; p < kMaxPlayers; ++p) checkPlayer(p, m.seatTexts[std::size_t(p)]);
         return;
@@ -199,7 +198,7 @@ void TForm1::preGameMessage2(const LobbyMessage& m) {
     case kLobbyGoalChoice: join.RadioGroup5->setItemIndex(m.goalChoice); return;
     case kLobbyYourName:
         copyText(netState.ownAddress, sizeof netState.ownAddress, m.text);
-        join.setWindowTitle(latin1(std::string(netState.ownAddress) + ": " + text(68)));
+        join.setWindowTitle(latin1(std::string(netState.ownAddress) + ": " + interfaceTextOf(68)));
         return;
     case kLobbyGameStart: {
         for (int32_t p = 0; p < kMaxPlayers; ++p) {
@@ -211,7 +210,7 @@ void TForm1::preGameMessage2(const LobbyMessage& m) {
         join.done(1);
         // Seated here: the seats the labels show.
         for (int32_t p = 0; p < kMaxPlayers; ++p) {
-            const std::string seat = text(3) + " " + std::to_string(p + 1);
+            const std::string seat = std::string(interfaceTextOf(3)) + " " + std::to_string(p + 1);
             seatState.localPlayers[p] = 0;
             for (int32_t n = 1; n <= 3; ++n)
                 if (latin1Bytes(join.SeatLabel[n]->text()) == seat) seatState.localPlayers[p] = 1;
@@ -236,12 +235,13 @@ void TForm1::checkPlayer(int32_t player, const std::string& seatText) {
         const std::string name = seatText.substr(mine.size());
         for (int32_t n = 1; n <= 3; ++n) {
             if (latin1Bytes(join.Edit[n]->text()) != name) continue;
-            join.SeatLabel[n]->setText(latin1(text(3) + " " + std::to_string(player + 1)));
+            join.SeatLabel[n]->setText(latin1(std::string(interfaceTextOf(3)) + " " + std::to_string(player + 1)));
             seatState.localPlayers[player] = 1;
             break;
         }
     }
-    join.ListBox2->addItem(latin1(text(3) + " " + std::to_string(player + 1) + ": " + seatText));
+    join.ListBox2->addItem(
+        latin1(std::string(interfaceTextOf(3)) + " " + std::to_string(player + 1) + ": " + seatText));
 }
 
 void TForm1::sendList(int32_t player) {
@@ -273,7 +273,7 @@ void TForm1::sendList(int32_t player) {
         int32_t piloting = 0, gunnery = 0;
         splitUnitListName(entry.c_str(), design, pilot, piloting, gunnery);
         UnitRecord* unit = newUnitFromDatabase(design.c_str());
-        if (!unit) designMismatch(text(5) + design + text(6));
+        if (!unit) designMismatch(interfaceTextOf(5) + design + interfaceTextOf(6));
         out.be32(unitChecksum(*unit));
         freeUnitRecord(unit);
         out.write(entry.data(), entry.size());
@@ -344,7 +344,8 @@ void TForm1::lostInLobby(int32_t connection, const std::string& refused) {
     // what it sent.
     TeinsteigenDlg& join = *launcherWindows.einsteigenDlg;
     join.disconnecting(true);
-    showMessageBox(kProgramTitle, refused.empty() ? text(67) : text(573) + " " + refused);
+    showMessageBox(kProgramTitle,
+                   refused.empty() ? interfaceTextOf(67) : std::string(interfaceTextOf(573)) + " " + refused);
     TwaitForNetWorks& wait = *launcherWindows.waitForNetWorks;
     if (wait.isVisible()) wait.done(2);
 }

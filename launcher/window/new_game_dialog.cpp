@@ -37,7 +37,6 @@ namespace {
 constexpr int32_t kTextMax = 199;
 constexpr int32_t kCellMax = 10;
 
-std::string text(int32_t number) { return interfaceTextOf(number); }
 
 }  // namespace
 
@@ -114,29 +113,30 @@ TnewGameDlg::TnewGameDlg(QWidget* parent) : QDialog(parent) {
 void TnewGameDlg::FormCreate() { Language(); }
 
 void TnewGameDlg::Language() {
-    setWindowTitle(latin1(text(59)));
+    setWindowTitle(latin1(interfaceTextOf(59)));
     for (int32_t n = 1; n <= 4; ++n) {
-        SeatLabel[n]->setText(latin1(text(3) + " " + std::to_string(n) + " (" + colourNameOf(n - 1) + ")"));
-        SeatButton[n]->setText(latin1(text(3) + " " + std::to_string(n)));
+        SeatLabel[n]->setText(
+            latin1(std::string(interfaceTextOf(3)) + " " + std::to_string(n) + " (" + colourNameOf(n - 1) + ")"));
+        SeatButton[n]->setText(latin1(std::string(interfaceTextOf(3)) + " " + std::to_string(n)));
         const QSignalBlocker quiet(ComboBox[n]);
         for (int32_t kind = kSeatLocal; kind <= kSeatAbsent; ++kind)
-            ComboBox[n]->setItemText(kind, latin1(text(512 + kind)));
+            ComboBox[n]->setItemText(kind, latin1(interfaceTextOf(512 + kind)));
     }
-    Label11->setText(latin1(text(509)));
-    for (QPushButton* all : {Button5, Button6, Button7}) all->setText(latin1(text(510)));
-    Button8->setText(latin1(text(511)));
-    CancelBtn->setText(latin1(text(33)));
-    RadioGroup5->setTitle(latin1(text(205)));
-    RadioGroup5->setItemText(0, latin1(text(507)));
-    RadioGroup5->setItemText(1, latin1(text(508)));
-    Label13->setText(latin1(text(506)));
-    GroupBox3->setTitle(latin1(text(23)));
-    Label7->setText(latin1(text(16)));
-    Label8->setText(latin1(text(3) + ": "));
-    Label9->setText(latin1(text(18)));
-    Label5->setText(latin1(text(502)));
-    Label6->setText(latin1(text(503)));
-    Label10->setText(latin1(text(504)));
+    Label11->setText(latin1(interfaceTextOf(509)));
+    for (QPushButton* all : {Button5, Button6, Button7}) all->setText(latin1(interfaceTextOf(510)));
+    Button8->setText(latin1(interfaceTextOf(511)));
+    CancelBtn->setText(latin1(interfaceTextOf(33)));
+    RadioGroup5->setTitle(latin1(interfaceTextOf(205)));
+    RadioGroup5->setItemText(0, latin1(interfaceTextOf(507)));
+    RadioGroup5->setItemText(1, latin1(interfaceTextOf(508)));
+    Label13->setText(latin1(interfaceTextOf(506)));
+    GroupBox3->setTitle(latin1(interfaceTextOf(23)));
+    Label7->setText(latin1(interfaceTextOf(16)));
+    Label8->setText(latin1(std::string(interfaceTextOf(3)) + ": "));
+    Label9->setText(latin1(interfaceTextOf(18)));
+    Label5->setText(latin1(interfaceTextOf(502)));
+    Label6->setText(latin1(interfaceTextOf(503)));
+    Label10->setText(latin1(interfaceTextOf(504)));
     const QSignalBlocker quiet(StringGrid1);
     labelLimitGrid(*StringGrid1);
 }
@@ -186,7 +186,7 @@ void TnewGameDlg::Edit2Change() {
 void TnewGameDlg::assignSeat(int32_t seat) {
     if (!listBoxSelected()) {
         if (Edit2->text().isEmpty()) return;
-        ComboBox[seat]->setItemText(kSeatEmail, latin1(text(514) + ": ") + Edit2->text());
+        ComboBox[seat]->setItemText(kSeatEmail, latin1(std::string(interfaceTextOf(514)) + ": ") + Edit2->text());
         setSeatKind(seat, kSeatEmail);
         for (int32_t n = 1; n <= 4; ++n)
             if (n != seat && seatKind(n) == kSeatLocal) setSeatKind(n, kSeatAbsent);
@@ -210,7 +210,7 @@ void TnewGameDlg::ComboBox1Change(QComboBox* sender) {
     for (int32_t n = 1; n <= 4; ++n)
         if (ComboBox[n] == sender) changed = n;
     const std::string shown = seatText(changed);
-    if (shown != text(513))
+    if (shown != interfaceTextOf(513))
         for (int32_t n = 1; n <= 4; ++n)
             if (n != changed && seatKind(n) == kSeatNetwork && seatText(n) == shown) setSeatKind(n, kSeatAbsent);
     updatePlayers(seatKind(changed) == kSeatNetwork);
@@ -265,7 +265,7 @@ std::string TnewGameDlg::firstProblem() const {
 
 void TnewGameDlg::Button8Click() {
     const std::string problem = firstProblem();
-    showMessageBox(text(511), problem.empty() ? text(531) : problem);
+    showMessageBox(interfaceTextOf(511), problem.empty() ? interfaceTextOf(531) : problem);
 }
 
 // ---- Grid and goals ----
@@ -372,8 +372,9 @@ QTableWidget* makeLimitGrid(QWidget* parent) {
 }
 
 void labelLimitGrid(QTableWidget& grid) {
-    for (int32_t c = 1; c <= 4; ++c) grid.item(0, c)->setText(latin1(text(501) + std::to_string(c)));
-    for (int32_t r = 1; r <= 5; ++r) grid.item(r, 0)->setText(latin1(r == 5 ? " " + text(235) : text(501 + r)));
+    for (int32_t c = 1; c <= 4; ++c) grid.item(0, c)->setText(latin1(interfaceTextOf(501) + std::to_string(c)));
+    for (int32_t r = 1; r <= 5; ++r)
+        grid.item(r, 0)->setText(latin1(r == 5 ? " " + std::string(interfaceTextOf(235)) : interfaceTextOf(501 + r)));
     for (int32_t c = 1; c <= 4; ++c) {
         grid.item(4, c)->setText(QStringLiteral("3"));
         grid.item(5, c)->setText(QStringLiteral("0"));
