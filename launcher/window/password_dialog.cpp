@@ -3,10 +3,25 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
+#include <QValidator>
 
 #include "datafiles/datafiles.h"
+#include "launcher/launcher.h"
 #include "platform/qt/qt_texts.h"
+
+namespace {
+
+// Takes a typed text only when the launcher can store it as a password; any
+// character beyond ASCII comes out of UTF-8 as bytes it refuses.
+class PasswordValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        return isPasswordText(input.toStdString()) ? Acceptable : Invalid;
+    }
+};
+
+}  // namespace
 
 TnewPassword::TnewPassword(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("newPassword"));
@@ -19,8 +34,7 @@ TnewPassword::TnewPassword(QWidget* parent) : QDialog(parent) {
     Label2->setGeometry(10, 42, 134, 20);
     Edit2 = named(new QLineEdit(this), "Edit2");
     Edit2->setGeometry(148, 40, 142, 22);
-    // Printable ASCII: nothing that scrambles into a line's end.
-    auto* printable = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[\\x20-\\x7e]{0,199}")), this);
+    auto* printable = new PasswordValidator(this);
     for (QLineEdit* field : {Edit1, Edit2}) {
         field->setEchoMode(QLineEdit::Password);
         field->setMaxLength(199);
