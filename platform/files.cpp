@@ -1,12 +1,11 @@
 #include "platform/files.h"
+#include "platform/platform_state.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
-#include <set>
 #include <system_error>
 #include <vector>
 
@@ -17,7 +16,12 @@
 
 namespace fs = std::filesystem;
 
+FileState fileState;
+
 namespace {
+
+// Writers may run on several threads.
+std::mutex fileStateGuard;
 
 char foldCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -58,9 +62,13 @@ bool writeAll(int fd, std::span<const uint8_t> bytes) {
 // Opens a new temporary file beside the target; the name is unique within
 // this process and O_EXCL keeps it from taking over anything that exists.
 int createTemporary(const std::string& target, std::string& temporary) {
-    static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = target + "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + ".tmp";
+        unsigned number = 0;
+        {
+            const std::lock_guard<std::mutex> lock(fileStateGuard);
+            number = fileState.temporaryCount++;
+        }
+        temporary = target + "." + std::to_string(::getpid()) + "." + std::to_string(number) + ".tmp";
         int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
@@ -90,13 +98,11 @@ long stalePid(const std::string& name) {
 // Before the first write into a folder in this run, the temporary files that
 // writers killed half way left there are removed.
 void sweepStaleTemporaries(const std::string& target) {
-    static std::mutex guard;
-    static std::set<std::string> swept;
     const fs::path folder = fs::path(target).parent_path();
     const std::string key = folder.empty() ? std::string(".") : folder.string();
     {
-        const std::lock_guard<std::mutex> lock(guard);
-        if (!swept.insert(key).second) return;
+        const std::lock_guard<std::mutex> lock(fileStateGuard);
+        if (!fileState.sweptFolders.insert(key).second) return;
     }
     std::error_code error;
     for (fs::directory_iterator it(key, error), end; !error && it != end; it.increment(error)) {

@@ -200,6 +200,9 @@ struct FrameState {
     uint8_t shotInfoAtCursor = 0;       // slot 2 hangs at the cursor
     uint8_t panelOpen = 0;              // a panel or sub-menu replaces the bottom bar
     char chatHistory[kChatHistoryLines][kChatLineSize] = {};   // line 9 the newest
+    // A declared target missing from the lists is logged once for each of
+    // base modes 3 and 4, not on every frame.
+    uint8_t missingTargetLogged[2] = {};
 };
 extern FrameState frameState;
 

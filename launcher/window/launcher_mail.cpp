@@ -30,8 +30,6 @@ void restartSilence() {
     if (QTimer* timer = silenceTimer()) timer->start(kMailSilence);
 }
 
-bool busyShown = false;
-
 void installMailCalls() {
     mailCalls.open = [](const char* host, int32_t port) {
         if (QTcpSocket* socket = mailSocket()) {
@@ -57,8 +55,8 @@ void installMailCalls() {
         launcherWindows.Form1->stStatus->repaint();
     };
     mailCalls.busy = [](bool on) {
-        if (on == busyShown) return;
-        busyShown = on;
+        // The wait cursor is the only override cursor the launcher sets.
+        if (on == (QApplication::overrideCursor() != nullptr)) return;
         if (on) QApplication::setOverrideCursor(Qt::WaitCursor);
         else QApplication::restoreOverrideCursor();
     };

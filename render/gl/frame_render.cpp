@@ -152,10 +152,9 @@ bool blockTarget(const UnitRecord& unit, int32_t block, int32_t base, float poin
     const UnitRecord* found = findTargetUnit(target, 0);
     if (!found) {
         // A broken game state: said once, and the arrow is left out.
-        static bool told[2] = {false, false};
-        bool& once = told[base == 3 ? 0 : 1];
-        if (!once) writeLog(base == 3 ? "Fehler 4 !!! Ziel war null." : "Fehler 6 !!! Ziel war null.");
-        once = true;
+        uint8_t& logged = frameState.missingTargetLogged[base == 3 ? 0 : 1];
+        if (!logged) writeLog(base == 3 ? "Fehler 4 !!! Ziel war null." : "Fehler 6 !!! Ziel war null.");
+        logged = 1;
         return false;
     }
     std::copy(found->worldPos, found->worldPos + 3, point);

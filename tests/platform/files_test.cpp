@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/files.h"
+#include "platform/platform_state.h"
 
 namespace fs = std::filesystem;
 
@@ -32,6 +33,8 @@ std::size_t entriesIn(const fs::path& folder) {
 class FilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Each test is a run of its own: no folder swept yet.
+        fileState = FileState{};
         folder = fs::temp_directory_path() /
                  ("files_test_" + std::to_string(::getpid()) + "_" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
