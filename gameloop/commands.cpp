@@ -512,19 +512,7 @@ void dumpDone(bool dump) {
     clearScreenWindows();
     removeScreenButton(55);
     removeScreenButton(56);
-    const int32_t acting = phase().aktPlr;
-    if (acting < 0 || acting >= kMaxPlayers || !seatState.localPlayers[acting]) {
-        constexpr int32_t kSlot = 13;
-        setTextureUsedSize(kSlot, 256, 26);
-        fillTextureNoise(kSlot, 20);
-        drawTextureFrame(kSlot);
-        const std::string line =
-            panelLine("%s %s", acting >= 0 && acting < kMaxPlayers ? gameSetupNames.playerNames[acting] : "",
-                      interfaceTextOf(415));
-        drawPanelLine(line, kCentred, kCentred, 2, kSlot);
-        gameloop::logLine(line);
-        pushScreenWindow(-0.215f, 0.4f, 0.215f, 0.35f, kSlot);
-    }
+    gameloop::showWaitingBanner();
     UnitRecord* unit = selected();
     const int32_t location = std::clamp(gameRunState.slotCursor[0], 0, kLocationCount - 1);
     const int32_t slot = std::clamp(gameRunState.slotCursor[1], 0, kSlotsPerLocation - 1);

@@ -200,19 +200,7 @@ void weaponPanel(float vx, float vy) {
 
 void closeStatusSheet() {
     clearScreenWindows();
-    const int32_t acting = phaseState.aktPlr;
-    if (acting < 0 || acting >= kMaxPlayers || !seatState.localPlayers[acting]) {
-        constexpr int32_t kSlot = 13;
-        setTextureUsedSize(kSlot, 256, 26);
-        fillTextureNoise(kSlot, 20);
-        drawTextureFrame(kSlot);
-        const std::string line =
-            panelLine("%s %s", acting >= 0 && acting < kMaxPlayers ? gameSetupNames.playerNames[acting] : "",
-                      interfaceTextOf(415));
-        drawPanelLine(line, kCentred, kCentred, 2, kSlot);
-        gameloop::logLine(line);
-        pushScreenWindow(-0.215f, 0.4f, 0.215f, 0.35f, kSlot);
-    }
+    gameloop::showWaitingBanner();
     frameState.panelOpen = 0;
     phaseState.GameMode -= kModeStatusSheetOffset;
     buildGameButtons();

@@ -172,6 +172,22 @@ void drawTargetArrow(const UnitRecord& unit, int32_t block, int32_t base) {
     arrow(unit.worldPos, point, 0.1f);
 }
 
+// Lines and arrows draw untextured over everything, both sides, blended when
+// the player wants them see-through; the alpha they draw with.
+float beginLineDrawing() {
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_DEPTH_TEST);
+    float alpha = 1.0f;
+    if (optionOn(kOptDrawLinesTransparent)) {
+        glEnable(GL_BLEND);
+        alpha = 0.8f;
+    } else {
+        glDisable(GL_BLEND);
+    }
+    glDisable(GL_CULL_FACE);
+    return alpha;
+}
+
 void markerLinePass(int32_t base, float alpha) {
     const InterfaceState& ui = interfaceState;
     const FrameState& frame = frameState;
@@ -247,17 +263,7 @@ void drawScene(int32_t base, int32_t pulse, const ViewAngles& view) {
         }
         selectTextureUnit(0);
     }
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_DEPTH_TEST);
-    float alpha = 1.0f;
-    if (optionOn(kOptDrawLinesTransparent)) {
-        glEnable(GL_BLEND);
-        alpha = 0.8f;
-    } else {
-        glDisable(GL_BLEND);
-    }
-    glDisable(GL_CULL_FACE);
-    markerLinePass(base, alpha);
+    markerLinePass(base, beginLineDrawing());
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_CULL_FACE);
@@ -293,16 +299,7 @@ void drawArrowTriangle(float fromX, float fromY, float fromZ, float toX, float t
 }
 
 void drawFacingIndicator(float x, float y, float z, float heading, int32_t torsoAngle) {
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_DEPTH_TEST);
-    float alpha = 1.0f;
-    if (optionOn(kOptDrawLinesTransparent)) {
-        glEnable(GL_BLEND);
-        alpha = 0.8f;
-    } else {
-        glDisable(GL_BLEND);
-    }
-    glDisable(GL_CULL_FACE);
+    const float alpha = beginLineDrawing();
     glBegin(GL_TRIANGLES);
     auto indicator = [&](float offset, int32_t angle) {
         const float bx = x + offset * sinDeg(angle), by = y + offset * cosDeg(angle);

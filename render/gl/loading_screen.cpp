@@ -85,17 +85,6 @@ void drawCaption() {
     glEnd();
 }
 
-void cursorTriangle() {
-    float kx = 0, ky = 0;
-    pixelToView(frameState.cursorX, frameState.cursorY, kx, ky);
-    glColor4f(1, 0.2f, 0.2f, 0.6f);
-    glBegin(GL_TRIANGLES);
-    glVertex3f(kx, ky, 1);
-    glVertex3f(kx - 0.01f, ky - 0.02f, 1);
-    glVertex3f(kx - 0.02f, ky - 0.01f, 1);
-    glEnd();
-}
-
 }  // namespace
 
 void renderTitleScreen() {
@@ -152,7 +141,9 @@ void renderTitleScreen() {
     glEnable(GL_BLEND);
     for (const ScreenButton* button = screenLists.screenButtons; button; button = button->next) drawButtonQuad(*button);
     glDisable(GL_TEXTURE_2D);
-    cursorTriangle();
+    float kx = 0, ky = 0;
+    pixelToView(frameState.cursorX, frameState.cursorY, kx, ky);
+    drawCursorTriangle(kx, ky);
     glEnable(GL_TEXTURE_2D);
     glFinish();
     swapGameBuffers();

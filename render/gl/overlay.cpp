@@ -280,12 +280,7 @@ void drawBarsAndCursor(float kx, float ky) {
         glVertex3f(p.x - 0.132f, p.y, 0.999f);
         glEnd();
     }
-    glColor4f(1, 0.2f, 0.2f, 0.6f);
-    glBegin(GL_TRIANGLES);
-    glVertex3f(kx, ky, 1);
-    glVertex3f(kx - 0.01f, ky - 0.02f, 1);
-    glVertex3f(kx - 0.02f, ky - 0.01f, 1);
-    glEnd();
+    drawCursorTriangle(kx, ky);
 }
 
 }  // namespace

@@ -46,3 +46,12 @@ void drawButtonQuad(const ScreenButton& button) {
     glVertex3f(button.x2, cy - c * h, 1 + s * h);
     glEnd();
 }
+
+void drawCursorTriangle(float kx, float ky) {
+    glColor4f(1, 0.2f, 0.2f, 0.6f);
+    glBegin(GL_TRIANGLES);
+    glVertex3f(kx, ky, 1);
+    glVertex3f(kx - 0.01f, ky - 0.02f, 1);
+    glVertex3f(kx - 0.02f, ky - 0.01f, 1);
+    glEnd();
+}

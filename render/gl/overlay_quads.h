@@ -1,5 +1,6 @@
 #pragma once
-// Quads of the 2D overlay shared by the game frame and the title screen.
+// Quads of the 2D overlay and the mouse pointer, shared by the game frame
+// and the title screen.
 
 #include <cstdint>
 
@@ -13,3 +14,6 @@ void usedFractions(int32_t slot, float& u, float& v);
 void bindOverlayTexture(int32_t slot);
 // A button's face turned by its flip angle, as the overlay draws it.
 void drawButtonQuad(const ScreenButton& button);
+// The mouse pointer, a translucent red triangle with its tip at the view
+// point; texturing is off.
+void drawCursorTriangle(float kx, float ky);
