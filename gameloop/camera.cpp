@@ -33,7 +33,7 @@ void store(float p[3], V3 v) {
     p[2] = v.z;
 }
 
-// The camera's own column spacing, 0.866025 as its Part gives it.
+// A hex's world centre at ground level, as the camera aims at it.
 V3 hexCentre(int32_t column, int32_t row) {
     return {float(column) * kColumn, float(row) + ((column & 1) ? 0.5f : 0.0f), 0.0f};
 }

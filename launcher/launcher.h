@@ -1,6 +1,8 @@
 #pragma once
-// Services of the launcher that need no window: reading the header of a map,
-// saved game or turn file, and walking over the sections it does not need.
+// Services of the launcher that need no window of its own: the header reader
+// of map, saved-game and turn files, the composer of a new game's file, the
+// save-file dialog, Settings.Dat, the music folder, passwords, the seats of
+// a new game, and the texts the windows share.
 
 #include <algorithm>
 #include <cstddef>
@@ -185,6 +187,8 @@ bool hasEditedMark(const std::string& text);
 // The battle value with the pilot's skills: piloting below 5 and gunnery
 // below 4 raise it, above lower it.
 int32_t battleValueWithSkills(int32_t battleValue, int32_t piloting, int32_t gunnery);
+
+// ---- Texts ----
 
 // The text of a socket error code, as the launcher shows it.
 const char* socketErrorText(int32_t code);

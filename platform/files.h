@@ -1,8 +1,7 @@
 #pragma once
-// File access shared by every subsystem. The game names its files the way the
-// original Windows program did ("DATA\\UNITS.DAT", "maps\\x.sav"), with
-// backslashes and in any case; on a case-sensitive file system these helpers
-// find the file that is meant.
+// File access shared by every subsystem. The game names its files with
+// backslashes and in any case ("DATA\\UNITS.DAT", "maps\\x.sav"); on a
+// case-sensitive file system these helpers find the file that is meant.
 
 #include <cstdint>
 #include <span>

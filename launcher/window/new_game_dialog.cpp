@@ -357,8 +357,7 @@ QTableWidget* makeLimitGrid(QWidget* parent) {
     grid->setFont(small);
     grid->horizontalHeader()->hide();
     grid->verticalHeader()->hide();
-    // Wider than the 84 pixels of the original layout: the row titles stay
-    // readable in this platform's fonts.
+    // Wide enough that the row titles stay whole in this platform's fonts.
     grid->setColumnWidth(0, 108);
     for (int32_t c = 1; c <= 4; ++c) grid->setColumnWidth(c, 47);
     for (int32_t r = 0; r < 6; ++r) grid->setRowHeight(r, 22);

@@ -62,7 +62,9 @@ uint32_t sampleFlags(bool loop, bool placed) {
     return (loop ? kSampleLoop : 0) | (placed ? kSample3D | kSampleReplaceQuietest : 0);
 }
 
-// The bytes of a sample of the sound archive, with the Part's failure texts.
+// The bytes of a sample of the sound archive. A failure is told in error: a
+// missing entry with the caller's format, a missing archive or a broken
+// entry with the texts every sample load shows.
 bool readSample(const char* name, const char* missingFormat, std::vector<uint8_t>& bytes, char* error) {
     const SoundDirectory& directory = archiveDirectories.soundDirectory;
     const int32_t entry = findArchiveEntry(directory, name);

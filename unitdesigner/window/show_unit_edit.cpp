@@ -44,7 +44,7 @@ int32_t blockStart(const UnitRecord& unit, int32_t location, int32_t line, int32
     return run + (line - run) / n * n;
 }
 
-// Parts 11 and up are parts; fixed systems, shoulders, hips and the leg
+// Items 11 and up are parts; fixed systems, shoulders, hips and the leg
 // actuators, ferro-fibrous and endo-steel are not.
 bool selectablePart(int32_t item) { return item >= 11 && item != ferroFibrous && item != endoSteel; }
 
