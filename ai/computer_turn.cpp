@@ -23,10 +23,6 @@
 namespace {
 
 constexpr int32_t kThinkingSample = 27;
-// The move panels' modes: a walk and a run are confirmed in them.
-constexpr int32_t kModeWalkPanel = 5;
-constexpr int32_t kModeRunPanel = 6;
-constexpr int32_t kCommandUnitDone = 43;
 constexpr int32_t kStandUpStep = 7;
 constexpr int32_t kStandUpCost = 2;
 
@@ -117,7 +113,7 @@ void confirmPath(UnitRecord* unit, int32_t movementMode, int32_t steps) {
     } else if (movementMode == jump) {
         confirmMovement(0, 1);
     } else {
-        phaseState.GameMode = movementMode == run ? kModeRunPanel : kModeWalkPanel;
+        phaseState.GameMode = movementMode == run ? kModePlanRun : kModePlanWalk;
         confirmMovement(0, 0);
     }
     focusOnMovedUnit(unitId);

@@ -100,7 +100,7 @@ void timedFireComp() {
 void scriptStep() {
     fakeClock += 35;
     if (phaseState.turnNumber >= 3) {
-        gameMenuCommand(123);
+        gameMenuCommand(kCommandEndGame);
         return;
     }
     const ScriptInput input = player->next();

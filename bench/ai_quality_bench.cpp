@@ -40,7 +40,7 @@ ScriptPlayer* player = nullptr;
 void scriptStep() {
     fakeClock += 35;
     if (phaseState.turnNumber > kTurnLimit) {
-        gameMenuCommand(123);
+        gameMenuCommand(kCommandEndGame);
         return;
     }
     playHeadless(player->next());

@@ -39,7 +39,7 @@ UnitRecord* setUpJump() {
     movementState.movePointsLeft = 5;
     interfaceState.selectedUnit = &unit;
     interfaceState.moveStepCount = 1;
-    phaseState.GameMode = 8;
+    phaseState.GameMode = kModePlanJump;
     renderCalls = {};
     return &unit;
 }

@@ -19,7 +19,7 @@ void panels() {
     char text[256] = "\x01Phase der Bewegung\nSpieler 0 bewegt seine Einheiten. Die Einheit Wolf WF-1 steht im Wald.\n";
     toFontCodes(text + 1);
     showStatusWindow(text);
-    phaseState.GameMode = 1;
+    phaseState.GameMode = kModeMovement;
     frameState.showFps = 1;
     frameState.cursorX = 500;
     frameState.cursorY = 400;

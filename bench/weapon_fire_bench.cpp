@@ -114,7 +114,7 @@ void BM_weaponFirePhase(benchmark::State& state) {
         state.ResumeTiming();
         for (UnitRecord* unit = unitState.unitLists[0]; unit; unit = listNext(*unit)) {
             interfaceState.actingUnit = unit;
-            phaseState.GameMode = 31;
+            phaseState.GameMode = kModeWeaponAttack;
             resolveWeaponFire();
         }
         benchmark::DoNotOptimize(reportState.reportBuffers[0].text[0]);

@@ -175,7 +175,7 @@ void buildSeedGame() {
     pushFront(minefieldState.minefields, minefield);
     ambientSoundState.count = 1;
     ambientSoundState.sounds[0] = AmbientSound{1, 1, 1000, 3000, -1, "wind", 0};
-    phaseState.GameMode = 19;
+    phaseState.GameMode = kModeDeployment;
     hurt->startZone = 0;
     phaseState.playerCount = 2;
     phaseState.playerOrder[1] = 1;

@@ -13,6 +13,7 @@
 #include "render/render_paint.h"
 #include "render/render_state.h"
 #include "rules/buildings.h"
+#include "rules/game_modes.h"
 #include "rules/minefields.h"
 #include "rules/rules.h"
 #include "rules/rules_state.h"
@@ -81,8 +82,14 @@ struct MenuBuilder {
     }
 };
 
+// The to-hit flag of a primary attack: every physical attack is one, and
+// a unit's first weapon declaration.
+int32_t primaryAttack(const UnitRecord* unit, int32_t mode) {
+    return mode == kModePhysicalDeclaration ? 1 : (firstDeclaration(unit) ? 1 : 0);
+}
+
 void listForUnitOrBuilding(UnitRecord* unit, int32_t mode) {
-    if (mode == 4) {
+    if (mode == kModePhysicalDeclaration) {
         listPhysicalAttacks(unit);
         return;
     }
@@ -106,13 +113,13 @@ bool buildAttackMenu(UnitRecord* unit, int32_t x, int32_t y, bool show) {
     const int32_t mode = phaseState.GameMode;
     MenuBuilder menu;
     const int32_t acting = std::clamp(phaseState.aktPlr, 0, kMaxPlayers - 1);
-    if (mode == 3 || mode == 4) {
+    if (mode == kModeWeaponDeclaration || mode == kModePhysicalDeclaration) {
         for (UnitRecord* target = unitState.unitLists[acting]; target; target = listNext(*target)) {
             if (target->x != x || target->y != y) continue;
             if (!seatState.enemyMatrix[std::clamp(unit->owner, 0, 3)][std::clamp(target->owner, 0, 3)]) continue;
             std::snprintf(shotInfoState.shotInfoText, kShotInfoTextSize, "%s", interfaceTextOf(186));
             listForUnitOrBuilding(unit, mode);
-            const int32_t toHit = computeToHit(unit, target, mode == 4 ? 1 : (firstDeclaration(unit) ? 1 : 0));
+            const int32_t toHit = computeToHit(unit, target, primaryAttack(unit, mode));
             menu.lastToHit = toHit;
             if (attackOptions.count > 0) {
                 menu.firstTargetTreatment(toHit);
@@ -125,16 +132,17 @@ bool buildAttackMenu(UnitRecord* unit, int32_t x, int32_t y, bool show) {
             if (building->column != x || building->row != y) continue;
             menu.headerIfFirst();
             listForUnitOrBuilding(unit, mode);
-            const int32_t toHit = computeHexToHit(unit, x, y, mode == 4 ? 1 : (firstDeclaration(unit) ? 1 : 0), 0);
+            const int32_t toHit = computeHexToHit(unit, x, y, primaryAttack(unit, mode), 0);
             menu.lastToHit = toHit;
             if (attackOptions.count > 0) {
                 menu.firstTargetTreatment(toHit);
                 menu.add(1, 0, panelLine("%s,%s%d", building->name, interfaceTextOf(187), toHit));
             }
-            if (optionOn(kOptUseFireRules) && mode == 3) menu.hexAttack(unit, x, y, listHexFireOptions, 0, 2, 188);
+            if (optionOn(kOptUseFireRules) && mode == kModeWeaponDeclaration)
+                menu.hexAttack(unit, x, y, listHexFireOptions, 0, 2, 188);
         }
     }
-    if (mode == 3) {
+    if (mode == kModeWeaponDeclaration) {
         if (!isWoods(x, y)) {
             if (optionOn(kOptUseFireRules)) menu.hexAttack(unit, x, y, listInfernoOptions, 2, 7, 188);
         } else {
@@ -167,7 +175,7 @@ void applyAttackChoice(int32_t kind, int32_t second) {
     const int32_t mode = phaseState.GameMode;
     const int32_t x = ui.selectedHexColumn, y = ui.selectedHexRow;
     if (!unit) return;
-    const int32_t primary = mode == 4 ? 1 : (firstDeclaration(unit) ? 1 : 0);
+    const int32_t primary = primaryAttack(unit, mode);
     switch (kind) {
     case 0: {
         const int32_t acting = std::clamp(phaseState.aktPlr, 0, kMaxPlayers - 1);
@@ -199,7 +207,7 @@ void applyAttackChoice(int32_t kind, int32_t second) {
     default: return;
     }
     openWeaponChoice();
-    phaseState.GameMode += 8;
+    phaseState.GameMode += kModeToChoicePanel;
     choiceListState.listCursor = 0;
 }
 

@@ -23,7 +23,6 @@ namespace {
 constexpr float kRadiansPerDegree = 3.14159265f / 180.0f;
 constexpr float kColumn = 0.866025f;
 constexpr float kFlightSpeed = 0.08f;
-constexpr int32_t kFlightMode = 10;
 
 using namespace gameloop;
 
@@ -185,7 +184,7 @@ void stepCameraFlight(float frameTime) {
     if (eyeThere && targetThere) {
         flight.active = 0;
         // A jump starts when the camera is there.
-        if (phaseState.GameMode == kFlightMode && interfaceState.selectedUnit)
+        if (phaseState.GameMode == kModeJumpAnimation && interfaceState.selectedUnit)
             interfaceState.selectedUnit->animStart = interfaceState.frameClock;
     }
     updateListener();
@@ -223,7 +222,7 @@ void stepCamera() {
     const float ft = gameRunState.frameTime;
     const int32_t mode = phaseState.GameMode;
     const bool cameraMayMove = (!interfaceState.computerMayAct || optionOn(kOptComputerMovementsVisible)) &&
-                               (mode < 50 || (mode >= 200 && mode < 250));
+                               isTurnPlayMode(mode);
     if (cameraMayMove) {
         if (interfaceState.cameraFlight.active) stepCameraFlight(ft);
         const int32_t width = displaySettings.screenWidth, height = displaySettings.screenHeight;

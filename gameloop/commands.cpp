@@ -65,8 +65,9 @@ void movementPanelSetUp(bool jumpPoints) {
     const HexWorldPos marker = hexCenterWorld(unit->x, unit->y, unit->level);
     movePathState.pathPoints[0] = marker;
     movementState.moveStart = MoveStart{unit->x, unit->y, unit->level, unit->facing, unit->torsoFacing};
+    const bool running = phase().GameMode == kModePlanRun;
     movementState.movePointsLeft =
-        jumpPoints || unit->kind >= kUnitBuilding ? getAllSPs(unit) : getAllBPs(unit, phase().GameMode == 6);
+        jumpPoints || unit->kind >= kUnitBuilding ? getAllSPs(unit) : getAllBPs(unit, running);
     drawMovementLines(*unit);
 }
 
@@ -81,7 +82,7 @@ void walkingPanel() {
 void jumpPanel() {
     deleteAllButtons();
     clearSlot1();
-    phase().GameMode = 8;
+    phase().GameMode = kModePlanJump;
     gameloop::paintPanelLabels(16, 21, 82, {25, 26, 27});
     addScreenButton(-0.39f, -0.2736f, -0.504f, -0.3f, 18, 19, 34);
     movementPanelSetUp(true);
@@ -117,7 +118,7 @@ void movePanel() {
         addScreenButton(-0.39f, -0.2736f, -0.49f, -0.3f, 22, 23, 4);
         frameState.panelOpen = 1;
     } else {
-        phase().GameMode = 8;
+        phase().GameMode = kModePlanJump;
         gameloop::paintPanelLabels(16, 23, 82, {16, 17, 20, 21});
         addScreenButton(-0.39f, -0.2736f, -0.504f, -0.3f, 18, 19, 34);
         movementPanelSetUp(true);
@@ -127,7 +128,7 @@ void movePanel() {
 
 // Back to the unit's move button.
 void backToMoveButton(bool removeWindows) {
-    if (removeWindows && phase().GameMode == 24) clearScreenWindows();
+    if (removeWindows && phase().GameMode == kModeBoosterNotice) clearScreenWindows();
     deleteAllButtons();
     buildGameButtons();
     clearSlot1();
@@ -165,7 +166,7 @@ void filterForward() {
     }
     deleteAllButtons();
     drawChoiceMenu(interfaceTextOf(80));
-    phase().GameMode += 17;
+    phase().GameMode += kModeToOptionList;
 }
 
 void twistArrows() {
@@ -243,12 +244,12 @@ void declareAttacks() {
     for (int32_t i = 0; i < std::min(options.count, kAttackOptionRows); ++i) chosen += options.rows[i].fireMode > 0;
     UnitRecord* unit = ui.actingUnit;
     if (chosen == 0 || !unit) {
-        p.GameMode -= 8;
+        p.GameMode -= kModeToChoicePanel;
         p.gameModeChanged = 1;
         ui.actingUnit = nullptr;
         return;
     }
-    p.GameMode += 6;
+    p.GameMode += kModeChoiceToDone;
     p.gameModeChanged = 1;
     const int32_t block = unit->shotCount[0] == 0 ? 0 : 1;
     const ChoiceListEntry& first = choiceListState.choiceList[0];
@@ -321,8 +322,8 @@ void choiceOkOrCancel(int32_t id) {
     }
     ChoiceListState& list = choiceListState;
     const int32_t cursor = std::clamp(list.listCursor, 0, kChoiceListSize - 1);
-    if (p.GameMode == 20 || p.GameMode == 21) {
-        p.GameMode = p.GameMode == 20 ? 3 : 4;
+    if (p.GameMode == kModeWeaponTargetMenu || p.GameMode == kModePhysicalTargetMenu) {
+        p.GameMode = p.GameMode == kModeWeaponTargetMenu ? kModeWeaponDeclaration : kModePhysicalDeclaration;
         if (id == 38) {
             list.choiceList[0].words[0] = list.choiceList[cursor].words[0];
             list.choiceList[0].words[1] = list.choiceList[cursor].words[1];
@@ -336,8 +337,8 @@ void choiceOkOrCancel(int32_t id) {
         }
         return;
     }
-    if (p.GameMode == 22 || p.GameMode == 23) {
-        p.GameMode -= 17;
+    if (p.GameMode == kModeWalkOptionList || p.GameMode == kModeRunOptionList) {
+        p.GameMode -= kModeToOptionList;
         deleteAllButtons();
         gameloop::paintPanelLabels(18, 19, 82, {19});
         addScreenButton(-0.39f, -0.2736f, -0.504f, -0.3f, 26, 27, 16);
@@ -349,7 +350,7 @@ void choiceOkOrCancel(int32_t id) {
 void boosterNotice() {
     UnitRecord* unit = selected();
     if (!unit) return;
-    phase().GameMode = 24;
+    phase().GameMode = kModeBoosterNotice;
     deleteAllButtons();
     unit->booster = int16_t(unit->booster | kBoosterEngaged);
     constexpr int32_t kSlot = 2;
@@ -373,7 +374,7 @@ void unitDone() {
     UnitRecord* unit = ui.selectedUnit;
     const bool atOnce = optionOn(kOptMovmentActsAtOnce);
     switch (p.GameMode) {
-    case 1:
+    case kModeMovement:
         p.GameMode = kModeMovementDone;
         if (unit) {
             unit->done = 1;
@@ -385,7 +386,7 @@ void unitDone() {
         }
         send(gameLoopUpCalls.sendMoved, unit ? unit->unitId : -1);
         break;
-    case 2:
+    case kModeReaction:
         p.GameMode = kModeReactionDone;
         if (unit) {
             unit->done = 1;
@@ -393,10 +394,10 @@ void unitDone() {
         }
         send(gameLoopUpCalls.sendTorsoTwist);
         break;
-    case 3:
-    case 4:
+    case kModeWeaponDeclaration:
+    case kModePhysicalDeclaration:
         ui.actingUnit = unit;
-        p.GameMode += 14;
+        p.GameMode += kModeToPartDone;
         if (unit) {
             unit->done = 1;
             updateUnitCopies(unit);
@@ -426,7 +427,7 @@ void pickUpClub() {
     else return;
     InterfaceState& ui = interfaceState;
     ui.actingUnit = unit;
-    phase().GameMode += 14;
+    phase().GameMode += kModeToPartDone;
     phase().gameModeChanged = 1;
     unit->target[0] = code;
     unit->hexTarget[0][0] = int16_t(unit->x);
@@ -498,7 +499,7 @@ void dumpPanel() {
     if (!unit) return;
     deleteAllButtons();
     showUnitStatus(unit);
-    phase().GameMode = 26;
+    phase().GameMode = kModeAmmoDump;
     gameloop::paintPanelLabels(20, 23, 128, {39, 40});
     addScreenButton(-0.06f, -0.293f, -0.22f, -0.32f, 20, 21, 55);
     addScreenButton(-0.06f, -0.323f, -0.22f, -0.35f, 22, 23, 56);
@@ -533,7 +534,7 @@ void jumpOntoUnit() {
     const HexCell* cell = cellAt(unit->x, unit->y);
     unit->level = (cell ? cell->topLevel : unit->level) + 3;
     deleteAllButtons();
-    phase().GameMode = 9;
+    phase().GameMode = kModeLandingFacing;
     addScreenButton(-0.256f, -0.2736f, -0.37f, -0.3f, 16, 17, 37);
     addScreenButton(-0.25f, -0.07f, -0.3233f, -0.1433f, 60, 61, 36);
     addScreenButton(-0.4367f, -0.07f, -0.51f, -0.1433f, 58, 59, 35);
@@ -575,13 +576,13 @@ void unitCommand(int32_t id) {
     case 1: case 5: case 2: case 6:
         clearSlot1();
         if (UnitRecord* unit = selected()) unit->booster = int16_t(unit->booster & ~kBoosterEngaged);
-        phase().GameMode = id == 1 || id == 5 ? 5 : 6;
+        phase().GameMode = id == 1 || id == 5 ? kModePlanWalk : kModePlanRun;
         walkingPanel();
         break;
     case 48:
         if (UnitRecord* unit = selected()) unit->booster = int16_t(unit->booster | kBoosterEngaged);
         clearScreenWindows();
-        phase().GameMode = 6;
+        phase().GameMode = kModePlanRun;
         walkingPanel();
         break;
     case 3: jumpPanel(); break;
@@ -625,7 +626,7 @@ void unitCommand(int32_t id) {
         buildGameButtons();
         clearHexMarks();
         clearScreenWindows();
-        phase().GameMode -= 8;
+        phase().GameMode -= kModeToChoicePanel;
         phase().gameModeChanged = 1;
         ui.actingUnit = nullptr;
         break;
@@ -636,7 +637,7 @@ void unitCommand(int32_t id) {
     case 33:
         if (selected() && selected()->kind == kUnitMech) {
             deleteAllButtons();
-            phase().GameMode = 9;
+            phase().GameMode = kModeLandingFacing;
             addScreenButton(-0.256f, -0.2736f, -0.37f, -0.3f, 16, 17, 37);
             addScreenButton(-0.25f, -0.07f, -0.3233f, -0.1433f, 60, 61, 36);
             addScreenButton(-0.4367f, -0.07f, -0.51f, -0.1433f, 58, 59, 35);
@@ -655,7 +656,7 @@ void unitCommand(int32_t id) {
     case 40: jumpOntoUnit(); break;
     case 41: nextUnitOnHex(); break;
     case 42: boosterNotice(); break;
-    case 43: unitDone(); break;
+    case kCommandUnitDone: unitDone(); break;
     case 44: pickUpClub(); break;
     case 45: mineSetting(-5); break;
     case 46: mineSetting(5); break;
@@ -680,5 +681,7 @@ void doCommand(int32_t id) {
     const int32_t net = seatState.netzMode;
     if (!(net < 0 || (net & 3) == 1)) return;
     if ((id >= 0 && id <= 17) || (id >= 20 && id <= 56)) unitCommand(id);
-    else if ((id >= 100 && id <= 104) || (id >= 120 && id <= 123)) gameMenuCommand(id);
+    else if ((id >= kCommandGameMenu && id <= kCommandReinforcements) ||
+             (id >= kCommandMenuBack && id <= kCommandEndGame))
+        gameMenuCommand(id);
 }

@@ -84,10 +84,10 @@ void endPlayersPart() {
     clearInfoSlots();
     frameState.panelOpen = 0;
     switch (phase.GameMode) {
-    case 1: phase.GameMode = kModeMovementDone; break;
-    case 2: phase.GameMode = kModeReactionDone; break;
-    case 3: phase.GameMode = kModeWeaponDone; break;
-    case 4: phase.GameMode = kModePhysicalDone; break;
+    case kModeMovement: phase.GameMode = kModeMovementDone; break;
+    case kModeReaction: phase.GameMode = kModeReactionDone; break;
+    case kModeWeaponDeclaration: phase.GameMode = kModeWeaponDone; break;
+    case kModePhysicalDeclaration: phase.GameMode = kModePhysicalDone; break;
     default: break;
     }
     phase.gameModeChanged = 1;
@@ -98,25 +98,25 @@ void callReinforcements() {
     holeNachschub(acting);
     if (gameLoopUpCalls.sendResupply) gameLoopUpCalls.sendResupply(acting);
     calcVisibility();
-    removeScreenButton(104);
+    removeScreenButton(kCommandReinforcements);
 }
 
 void backFromMenu() {
-    for (int32_t id = 120; id <= 123; ++id) removeScreenButton(id);
+    for (int32_t id = kCommandMenuBack; id <= kCommandEndGame; ++id) removeScreenButton(id);
     removeLastScreenWindow();
     PhaseState& phase = phaseState;
     if (phase.GameMode >= kModeMenuOffset) phase.GameMode -= kModeMenuOffset;
     if (gameRunState.bottomBarWasShown) buildGameButtons();
     const int32_t base = phase.GameMode;
-    if (base == 11 || base == 12) {
+    if (base == kModeWeaponChoice || base == kModePhysicalChoice) {
         openWeaponChoice();
-    } else if (base >= 20 && base <= 23) {
+    } else if (base >= kModeWeaponTargetMenu && base <= kModeRunOptionList) {
         const WindowTextur& slot = textureTable.windowTextures[kMenuSlot];
         const float height = slot.height > 0 ? float(slot.height) : 256.0f;
         const float y = 0.3f - float(slot.usedHeight) * 0.4f / height - 0.03f;
         addScreenButton(0.27f, y, 0.13f, y - 0.027f, 18, 19, 39);
     } else if (base == kModeScriptedSequence) {
-        addScreenButton(0.52f, -0.373f, 0.335f, -0.4f, 48, 49, 121);
+        addScreenButton(0.52f, -0.373f, 0.335f, -0.4f, 48, 49, kCommandMenuQuit);
     }
 }
 
@@ -125,8 +125,8 @@ void quitQuestion() {
     panelSlot(kMenuSlot);
     drawPanelLine(interfaceTextOf(568), kCentred, 10, 0, kMenuSlot);
     menuButtonFaces(130, 52, {interfaceTextOf(569), interfaceTextOf(570)});
-    addScreenButton(0.15f, 0.05f, -0.15f, 0.01f, 52, 53, 123);
-    addScreenButton(0.15f, -0.05f, -0.15f, -0.09f, 54, 55, 120);
+    addScreenButton(0.15f, 0.05f, -0.15f, 0.01f, 52, 53, kCommandEndGame);
+    addScreenButton(0.15f, -0.05f, -0.15f, -0.09f, 54, 55, kCommandMenuBack);
 }
 
 void saveFromMenu() {
@@ -171,15 +171,15 @@ void placeholderLines(int32_t slot, int32_t& y) {
 
 void gameMenuCommand(int32_t id) {
     switch (id) {
-    case 100: openGameMenu(); break;
-    case 101: drawMiniMap(); break;
-    case 102: endPlayersPart(); break;
-    case 103: goToNextAktiveUnit(); break;
-    case 104: callReinforcements(); break;
-    case 120: backFromMenu(); break;
-    case 121: quitQuestion(); break;
-    case 122: saveFromMenu(); break;
-    case 123:
+    case kCommandGameMenu: openGameMenu(); break;
+    case kCommandMiniMap: drawMiniMap(); break;
+    case kCommandEndPart: endPlayersPart(); break;
+    case kCommandNextUnit: goToNextAktiveUnit(); break;
+    case kCommandReinforcements: callReinforcements(); break;
+    case kCommandMenuBack: backFromMenu(); break;
+    case kCommandMenuQuit: quitQuestion(); break;
+    case kCommandMenuSave: saveFromMenu(); break;
+    case kCommandEndGame:
         interfaceState.gameLoopActive = 0;
         gameRunState.gameRunActive = 0;
         break;
@@ -188,7 +188,7 @@ void gameMenuCommand(int32_t id) {
 }
 
 void openGameMenu() {
-    gameRunState.bottomBarWasShown = findScreenButton(100);
+    gameRunState.bottomBarWasShown = findScreenButton(kCommandGameMenu);
     if (gameRunState.bottomBarWasShown) removeBottomBar();
     panelSlot(kMenuSlot);
     phaseState.GameMode += kModeMenuOffset;
@@ -197,9 +197,9 @@ void openGameMenu() {
     drawTextureText(title, kCentred, 10, 4, kMenuSlot);
     appendScreenWindow(-0.2f, 0.2f, 0.2f, -0.2f, kMenuSlot);
     menuButtonFaces(130, 50, {buttonLabelOf(36), buttonLabelOf(37), buttonLabelOf(38)});
-    if (!networkOrEmail()) addScreenButton(0.15f, 0.1f, -0.15f, 0.06f, 50, 51, 122);
-    addScreenButton(0.15f, 0.0f, -0.15f, -0.04f, 52, 53, 120);
-    addScreenButton(0.15f, -0.1f, -0.15f, -0.14f, 54, 55, 121);
+    if (!networkOrEmail()) addScreenButton(0.15f, 0.1f, -0.15f, 0.06f, 50, 51, kCommandMenuSave);
+    addScreenButton(0.15f, 0.0f, -0.15f, -0.04f, 52, 53, kCommandMenuBack);
+    addScreenButton(0.15f, -0.1f, -0.15f, -0.14f, 54, 55, kCommandMenuQuit);
 }
 
 void saveFromDialog(bool clearInfo) {
@@ -218,7 +218,7 @@ void saveFromDialog(bool clearInfo) {
 
 void showHelpWindow(int32_t n) {
     int32_t y = 25;
-    gameRunState.bottomBarWasShown = findScreenButton(100);
+    gameRunState.bottomBarWasShown = findScreenButton(kCommandGameMenu);
     panelSlot(kHelpSlot);
     if (n < 0) {
         drawPanelLine(interfaceTextOf(428), kCentred, 8, 4, kHelpSlot);
@@ -231,15 +231,15 @@ void showHelpWindow(int32_t n) {
     }
     if (gameRunState.bottomBarWasShown) removeBottomBar();
     const int32_t mode = phaseState.GameMode;
-    if (mode == 11 || mode == 12) {
+    if (mode == kModeWeaponChoice || mode == kModePhysicalChoice) {
         clearScreenWindows();
         removeScreenButton(26);
-    } else if (mode >= 20 && mode <= 23) {
+    } else if (mode >= kModeWeaponTargetMenu && mode <= kModeRunOptionList) {
         removeScreenButton(39);
     }
     appendScreenWindow(-0.3f, 0.3f, 0.3f, -0.3f, kHelpSlot);
     menuButtonFaces(120, 52, {buttonLabelOf(37)});
-    addScreenButton(0.085f, -0.3f, -0.085f, -0.33f, 52, 53, 120);
+    addScreenButton(0.085f, -0.3f, -0.085f, -0.33f, 52, 53, kCommandMenuBack);
     phaseState.GameMode += kModeMenuOffset;
 }
 

@@ -313,19 +313,19 @@ void menuFrame() {
         phase.GameMode = next;
     };
     switch (phase.GameMode) {
-    case 0: page(2, 57); break;
-    case 57: page(3, 58); break;
-    case 58: page(4, 59); break;
-    case 59:
+    case kModeBriefingStart: page(2, kModeBriefingPageFirst); break;
+    case kModeBriefingPageFirst: page(3, kModeBriefingPage2); break;
+    case kModeBriefingPage2: page(4, kModeBriefingPageLast); break;
+    case kModeBriefingPageLast:
         gameRunState.menuLoopActive = 0;
         interfaceState.gameLoopActive = 1;
-        phase.GameMode = 0;
+        phase.GameMode = kModeBriefingStart;
         break;
     case kModeGameOver:
         showEndScreen();
-        phase.GameMode = 61;
+        phase.GameMode = kModeEndScreen;
         break;
-    case 61:
+    case kModeEndScreen:
         gameRunState.menuLoopActive = 0;
         interfaceState.gameLoopActive = 0;
         gameRunState.gameRunActive = 0;
@@ -410,13 +410,18 @@ int32_t gameWndProc(WindowMessage message, int32_t wParam, int32_t lParam) {
         shotInfoState.shotInfoText[0] = '\0';
         PhaseState& phase = phaseState;
         UnitRecord* acting = interfaceState.actingUnit;
-        if (acting && frameState.attackPossible && (phase.GameMode == 3 || phase.GameMode == 4)) {
+        const bool weapons = phase.GameMode == kModeWeaponDeclaration;
+        if (acting && frameState.attackPossible && (weapons || phase.GameMode == kModePhysicalDeclaration)) {
             buildAttackMenu(acting, interfaceState.selectedHexColumn, interfaceState.selectedHexRow, true);
             frameState.shotInfoAtCursor = 0;
-            if (choiceListState.choiceCount > 1) phase.GameMode = phase.GameMode == 3 ? 20 : 21;
-            else applyAttackChoice(choiceListState.choiceList[0].words[0], choiceListState.choiceList[0].words[1]);
+            if (choiceListState.choiceCount > 1)
+                phase.GameMode = weapons ? kModeWeaponTargetMenu : kModePhysicalTargetMenu;
+            else
+                applyAttackChoice(choiceListState.choiceList[0].words[0], choiceListState.choiceList[0].words[1]);
         } else {
-            constexpr int32_t kKeepActing[] = {11, 12, 20, 21, 31, 33, 41, 43};
+            constexpr int32_t kKeepActing[] = {kModeWeaponChoice,       kModePhysicalChoice, kModeWeaponTargetMenu,
+                                               kModePhysicalTargetMenu, kModeWeaponAttack,   kModePhysicalAttack,
+                                               kModeWeaponHit,          kModePhysicalHit};
             if (std::find(std::begin(kKeepActing), std::end(kKeepActing), phase.GameMode) == std::end(kKeepActing))
                 interfaceState.actingUnit = nullptr;
         }

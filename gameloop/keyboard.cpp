@@ -115,14 +115,14 @@ bool fireFirst(std::initializer_list<int32_t> ids) {
 bool cameraAllowed() {
     const int32_t mode = phaseState.GameMode;
     return !(interfaceState.computerMayAct && !optionOn(kOptComputerMovementsVisible)) &&
-           (mode < 50 || (mode >= 200 && mode <= 249)) && mode != kModeScriptedSequence;
+           isTurnPlayMode(mode) && mode != kModeScriptedSequence;
 }
 
 void toggle(int option) { seatState.optionFlags[option] = seatState.optionFlags[option] ? 0 : 1; }
 
 bool listStep(int32_t by) {
     const int32_t mode = phaseState.GameMode;
-    if (mode < 20 || mode > 23) return false;
+    if (mode < kModeWeaponTargetMenu || mode > kModeRunOptionList) return false;
     int32_t& cursor = choiceListState.listCursor;
     if (by < 0 && cursor > 0) --cursor;
     else if (by > 0 && cursor < choiceListState.choiceCount - 1) ++cursor;
@@ -132,7 +132,7 @@ bool listStep(int32_t by) {
 
 void openChat() {
     const int32_t mode = phaseState.GameMode;
-    if (mode < 1 || (mode > 4 && mode != kModeDeployment)) return;
+    if (mode < kModeMovement || (mode > kModePhysicalDeclaration && mode != kModeDeployment)) return;
     deleteAllButtons();
     gameRunState.chatLine[0] = '\0';
     choiceListState.listCursor = 0;
@@ -145,7 +145,8 @@ void openChat() {
 void enterKey() {
     if (fireFirst({120, 0, 15, 17, 20, 23, 25, 33, 37, 38})) return;
     const int32_t mode = phaseState.GameMode;
-    if ((mode >= 50 && mode <= 59) || (mode >= 250 && mode <= 259) || mode == 61) {
+    const int32_t base = mode >= kModeMessageWindowOffset ? mode - kModeMessageWindowOffset : mode;
+    if ((base >= kModeTurnStart && base <= kModeBriefingPageLast) || mode == kModeEndScreen) {
         // No click is swallowed: only a release of the left button would
         // clear the flag, and the next click would be lost.
         popScreenWindow();
@@ -179,7 +180,7 @@ void gameKey(int32_t key) {
     case 18: fireFirst({13}); break;
     case 27:
         if (fireFirst({121})) break;
-        if (findScreenButton(100)) openGameMenu();
+        if (findScreenButton(kCommandGameMenu)) openGameMenu();
         else fireFirst({4, 16, 24, 26, 34, 39});
         break;
     case 32: fireFirst({41}); break;

@@ -36,13 +36,32 @@ struct Transition {
 };
 
 constexpr Transition kTransitions[] = {
-    {13, 1, true, -1, true},   {51, 1, true, -1, false},  {14, 2, true, -1, true},   {54, 2, true, -1, false},
-    {17, 3, true, -1, true},   {55, 3, true, -1, false},  {18, 4, true, -1, true},   {56, 4, true, -1, false},
-    {50, 1, true, -1, true},   {36, 30, false, -1, true}, {52, 30, false, -1, true}, {46, 40, false, -1, true},
-    {64, 40, false, -1, true}, {37, 32, false, -1, true}, {53, 32, false, -1, true}, {47, 42, false, -1, true},
-    {65, 42, false, -1, true}, {19, 19, false, -1, true}, {63, 19, false, 19, true}, {62, 19, true, -1, false},
-    {70, 30, false, 30, true}, {71, 32, false, 32, true}, {72, 49, false, 49, true}, {66, 49, false, -1, false},
-    {1, -1, false, -1, true},  {49, -1, false, -1, true},
+    {kModeMovementDone, kModeMovement, true, -1, true},
+    {kModeWindowMovement, kModeMovement, true, -1, false},
+    {kModeReactionDone, kModeReaction, true, -1, true},
+    {kModeWindowReaction, kModeReaction, true, -1, false},
+    {kModeWeaponDone, kModeWeaponDeclaration, true, -1, true},
+    {kModeWindowWeaponDeclaration, kModeWeaponDeclaration, true, -1, false},
+    {kModePhysicalDone, kModePhysicalDeclaration, true, -1, true},
+    {kModeWindowPhysicalDeclaration, kModePhysicalDeclaration, true, -1, false},
+    {kModeTurnStart, kModeMovement, true, -1, true},
+    {kModeWeaponAttackOver, kModeWeaponFire, false, -1, true},
+    {kModeWindowWeaponFire, kModeWeaponFire, false, -1, true},
+    {kModeWeaponHitOver, kModeWeaponHits, false, -1, true},
+    {kModeWindowWeaponHits, kModeWeaponHits, false, -1, true},
+    {kModePhysicalAttackOver, kModePhysicalFire, false, -1, true},
+    {kModeWindowPhysicalFire, kModePhysicalFire, false, -1, true},
+    {kModePhysicalHitOver, kModePhysicalHits, false, -1, true},
+    {kModeWindowPhysicalHits, kModePhysicalHits, false, -1, true},
+    {kModeDeployment, kModeDeployment, false, -1, true},
+    {kModeDeploymentPending, kModeDeployment, false, kModeDeployment, true},
+    {kModeWindowDeployment, kModeDeployment, true, -1, false},
+    {kModeRestartWeaponFire, kModeWeaponFire, false, kModeWeaponFire, true},
+    {kModeRestartPhysicalFire, kModePhysicalFire, false, kModePhysicalFire, true},
+    {kModeRestartMoveReplay, kModeMoveReplay, false, kModeMoveReplay, true},
+    {kModeWindowMoveReplay, kModeMoveReplay, false, -1, false},
+    {kModeMovement, -1, false, -1, true},
+    {kModeMoveReplay, -1, false, -1, true},
 };
 
 bool goAhead() {
@@ -84,7 +103,7 @@ void fpsStep(float frameTime) {
 
 void animationClocks(int32_t now) {
     const int32_t mode = phaseState.GameMode;
-    const int32_t list = mode >= 30 && mode <= 48 ? 0 : gameloop::viewer();
+    const int32_t list = mode >= kModeWeaponFire && mode <= kModeScriptedSequence ? 0 : gameloop::viewer();
     for (UnitRecord* unit = unitState.unitLists[list]; unit; unit = listNext(*unit)) {
         if (now - unit->animStart < unit->animDuration) continue;
         if (unit->animSlot == 0 || unit->animSlot == 7) unit->animStart = now;
@@ -132,24 +151,29 @@ void MainLoop() {
     gameFrame(run.frameTime);
     upCall(gameLoopUpCalls.scriptStep);
 
-    if (phase.gameModeChanged && phase.GameMode < 200) {
+    if (phase.gameModeChanged && phase.GameMode < kModeMessageWindowOffset) {
         char line[96];
         std::snprintf(line, sizeof line, "\nMainLoop, GameMode == %d, aktPlr == %d\n", phase.GameMode, phase.aktPlr);
         writeLog(line);
     }
     ReportBuffer* report = viewerReport();
     const char first = report ? report->text[0] : 0;
-    if (phase.GameMode < 200 && first == kReportLine && oneOf(phase.GameMode, {1, 2, 3, 36, 37, 46, 47}))
+    if (phase.GameMode < kModeMessageWindowOffset && first == kReportLine &&
+        oneOf(phase.GameMode, {kModeMovement, kModeReaction, kModeWeaponDeclaration, kModeWeaponAttackOver,
+                               kModePhysicalAttackOver, kModeWeaponHitOver, kModePhysicalHitOver}))
         showStatusWindow(report->text);
 
-    if (phase.gameModeChanged && phase.GameMode >= 200 && !screenLists.screenWindows) {
-        phase.GameMode -= 200;
-        if (phase.GameMode == 1) phase.gameModeChanged = 0;
+    if (phase.gameModeChanged && phase.GameMode >= kModeMessageWindowOffset && !screenLists.screenWindows) {
+        phase.GameMode -= kModeMessageWindowOffset;
+        if (phase.GameMode == kModeMovement) phase.gameModeChanged = 0;
         const char head = report ? report->text[0] : 0;
-        if (head == kReportLine && (phase.GameMode == 46 || phase.GameMode == 47)) showStatusWindow(report->text);
-        if (head != 0 && head != kReportLine && head != kReportHeldHeader && oneOf(phase.GameMode, {1, 2, 3, 36, 37}))
+        if (head == kReportLine && (phase.GameMode == kModeWeaponHitOver || phase.GameMode == kModePhysicalHitOver))
             showStatusWindow(report->text);
-        if (phase.GameMode == 5 || phase.GameMode == 6) {
+        if (head != 0 && head != kReportLine && head != kReportHeldHeader &&
+            oneOf(phase.GameMode, {kModeMovement, kModeReaction, kModeWeaponDeclaration, kModeWeaponAttackOver,
+                                   kModePhysicalAttackOver}))
+            showStatusWindow(report->text);
+        if (phase.GameMode == kModePlanWalk || phase.GameMode == kModePlanRun) {
             addScreenButton(-0.39f, -0.2736f, -0.504f, -0.3f, 26, 27, 16);
             buildMoveOptions();
         }
@@ -213,13 +237,14 @@ void gameFrame(float frameTime) {
     animateButtons(true, frameTime);
 
     switch (phaseState.GameMode) {
-    case 10:
+    case kModeJumpAnimation:
         if (!interfaceState.cameraFlight.active) stepJump();
         break;
-    case 7:
+    case kModeWalkAnimation:
         if (!interfaceState.cameraFlight.active) stepWalk();
         break;
-    case 30: case 31: case 32: case 33: case 40: case 41: case 42: case 43: stepResolution(); break;
+    case kModeWeaponFire: case kModeWeaponAttack: case kModePhysicalFire: case kModePhysicalAttack:
+    case kModeWeaponHits: case kModeWeaponHit: case kModePhysicalHits: case kModePhysicalHit: stepResolution(); break;
     default: break;
     }
 }

@@ -80,10 +80,16 @@ void animateButton(ScreenButton& button, bool hovered, int32_t step) {
     if (angle >= 360) angle = 0;
 }
 
+// The modes in which the cursor picks a target: the declarations and the
+// deployment.
+bool targetMode(int32_t mode) {
+    return mode == kModeWeaponDeclaration || mode == kModePhysicalDeclaration || mode == kModeDeployment;
+}
+
 bool cameraDragsAllowed() {
     const int32_t mode = phaseState.GameMode;
     return (!interfaceState.computerMayAct || optionOn(kOptComputerMovementsVisible)) &&
-           (mode < 50 || (mode >= 200 && mode < 250)) && mode != kModeScriptedSequence;
+           isTurnPlayMode(mode) && mode != kModeScriptedSequence;
 }
 
 void resetCursor(int32_t& mx, int32_t& my) {
@@ -300,7 +306,7 @@ void pickHexAtCursor(int32_t x, int32_t y) {
 
 void pickTargetAtCursor(int32_t x, int32_t y) {
     const int32_t mode = phaseState.GameMode;
-    if (!interfaceState.actingUnit || (mode != 3 && mode != 4 && mode != kModeDeployment)) return;
+    if (!interfaceState.actingUnit || !targetMode(mode)) return;
     int32_t column = 0, row = 0;
     HexMesh* mesh = nullptr;
     if (unproject(x, y, true, column, row, mesh)) previewTarget(column, row, mesh);
@@ -309,7 +315,7 @@ void pickTargetAtCursor(int32_t x, int32_t y) {
 void previewTarget(int32_t column, int32_t row, HexMesh* mesh) {
     InterfaceState& ui = interfaceState;
     const int32_t mode = phaseState.GameMode;
-    if (!ui.actingUnit || (mode != 3 && mode != 4 && mode != kModeDeployment)) return;
+    if (!ui.actingUnit || !targetMode(mode)) return;
     if (!mesh) mesh = isOnMap(column, row) ? terrainMeshState.hexMeshGrid[hexMeshIndex(column, row)] : nullptr;
     if (!mesh) return;
     if (column == ui.selectedHexColumn && row == ui.selectedHexRow) return;
@@ -388,31 +394,35 @@ void gameMouse() {
     }
     float vx = 0, vy = 0;
     pixelToView(mx, my, vx, vy);
-    if (mode == 26 && m.leftHeld) {
+    if (mode == kModeAmmoDump && m.leftHeld) {
         dumpCursor(vx, vy);
-    } else if (mode >= 20 && mode <= 23 && m.leftHeld) {
+    } else if (mode >= kModeWeaponTargetMenu && mode <= kModeRunOptionList && m.leftHeld) {
         if (vx > 0.13f && vx < 0.47f && vy > -0.1f && vy < 0.2495f) {
             const int32_t line = int32_t((0.2495f - vy) / 0.0235f);
             if (line != choiceListState.listCursor && line < choiceListState.choiceCount) choiceListState.listCursor = line;
             click();
         }
-    } else if (mode == 11 || mode == 12) {
+    } else if (mode == kModeWeaponChoice || mode == kModePhysicalChoice) {
         weaponPanel(vx, vy);
     } else if (m.leftHeld && !m.rightHeld) {
-        const bool mapMode = mode == 1 || mode == 2 || mode == 3 || mode == 4 || mode == 13 || mode == 19;
+        const bool mapMode = (mode >= kModeMovement && mode <= kModePhysicalDeclaration) || mode == kModeMovementDone ||
+                             mode == kModeDeployment;
         if (mapMode && !frameState.panelOpen) {
             if (m.newLeftPress) pickHexAtCursor(m.lastX, m.lastY);
             else pickTargetAtCursor(mx, my);
-        } else if (mode == 34 || mode == 35 || mode == 44 || mode == 45) {
+        } else if (mode == kModeWeaponAttackShown || mode == kModePhysicalAttackShown || mode == kModeWeaponHitShown ||
+                   mode == kModePhysicalHitShown) {
             clearScreenWindows();
             phase.gameModeChanged = 1;
             m.clickConsumed = 1;
-            phase.GameMode += 2;
+            phase.GameMode += kModeShownToOver;
             click();
-        } else if ((mode >= 50 && mode <= 59) || (mode >= 200 && mode <= 259) || mode == 62 || mode == 64 ||
-                   mode == 65 || mode == 66) {
+        } else if ((mode >= kModeTurnStart && mode <= kModeBriefingPageLast) ||
+                   (mode >= kModeMessageWindowOffset && mode <= kModeMessageWindowOffset + kModeBriefingPageLast) ||
+                   mode == kModeWindowDeployment || mode == kModeWindowWeaponHits || mode == kModeWindowPhysicalHits ||
+                   mode == kModeWindowMoveReplay) {
             popScreenWindow();
-            if (mode != 1) phase.gameModeChanged = 1;
+            if (mode != kModeMovement) phase.gameModeChanged = 1;
             m.clickConsumed = 1;
             click();
         } else if (mode >= kModeStatusSheetOffset && mode < kModeChatOffset) {
@@ -436,7 +446,8 @@ void introMouse() {
             return;
         }
         const int32_t mode = phase.GameMode;
-        if (!m.rightHeld && (mode == 57 || mode == 58 || mode == 59 || mode == 61)) {
+        const bool page = (mode >= kModeBriefingPageFirst && mode <= kModeBriefingPageLast) || mode == kModeEndScreen;
+        if (!m.rightHeld && page) {
             popScreenWindow();
             phase.gameModeChanged = 1;
             m.clickConsumed = 1;

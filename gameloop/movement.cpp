@@ -240,7 +240,7 @@ void confirmMovement(uint8_t ram, uint8_t jump) {
         }
     } else if (unit->kind < kUnitInfantryFirst) {
         unit->hexesMoved = 0;
-        unit->moveMode = phaseState.GameMode == 5 ? kMoveWalk : kMoveRun;
+        unit->moveMode = phaseState.GameMode == kModePlanWalk ? kMoveWalk : kMoveRun;
     } else if (unit->kind >= kUnitInfantryLast) {
         if (count > 0) {
             MoveOption& last = movement.moveSteps[count - 1].option;
@@ -357,14 +357,14 @@ bool startMovement(UnitRecord* unit) {
                 return true;
             }
             ui.moveStepCount = 0;
-            phaseState.GameMode = 7;
+            phaseState.GameMode = kModeWalkAnimation;
             return false;
         }
         if (!email) appendReport(report, interfaceTextOf(73));
         unit->booster = int16_t((unit->booster & ~15) | std::min(uses + 1, 15));
     }
     if (unit->moveMode == kMoveJump) {
-        phaseState.GameMode = 10;
+        phaseState.GameMode = kModeJumpAnimation;
         unit->hexesMoved = count;
         unit->animStart = ui.frameClock;
         unit->animSlot = 9;
@@ -378,7 +378,7 @@ bool startMovement(UnitRecord* unit) {
             unit->torsoFacing = last.torsoFacing;
         }
     } else {
-        phaseState.GameMode = 7;
+        phaseState.GameMode = kModeWalkAnimation;
     }
     movementLines(*unit);
     movePathState.firstStepAllowed = 1;

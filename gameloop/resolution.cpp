@@ -150,7 +150,7 @@ void pickWeaponAttacker() {
     ui.actingUnit = unit;
     logText("\nKiller wird:" + std::string(unit->typeName) + "\n");
     unit->sequenceState = 0;
-    phaseState.GameMode = 31;
+    phaseState.GameMode = kModeWeaponAttack;
 }
 
 void pickPhysicalAttacker() {
@@ -158,7 +158,7 @@ void pickPhysicalAttacker() {
     UnitRecord* unit = lowestId([](const UnitRecord& u) { return block0Pending(u, true); });
     if (!unit) return;
     GameRunState& run = gameRunState;
-    phaseState.GameMode = 33;
+    phaseState.GameMode = kModePhysicalAttack;
     run.resolutionStep = 0;
     InterfaceState& ui = interfaceState;
     ui.attackHex[0] = unit->hexTarget[0][0];
@@ -285,12 +285,12 @@ void pickHitAttack() {
     showHitAttack(unit, pick.block);
     ui.actingUnit = &unit;
     logText("\nAngreifer: " + std::string(unit.typeName) + "\n");
-    phaseState.GameMode = 41;
+    phaseState.GameMode = kModeWeaponHit;
 }
 
 void pickPhysicalHit() {
     if (!stepDue()) return;
-    phaseState.GameMode = 43;
+    phaseState.GameMode = kModePhysicalHit;
     gameRunState.resolutionStep = 0;
     const HitPick pick = pickHit(true);
     if (!pick.unit) return;
@@ -306,28 +306,28 @@ void stepResolution() {
     const int32_t acting = phaseState.aktPlr;
     const bool actingAtMachine = acting >= 0 && acting < kMaxPlayers && seatState.localPlayers[acting];
     switch (phaseState.GameMode) {
-    case 30: pickWeaponAttacker(); break;
-    case 31:
+    case kModeWeaponFire: pickWeaponAttacker(); break;
+    case kModeWeaponAttack:
         if (flying || !stepDue()) return;
         if (UnitRecord* unit = interfaceState.actingUnit) {
             const int32_t block = weaponBlock(*unit);
             stepAttack(block, true, actingHere, [block](UnitRecord& u) { resolveBlock(u, block); });
         }
         break;
-    case 32: pickPhysicalAttacker(); break;
-    case 33:
+    case kModePhysicalFire: pickPhysicalAttacker(); break;
+    case kModePhysicalAttack:
         if (flying || !stepDue()) return;
         stepAttack(0, false, actingHere, [](UnitRecord& u) { resolveBlock(u, 0); });
         break;
-    case 40: pickHitAttack(); break;
-    case 41:
+    case kModeWeaponHits: pickHitAttack(); break;
+    case kModeWeaponHit:
         if (flying) return;
         if (!stepDue() && actingHere) return;
         stepAttack(std::clamp(choiceListState.listCursor, 0, 1), true, actingAtMachine,
                    [](UnitRecord&) { showShotInfo(); });
         break;
-    case 42: pickPhysicalHit(); break;
-    case 43:
+    case kModePhysicalHits: pickPhysicalHit(); break;
+    case kModePhysicalHit:
         if (flying) return;
         if (!stepDue() && actingHere) return;
         stepAttack(0, false, actingAtMachine, [](UnitRecord&) { showShotInfo(); });

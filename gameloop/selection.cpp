@@ -12,6 +12,7 @@
 #include "render/render_paint.h"
 #include "render/render_state.h"
 #include "rules/buildings.h"
+#include "rules/game_modes.h"
 #include "rules/rules.h"
 #include "rules/rules_state.h"
 #include "rules/unit_record.h"
@@ -116,11 +117,13 @@ void selectHex(int32_t x, int32_t y, HexMesh* mesh) {
     InterfaceState& ui = interfaceState;
     GameRunState& run = gameRunState;
     const int32_t list = gameloop::viewer();
-    if ((phase.GameMode == 3 || phase.GameMode == 4 || phase.GameMode == 19) && !ui.actingUnit) {
+    if ((phase.GameMode == kModeWeaponDeclaration || phase.GameMode == kModePhysicalDeclaration ||
+         phase.GameMode == kModeDeployment) &&
+        !ui.actingUnit) {
         UnitRecord* unit = firstUnitAt(list, x, y, false);
         if (mayAct(unit)) {
             ui.actingUnit = unit;
-            if (phase.GameMode == 19) deploymentButtons(unit);
+            if (phase.GameMode == kModeDeployment) deploymentButtons(unit);
         }
     }
     if (x == ui.selectedHexColumn && y == ui.selectedHexRow) {
@@ -169,23 +172,25 @@ bool showUnitButtons(UnitRecord* unit) {
         return false;
     }
     const int32_t mode = phaseState.GameMode;
-    if (mode == 1 && unit->kind != kUnitBuilding) {
+    if (mode == kModeMovement && unit->kind != kUnitBuilding) {
         paintPanelLabels(16, 17, 128, {1});
         addScreenButton(-0.31f, -0.243f, -0.47f, -0.27f, 16, 17, 0);
         if (hasDumpableAmmo(unit)) {
             paintPanelLabels(20, 21, 128, {41});
             addScreenButton(-0.31f, -0.323f, -0.47f, -0.35f, 20, 21, 54);
         }
-    } else if ((mode == 2 || (mode == 3 && optionOn(kOptDoReactionInEngage))) && unit->shotCount[0] == 0) {
+    } else if ((mode == kModeReaction || (mode == kModeWeaponDeclaration && optionOn(kOptDoReactionInEngage))) &&
+               unit->shotCount[0] == 0) {
         paintPanelLabels(16, 17, 128, {unit->kind == kUnitMech ? 2 : 3});
         const bool turret = unit->kind >= kUnitTracked && unit->kind <= kUnitBuilding && turretWorks(*unit);
         if (unit->kind == kUnitMech || turret) addScreenButton(-0.31f, -0.243f, -0.47f, -0.27f, 16, 17, 20);
     }
-    if ((mode == 4 || (mode == 3 && optionOn(kOptDoImpactsInEngage))) && canPickUpClub(unit)) {
+    if ((mode == kModePhysicalDeclaration || (mode == kModeWeaponDeclaration && optionOn(kOptDoImpactsInEngage))) &&
+        canPickUpClub(unit)) {
         paintPanelLabels(20, 21, 128, {4});
         addScreenButton(-0.31f, -0.323f, -0.47f, -0.35f, 20, 21, 44);
     }
-    if (mode >= 1 && mode <= 4) {
+    if (mode >= kModeMovement && mode <= kModePhysicalDeclaration) {
         paintPanelLabels(18, 19, 128, {5});
         addScreenButton(-0.31f, -0.283f, -0.47f, -0.31f, 18, 19, 43);
     }
@@ -203,8 +208,7 @@ bool hasDumpableAmmo(const UnitRecord* unit) {
 void nextUnitOnHex() {
     for (int32_t id : {0, 20, 47}) removeScreenButton(id);
     const int32_t mode = phaseState.GameMode;
-    const bool resolution = (mode >= 30 && mode <= 47) || (mode >= 230 && mode <= 247);
-    const int32_t list = resolution ? 0 : gameloop::viewer();
+    const int32_t list = isResolutionMode(mode) ? 0 : gameloop::viewer();
     InterfaceState& ui = interfaceState;
     GameRunState& run = gameRunState;
     UnitRecord* start = run.shownUnitId == -1 ? nullptr : findUnitById(run.shownUnitId, list);

@@ -58,7 +58,7 @@ void actForTakenSeats(uint8_t seats) {
     if (mode == kModeMovement || mode == kModeWeaponDeclaration || mode == kModeDeployment) {
         interfaceState.computerMayAct = 1;
     } else if (mode == kModeReaction || mode == kModePhysicalDeclaration) {
-        gameMenuCommand(102);
+        gameMenuCommand(kCommandEndPart);
     }
 }
 

@@ -88,7 +88,7 @@ void buildGameButtons() {
     const int32_t acting = phaseState.aktPlr;
     const bool local = acting >= 0 && acting < kMaxPlayers && seatState.localPlayers[acting];
     if (local) addBarButton(kEndTurn);
-    if (local && phaseState.GameMode != 19 && hasCallableReinforcement()) addBarButton(kReinforce);
+    if (local && phaseState.GameMode != kModeDeployment && hasCallableReinforcement()) addBarButton(kReinforce);
 }
 
 void copyTextLine(const char* text, char* line, std::size_t lineSize, std::size_t& position) {
@@ -105,7 +105,7 @@ void showStatusWindow(char* text) {
     // A held header waits until the hit phase releases it: shown now, its
     // unit ids would stand in the title ("   1   2Wolf WF-2").
     if (!text[0] || text[0] == kHeldHeaderMarker) return;
-    phaseState.GameMode += 200;
+    phaseState.GameMode += kModeMessageWindowOffset;
     setTextureUsedSize(kPanelSlot, 256, 256);
     fillTextureNoise(kPanelSlot, 20);
     logText((std::string("Ins Statusfenster soll: \n'") + (text + 1) + "'\n----------------------------------\n").c_str());
@@ -170,7 +170,9 @@ void showStatusWindow(char* text) {
 
     if (markerAt > 0) {
         const int32_t mode = phaseState.GameMode;
-        const std::size_t keep = mode == 246 || mode == 247 ? 0 : 1;
+        const bool replayOver = mode == kModeMessageWindowOffset + kModeWeaponHitOver ||
+                                mode == kModeMessageWindowOffset + kModePhysicalHitOver;
+        const std::size_t keep = replayOver ? 0 : 1;
         std::memmove(text + keep, text + markerAt, std::strlen(text + markerAt) + 1);
     } else if (windowFull) {
         const std::size_t from = continuation > titleEnd ? continuation : start;

@@ -70,7 +70,7 @@ void dataBox(const UnitRecord& unit, const std::string& firstLine, const std::st
 }
 
 void finish() {
-    phaseState.GameMode += 800;
+    phaseState.GameMode += kModeStatusSheetOffset;
     frameState.panelOpen = 1;
     for (int32_t command = 100; command <= 104; ++command) removeScreenButton(command);
 }

@@ -23,7 +23,7 @@ constexpr float kViewCone = 0.81f;
 
 int32_t baseMode(int32_t gameMode) {
     // Only one overlay offset is taken off.
-    for (int32_t offset : {1600, 800, 400, 200})
+    for (int32_t offset : {kModeChatOffset, kModeStatusSheetOffset, kModeMenuOffset, kModeMessageWindowOffset})
         if (gameMode > offset) return gameMode - offset;
     return gameMode;
 }

@@ -171,14 +171,14 @@ void showShotInfo() {
         }
         paintShotTotals(total, false);
         pushShotWindows(count, false);
-        phaseState.GameMode = phaseState.GameMode == 41 ? 44 : 45;
+        phaseState.GameMode = phaseState.GameMode == kModeWeaponHit ? kModeWeaponHitShown : kModePhysicalHitShown;
         phaseState.gameModeChanged = 0;
         unit->shotCount[block] = 0;
         if (unit->shotCount[1] <= 0) unit->done = 1;
         if (!hexTarget && target) releaseHeldHeaders(reportBufferOf(target->owner), target->unitId, unit->unitId);
         return;
     }
-    phaseState.GameMode = phaseState.GameMode == 41 ? 46 : 47;
+    phaseState.GameMode = phaseState.GameMode == kModeWeaponHit ? kModeWeaponHitOver : kModePhysicalHitOver;
     phaseState.gameModeChanged = 1;
     unit->shotCount[block] = 0;
     if (unit->shotCount[1] <= 0) unit->done = 1;

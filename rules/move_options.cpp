@@ -18,11 +18,6 @@ namespace {
 // The last code of a step into a building.
 constexpr int32_t kStepIntoBuildingLast = 199;
 
-// Modes of the move being planned.
-constexpr int32_t kModePlanWalk = 5;
-constexpr int32_t kModePlanRun = 6;
-constexpr int32_t kModePlanJump = 8;
-
 // A VTOL flies no higher than this stored level; a submarine stays at least
 // one level below the surface.
 constexpr int32_t kVtolCeiling = 15;

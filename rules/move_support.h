@@ -71,11 +71,6 @@ inline void addHeaderLineIfNew(ReportBuffer* report, const UnitRecord& unit) {
 
 inline int32_t normalFacing(int32_t facing) { return ((facing % 6) + 6) % 6; }
 
-// Modes of the move being planned.
-constexpr int32_t kModePlanWalk = 5;
-constexpr int32_t kModePlanRun = 6;
-constexpr int32_t kModePlanJump = 8;
-
 // Repaints the movement lines of the unit status window: points left, level
 // and the terrain of the unit's hex.
 void repaintMoveLines(const UnitRecord& unit);

@@ -83,9 +83,7 @@ bool seatedHuman(int32_t player) { return isLocalPlayer(player) && !isComputerPl
 // While attacks are resolved everybody looks at list 0; otherwise the
 // viewer looks at his own list.
 int32_t viewedListIndex() {
-    const int32_t mode = phaseState.GameMode;
-    const bool resolving = (mode >= 30 && mode <= 47) || (mode >= 230 && mode <= 247);
-    return resolving ? 0 : phaseState.viewPlr;
+    return isResolutionMode(phaseState.GameMode) ? 0 : phaseState.viewPlr;
 }
 
 UnitRecord* listHead(int32_t list) { return isPlayerIndex(list) ? unitState.unitLists[list] : nullptr; }

@@ -248,12 +248,12 @@ void finishResolvedBlock(UnitRecord& actingUnit, int32_t block, int32_t count,
 }
 
 void setModeAfterResolution(bool shown) {
-    const bool weaponPhase = phaseState.GameMode == 31;
+    const bool weaponPhase = phaseState.GameMode == kModeWeaponAttack;
     if (shown) {
-        phaseState.GameMode = weaponPhase ? 34 : 35;
+        phaseState.GameMode = weaponPhase ? kModeWeaponAttackShown : kModePhysicalAttackShown;
         phaseState.gameModeChanged = 0;
     } else {
-        phaseState.GameMode = weaponPhase ? 36 : 37;
+        phaseState.GameMode = weaponPhase ? kModeWeaponAttackOver : kModePhysicalAttackOver;
         phaseState.gameModeChanged = 1;
     }
 }

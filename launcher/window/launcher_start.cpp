@@ -201,7 +201,7 @@ void TForm1::newGame() {
     int32_t seatKinds[kMaxPlayers];
     for (int32_t p = 0; p < kMaxPlayers; ++p) seatKinds[p] = dialog.seatKind(p + 1);
     const SeatUse seats = takeSeatKinds(seatKinds);
-    phaseState.GameMode = 0;
+    phaseState.GameMode = kModeBriefingStart;
     if (seats.network) {
         sendToEveryJoiner(gameStartMessage());
         netState.gameStartSent = 1;

@@ -106,7 +106,7 @@ void receiveUnitList(const LobbyMessage& m) {
         }
     }
     TwaitForNetWorks& wait = *launcherWindows.waitForNetWorks;
-    if (phaseState.GameMode == 1 && wait.isVisible()) {
+    if (phaseState.GameMode == kModeMovement && wait.isVisible()) {
         markLines(linesOf(*wait.ListBox1, gameSetupNames.playerNames[player]), 'X');
         closeWaitWhenAllListsCame();
     }

@@ -53,7 +53,7 @@ void TwaitForNetWorks::showEvent(QShowEvent* event) {
     FormShow();
 }
 
-void TwaitForNetWorks::FormShow() { phaseState.GameMode = 1; }
+void TwaitForNetWorks::FormShow() { phaseState.GameMode = kModeMovement; }
 
 void TwaitForNetWorks::Edit1KeyPress(int key) {
     if (key != 13) return;

@@ -207,13 +207,15 @@ void markerLinePass(int32_t base, float alpha) {
         }
     }
     UnitRecord* const list = viewer >= 0 && viewer < kUnitListCount ? unitState.unitLists[viewer] : nullptr;
-    if (base == 1 || base == 5 || base == 6 || base == 8 || base == 9) {
+    const bool planning =
+        base == kModePlanWalk || base == kModePlanRun || base == kModePlanJump || base == kModeLandingFacing;
+    if (base == kModeMovement || planning) {
         glColor4f(1, 0.2f, 0.2f, alpha);
         for (UnitRecord* unit = list; unit; unit = listNext(*unit))
             if (unit->shown && unit->owner == viewer) drawDeclaredSteps(*unit);
     }
     const MovePathState& path = movePathState;
-    if ((base == 5 || base == 6 || base == 8 || base == 9) && path.pathPointCount > 1) {
+    if (planning && path.pathPointCount > 1) {
         glColor4f(1, 0.2f, 0.2f, alpha);
         const int32_t count = std::min(path.pathPointCount, kPathPointsSize);
         for (int32_t i = 1; i < count; ++i) {
@@ -221,7 +223,7 @@ void markerLinePass(int32_t base, float alpha) {
             const HexWorldPos& b = path.pathPoints[i];
             drawArrowTriangle(a.x, a.y, a.z, b.x, b.y, b.z, 0.1f);
         }
-    } else if (base == 3 || base == 4) {
+    } else if (base == kModeWeaponDeclaration || base == kModePhysicalDeclaration) {
         const UnitRecord* acting = ui.actingUnit;
         if (acting && (acting->x != ui.selectedHexColumn || acting->y != ui.selectedHexRow)) {
             if (frame.attackPossible) glColor4f(0.2f, 1, 0.2f, alpha);
@@ -231,7 +233,7 @@ void markerLinePass(int32_t base, float alpha) {
         const bool others = optionOn(kOptDrawEnemyShootLines);
         for (UnitRecord* unit = list; unit; unit = listNext(*unit)) {
             if (!unit->shown || (unit->owner != viewer && !others) || unit->shotCount[0] <= 0) continue;
-            if (base == 3 && unit->shotCount[1] > 0) {
+            if (base == kModeWeaponDeclaration && unit->shotCount[1] > 0) {
                 glColor4f(0.7f, 0.7f, 0, alpha);
                 drawTargetArrow(*unit, 1, base);
             }
@@ -331,7 +333,7 @@ void renderFrame() {
         const int32_t viewer = std::clamp(phaseState.viewPlr, 0, kMaxPlayers - 1);
         const ViewAngles view = viewAngles(interfaceState.cameraEye[viewer], interfaceState.cameraTarget[viewer]);
         const bool computerHidden = interfaceState.computerMayAct && !optionOn(kOptComputerMovementsVisible);
-        if (!computerHidden && base < 50) drawScene(base, pulse, view);
+        if (!computerHidden && base < kModeTurnStart) drawScene(base, pulse, view);
     }
     drawOverlay();
 }

@@ -261,7 +261,7 @@ void drawBarsAndCursor(float kx, float ky) {
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_CULL_FACE);
     const int32_t mode = phaseState.GameMode;
-    if (mode == 11 || mode == 12) {
+    if (mode == kModeWeaponChoice || mode == kModePhysicalChoice) {
         const float c = float(choiceListState.listCursor);
         glColor4f(0.9f, 0.9f, 0.9f, 0.3f);
         glBegin(GL_QUADS);
@@ -270,7 +270,7 @@ void drawBarsAndCursor(float kx, float ky) {
         glVertex3f(0.125f, 0.2741f - 0.0226f * c, 0.999f);
         glVertex3f(0.125f, 0.295f - 0.0226f * c, 0.999f);
         glEnd();
-    } else if (mode == 26) {
+    } else if (mode == kModeAmmoDump) {
         const HexWorldPos& p = movePathState.pathPoints[0];
         glColor4f(1, 1, 1, 0.5f);
         glBegin(GL_QUADS);
@@ -304,20 +304,20 @@ void drawOverlay() {
     if (frameState.showFps) drawFps();
     const int32_t netzMode = seatState.netzMode;
     if (netzMode < 0 || (netzMode & 3) == 1) {
-        if (base < 30 && !frameState.minimapShown && !hidden) {
+        if (base < kModeWeaponFire && !frameState.minimapShown && !hidden) {
             drawInfoWindows();
             drawWindArrow(view);
         }
-        if (mode >= 20 && mode <= 23) drawChoiceList();
+        if (mode >= kModeWeaponTargetMenu && mode <= kModeRunOptionList) drawChoiceList();
         glEnable(GL_BLEND);
         drawScreenWindows();
-        if (base < 50 && !hidden) {
+        if (base < kModeTurnStart && !hidden) {
             glDisable(GL_BLEND);
             const float heading = std::atan2(eye[0] - target[0], target[1] - eye[1]) * kDegreesPerRadian;
             drawScreenButtons(heading);
         }
         glEnable(GL_BLEND);
-        if (frameState.minimapShown && mode < 400) drawMinimap(view);
+        if (frameState.minimapShown && mode < kModeMenuOffset) drawMinimap(view);
         float kx = 0, ky = 0;
         pixelToView(frameState.cursorX, frameState.cursorY, kx, ky);
         if (frameState.shotInfoAtCursor) drawShotInfo(kx, ky);
@@ -326,7 +326,7 @@ void drawOverlay() {
         glEnable(GL_TEXTURE_2D);
         slotQuad(kWaitSlot, -0.2f, 0.2f, 0.4f, 0.35f);
         glEnable(GL_BLEND);
-        if (mode >= 1600) drawScreenWindows();
+        if (mode >= kModeChatOffset) drawScreenWindows();
     }
     glEnable(GL_TEXTURE_2D);
     glColor4f(1, 1, 1, 1);

@@ -96,7 +96,8 @@ void drawUnit(const UnitRecord& unit, int32_t pulse) {
 }
 
 void unitPass(int32_t base, int32_t pulse) {
-    const int32_t list = base >= 30 && base <= 48 ? 0 : std::clamp(phaseState.viewPlr, 0, kUnitListCount - 1);
+    const bool resolving = base >= kModeWeaponFire && base <= kModeScriptedSequence;
+    const int32_t list = resolving ? 0 : std::clamp(phaseState.viewPlr, 0, kUnitListCount - 1);
     for (UnitRecord* unit = unitState.unitLists[list]; unit; unit = listNext(*unit)) {
         if (!unit->shown || !isOnMap(unit->x, unit->y)) continue;
         // A unit high in the air stays drawn over hexes outside the window.

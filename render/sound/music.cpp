@@ -15,14 +15,13 @@
 #include "platform/random.h"
 #include "render/render.h"
 #include "render/render_state.h"
+#include "rules/game_modes.h"
 #include "rules/rules.h"
 #include "rules/rules_state.h"
 
 SoundHooks soundHooks;
 
 namespace {
-
-constexpr int32_t kSequenceMode = 48;
 
 void logLine(const std::string& text) { writeLog((text + "\n").c_str()); }
 
@@ -121,7 +120,7 @@ void musicEnded() {
         stopMusicChannel();
         logLine("W\xe4hlen neues Lieb");
         const uint8_t* options = seatState.optionFlags;
-        if (!options[kOptSoundOn] || !options[kOptMusicOn] || phaseState.GameMode == kSequenceMode) return;
+        if (!options[kOptSoundOn] || !options[kOptMusicOn] || phaseState.GameMode == kModeScriptedSequence) return;
         logLine("und lade es");
         if (LoadMusi(path.c_str()) && soundHooks.showMusicTitle) soundHooks.showMusicTitle(path.c_str());
     });
