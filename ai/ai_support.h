@@ -18,13 +18,6 @@ inline void showFrame() {
     if (presentationHooks.drawFrame) presentationHooks.drawFrame();
 }
 
-// Goal kinds; a goal's negative form is its kind + 128.
-inline constexpr int32_t kGoalUnit = 1;
-inline constexpr int32_t kGoalArea = 2;
-inline constexpr int32_t kGoalPlayer = 3;
-inline constexpr int32_t kGoalArea2 = 4;
-inline constexpr int32_t kGoalHex = 5;
-inline constexpr int32_t kNegated = 128;
 inline constexpr int32_t kAnyEnemyOwner = 255;
 
 // A parameter as the goal records number them: 1 to 5.
@@ -42,6 +35,19 @@ inline bool validPlayer(int32_t p) { return p >= 0 && p < kMaxPlayers; }
 // q is an enemy of p.
 inline bool isEnemy(int32_t p, int32_t q) {
     return validPlayer(p) && validPlayer(q) && seatState.enemyMatrix[p][q] != 0;
+}
+
+// A goal of player q that makes player p guard a unit: q's goal to destroy
+// it while q is p's enemy, or p's own negative goal of losing it.
+inline bool guardsUnit(const GoalRecord& goal, int32_t p, int32_t q) {
+    return (goal.kind == kGoalUnitDestroyed && isEnemy(p, q)) ||
+           (goal.kind == kGoalUnitDestroyed + kGoalNegative && q == p);
+}
+// The same for a building on a hex of the map.
+inline bool guardsBuilding(const GoalRecord& goal, int32_t p, int32_t q) {
+    return ((goal.kind == kGoalBuildingDestroyed && isEnemy(p, q)) ||
+            (goal.kind == kGoalBuildingDestroyed + kGoalNegative && q == p)) &&
+           isHexGoalOnMap(goal);
 }
 
 inline bool hasUnits(int32_t player) { return countPlayerUnits(player) > 0; }

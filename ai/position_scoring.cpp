@@ -394,9 +394,7 @@ void applyGoalScores(int32_t& goalX, int32_t& goalY) {
     for (int32_t q = 0; q < kMaxPlayers; ++q) {
         if (!hasUnits(q)) continue;
         anyGoal(q, [&](const GoalRecord& goal) {
-            const bool named =
-                (goal.kind == kGoalUnit && isEnemy(acting, q)) || (goal.kind == kGoalUnit + kNegated && q == acting);
-            if (!named) return false;
+            if (!guardsUnit(goal, acting, q)) return false;
             const UnitRecord* unit = findUnitById(parameter(goal, 1), acting);
             if (!unit) return false;
             if (isNodeNear(unit->x, unit->y, kNearGoalUnit)) {
@@ -409,7 +407,7 @@ void applyGoalScores(int32_t& goalX, int32_t& goalY) {
         });
     }
     anyGoal(acting, [&](const GoalRecord& goal) {
-        if (goal.kind != kGoalArea && goal.kind != kGoalArea2) return false;
+        if (goal.kind != kGoalAreaHeld && goal.kind != kGoalAreaLoss) return false;
         goalX = areaCentreX(goal);
         goalY = areaCentreY(goal);
         favourNearNodes(goalX, goalY, kNearArea);

@@ -44,7 +44,7 @@ void chooseAttitude(const UnitRecord* unit) {
     turn.attitude = gameRand() % 3;
     const int32_t owner = unit->owner;
     const bool holdsArea = anyGoal(owner, [](const GoalRecord& goal) {
-        return goal.kind == kGoalArea || goal.kind == kGoalArea2;
+        return goal.kind == kGoalAreaHeld || goal.kind == kGoalAreaLoss;
     });
     if (holdsArea) {
         turn.attitude = kAttitudeCloseIn;
@@ -54,9 +54,7 @@ void chooseAttitude(const UnitRecord* unit) {
     for (int32_t q = 0; q < kMaxPlayers; ++q) {
         if (!hasUnits(q)) continue;
         const bool named = anyGoal(q, [&](const GoalRecord& goal) {
-            const bool mine = (goal.kind == kGoalUnit && isEnemy(owner, q)) ||
-                              (goal.kind == kGoalUnit + kNegated && q == owner);
-            return mine && parameter(goal, 1) == unit->unitId;
+            return guardsUnit(goal, owner, q) && parameter(goal, 1) == unit->unitId;
         });
         if (named) {
             turn.attitude = 2 + gameRand() % 2;
@@ -66,9 +64,10 @@ void chooseAttitude(const UnitRecord* unit) {
     for (int32_t q = 0; q < kMaxPlayers; ++q) {
         if (!hasUnits(q)) continue;
         const bool guarding = anyGoal(q, [&](const GoalRecord& goal) {
-            return (goal.kind == kGoalUnit + kNegated && isEnemy(owner, q)) || (goal.kind == kGoalUnit && q == owner) ||
-                   ((goal.kind == kGoalHex + kNegated || goal.kind == kGoalHex) && (isEnemy(owner, q) || q == owner) &&
-                    isHexGoalOnMap(goal));
+            return (goal.kind == kGoalUnitDestroyed + kGoalNegative && isEnemy(owner, q)) ||
+                   (goal.kind == kGoalUnitDestroyed && q == owner) ||
+                   ((goal.kind == kGoalBuildingDestroyed + kGoalNegative || goal.kind == kGoalBuildingDestroyed) &&
+                    (isEnemy(owner, q) || q == owner) && isHexGoalOnMap(goal));
         });
         if (guarding) {
             turn.attitude = gameRand() % 2;
@@ -145,8 +144,8 @@ UnitRecord* goalTarget(const UnitRecord* unit, UnitRecord* enemy) {
     bool building = false;
     // The player's own goals: a unit to go for, or a building to bring down.
     anyGoal(p, [&](const GoalRecord& goal) {
-        if (goal.kind == kGoalUnit) target = findUnitById(parameter(goal, 1), p);
-        if (goal.kind == kGoalHex) {
+        if (goal.kind == kGoalUnitDestroyed) target = findUnitById(parameter(goal, 1), p);
+        if (goal.kind == kGoalBuildingDestroyed) {
             const int32_t x = parameter(goal, 1), y = parameter(goal, 2);
             const int32_t kind = isOnMap(x, y) ? terrainKind(mapState.hexGrid[x][y]) : -1;
             if (kind >= terrainLightBuilding && kind <= terrainHardenedBuilding) {
@@ -163,15 +162,15 @@ UnitRecord* goalTarget(const UnitRecord* unit, UnitRecord* enemy) {
     for (int32_t q = 0; q < kMaxPlayers && !target; ++q) {
         if (!hasUnits(q) || !isEnemy(p, q)) continue;
         anyGoal(q, [&](const GoalRecord& goal) {
-            if (goal.kind == kGoalArea || goal.kind == kGoalArea2)
+            if (goal.kind == kGoalAreaHeld || goal.kind == kGoalAreaLoss)
                 target = nearestUnit(p, parameter(goal, 5), areaCentreX(goal), areaCentreY(goal));
             return target != nullptr;
         });
     }
     if (target) return target;
     anyGoal(p, [&](const GoalRecord& goal) {
-        if (goal.kind == kGoalPlayer) target = nearestUnit(p, parameter(goal, 1), unit->x, unit->y);
-        if (goal.kind == kGoalArea + kNegated || goal.kind == kGoalArea2 + kNegated)
+        if (goal.kind == kGoalPlayerLoss) target = nearestUnit(p, parameter(goal, 1), unit->x, unit->y);
+        if (goal.kind == kGoalAreaHeld + kGoalNegative || goal.kind == kGoalAreaLoss + kGoalNegative)
             target = nearestUnit(p, parameter(goal, 5), areaCentreX(goal), areaCentreY(goal));
         return target != nullptr;
     });
@@ -181,15 +180,10 @@ UnitRecord* goalTarget(const UnitRecord* unit, UnitRecord* enemy) {
         if (!hasUnits(q)) continue;
         const int32_t owner = q == p ? kAnyEnemyOwner : q;
         anyGoal(q, [&](const GoalRecord& goal) {
-            const bool unitGoal =
-                (goal.kind == kGoalUnit && isEnemy(p, q)) || (goal.kind == kGoalUnit + kNegated && q == p);
-            const bool hexGoal =
-                ((goal.kind == kGoalHex && isEnemy(p, q)) || (goal.kind == kGoalHex + kNegated && q == p)) &&
-                isHexGoalOnMap(goal);
-            if (unitGoal) {
+            if (guardsUnit(goal, p, q)) {
                 if (const UnitRecord* named = findUnitById(parameter(goal, 1), p))
                     target = nearestUnit(p, owner, named->x, named->y);
-            } else if (hexGoal) {
+            } else if (guardsBuilding(goal, p, q)) {
                 target = nearestUnit(p, owner, parameter(goal, 1), parameter(goal, 2));
             }
             return target != nullptr;
@@ -206,21 +200,21 @@ float attackValue(const UnitRecord* unit, const UnitRecord* target) {
         return nearest != nullptr && nearest != target;
     };
     const bool hunted = anyGoal(p, [&](const GoalRecord& goal) {
-        return goal.kind == kGoalUnit && parameter(goal, 1) == target->unitId;
+        return goal.kind == kGoalUnitDestroyed && parameter(goal, 1) == target->unitId;
     });
     if (hunted) return 2.0f;
     for (int32_t q = 0; q < kMaxPlayers; ++q) {
         if (!hasUnits(q) || !isEnemy(p, q)) continue;
         const bool away = anyGoal(q, [&](const GoalRecord& goal) {
-            return (goal.kind == kGoalArea || goal.kind == kGoalArea2) &&
+            return (goal.kind == kGoalAreaHeld || goal.kind == kGoalAreaLoss) &&
                    elsewhere(parameter(goal, 5), areaCentreX(goal), areaCentreY(goal));
         });
         if (away) return 0.8f;
     }
     float own = 0.0f;
     anyGoal(p, [&](const GoalRecord& goal) {
-        if (goal.kind == kGoalPlayer && parameter(goal, 1) != target->owner) own = 0.75f;
-        if ((goal.kind == kGoalArea + kNegated || goal.kind == kGoalArea2 + kNegated) &&
+        if (goal.kind == kGoalPlayerLoss && parameter(goal, 1) != target->owner) own = 0.75f;
+        if ((goal.kind == kGoalAreaHeld + kGoalNegative || goal.kind == kGoalAreaLoss + kGoalNegative) &&
             elsewhere(parameter(goal, 5), areaCentreX(goal), areaCentreY(goal)))
             own = 0.8f;
         return own != 0.0f;
@@ -230,16 +224,11 @@ float attackValue(const UnitRecord* unit, const UnitRecord* target) {
         if (!hasUnits(q)) continue;
         const int32_t owner = q == p ? kAnyEnemyOwner : q;
         const bool away = anyGoal(q, [&](const GoalRecord& goal) {
-            const bool unitGoal =
-                (goal.kind == kGoalUnit && isEnemy(p, q)) || (goal.kind == kGoalUnit + kNegated && q == p);
-            const bool hexGoal =
-                ((goal.kind == kGoalHex && isEnemy(p, q)) || (goal.kind == kGoalHex + kNegated && q == p)) &&
-                isHexGoalOnMap(goal);
-            if (unitGoal) {
+            if (guardsUnit(goal, p, q)) {
                 const UnitRecord* named = findUnitById(parameter(goal, 1), p);
                 return named != nullptr && elsewhere(owner, named->x, named->y);
             }
-            return hexGoal && elsewhere(owner, parameter(goal, 1), parameter(goal, 2));
+            return guardsBuilding(goal, p, q) && elsewhere(owner, parameter(goal, 1), parameter(goal, 2));
         });
         if (away) return 0.8f;
     }

@@ -138,7 +138,7 @@ bool chooseWeapons(UnitRecord* unit) {
     // The buildings the player is to bring down.
     anyGoal(unit->owner, [&](const GoalRecord& goal) {
         const int32_t x = parameter(goal, 1), y = parameter(goal, 2);
-        if (goal.kind != kGoalHex || !isHexGoalOnMap(goal) || !isBuildingHex(x, y)) return false;
+        if (goal.kind != kGoalBuildingDestroyed || !isHexGoalOnMap(goal) || !isBuildingHex(x, y)) return false;
         tryTarget(
             unit, hexDirection(unit->x, unit->y, x, y), 1.5f, budget, best, [&] { computeHexToHit(unit, x, y, 1, 0); },
             [&] {

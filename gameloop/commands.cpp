@@ -517,7 +517,7 @@ void dumpDone(bool dump) {
     UnitRecord* unit = selected();
     const int32_t location = std::clamp(gameRunState.slotCursor[0], 0, kLocationCount - 1);
     const int32_t slot = std::clamp(gameRunState.slotCursor[1], 0, kSlotsPerLocation - 1);
-    if (dump && unit && unit->slots[location][slot].item >= 170 && unit->slots[location][slot].item <= 249) {
+    if (dump && unit && isAmmoId(unit->slots[location][slot].item)) {
         unit->slots[location][slot].item = 0;
         unit->slots[location][slot].state = 0;
         send(gameLoopUpCalls.sendAmmoDump, unit->unitId, unit->owner, location, slot);

@@ -201,7 +201,7 @@ bool hasDumpableAmmo(const UnitRecord* unit) {
     if (unit->kind != kUnitMech || unit->done) return false;
     for (const auto& location : unit->slots)
         for (const CriticalSlot& slot : location)
-            if (slot.item >= 170 && slot.item <= 249) return true;
+            if (isAmmoId(slot.item)) return true;
     return false;
 }
 

@@ -33,7 +33,6 @@ constexpr int32_t kTextFont = 2;
 constexpr int32_t kCentred = -1;
 constexpr int32_t kLineChars = 48;
 constexpr std::size_t kTitleLimit = 200;
-constexpr int32_t kCallOnlyArrival = 100;
 constexpr char kFormFeed = 12;
 
 constexpr char kHeldHeaderMarker = 2;
@@ -68,7 +67,7 @@ bool hasCallableReinforcement() {
     for (const UnitRecord* unit = unitState.waitingUnits; unit; unit = listNext(*unit)) {
         if (unit->owner != phaseState.aktPlr) continue;
         const ArrivalCondition* first = unitArrivals(*unit);
-        if (first && first->goal.kind == kCallOnlyArrival) return true;
+        if (first && first->goal.kind == kGoalOnCall) return true;
     }
     return false;
 }

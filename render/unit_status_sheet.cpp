@@ -13,6 +13,7 @@
 #include "render/render.h"
 #include "render/render_paint.h"
 #include "render/render_state.h"
+#include "rules/item_tables.h"
 #include "rules/rules_state.h"
 #include "rules/slot_queries.h"
 #include "rules/unit_record.h"
@@ -22,8 +23,6 @@ namespace {
 constexpr int32_t kTitleFont = 0;
 constexpr int32_t kTextFont = 2;
 constexpr int32_t kCentred = -1;
-constexpr int32_t kFirstAmmo = 170;
-constexpr int32_t kLastAmmo = 249;
 constexpr int32_t kMechLocationNames = 270;
 constexpr int32_t kVehicleLocationNames = 153;
 constexpr int32_t kVehicleLines = 23;
@@ -43,7 +42,6 @@ constexpr Window kMechWindows[] = {
 constexpr Window kPictureWindow{10, 0.15f, 0.26f, 0.31f, 0.05f};
 constexpr Window kDataWindow{11, 0.05f, -0.32f, 0.4f, -0.39f};
 
-bool isAmmo(int32_t item) { return item >= kFirstAmmo && item <= kLastAmmo; }
 
 std::string name(int32_t item) { return itemNameOf(item); }
 
@@ -110,7 +108,7 @@ void vehicleLines(int32_t slot, const UnitRecord& unit, const UnitRecord& catalo
                                       ? std::string("--")
                                       : std::string(itemNameOf(kVehicleLocationNames + vehicleSlotLocation(shown, k)));
         std::string third = " ";
-        if (isAmmo(own.item)) {
+        if (isAmmoId(own.item)) {
             third = panelLine("%d", own.state);
         } else if (own.item != 0 && design.item < 6 && own.state >= 1) {
             third = panelLine("%d", own.state - 255);
@@ -173,7 +171,7 @@ std::string criticalSlotLine(int32_t item, int32_t state, int32_t catalogueItem,
     const int32_t u = item, t = state, c = catalogueItem;
     marked = c != u || t == kSlotDestroyed;
     std::string line;
-    if (!isAmmo(u)) {
+    if (!isAmmoId(u)) {
         if (u != 0 && c < 6 && t >= 1) {
             line = panelLine("%s %d", name(c).c_str(), t - 255);
             marked = true;

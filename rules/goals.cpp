@@ -30,20 +30,20 @@ bool lossReached(int32_t player, int32_t unitsLeft, int32_t tenThousandths) {
 bool goalMet(const GoalRecord& goal, int32_t player) {
     const int32_t* p = goal.parameters;
     switch (goal.kind & kGoalKindMask) {
-        case 0:
+        case kGoalNoEnemyLeft:
             return !hasEnemyUnits(player);
-        case 1:
+        case kGoalUnitDestroyed:
             return !unitExists(p[0]);
-        case 2:
+        case kGoalAreaHeld:
             return countUnitsInArea(p[4], p[0], p[1], p[2], p[3]) > 0;
-        case 3:
+        case kGoalPlayerLoss:
             return lossReached(p[0], countPlayerUnits(p[0]), p[1]);
-        case 4:
+        case kGoalAreaLoss:
             return lossReached(p[4], countUnitsInArea(p[4], p[0], p[1], p[2], p[3]), p[5]);
-        case 5:
+        case kGoalBuildingDestroyed:
             // A hex off the map never held the building the goal is about.
             return isOnMap(p[0], p[1]) && !isBuildingTerrain(terrainKind(mapState.hexGrid[p[0]][p[1]]));
-        case 6:
+        case kGoalSurvivedTurn:
             return countPlayerUnits(p[0]) > 0 && phaseState.turnNumber >= p[1];
         default:
             return false;

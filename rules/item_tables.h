@@ -61,6 +61,7 @@ extern const int32_t itemValue[itemValueLastId + 1];
 inline constexpr int32_t ammoFirstId = 170;
 inline constexpr int32_t ammoLastId = 249;
 inline constexpr int32_t ammoCount = ammoLastId - ammoFirstId + 1;
+inline constexpr bool isAmmoId(int32_t id) { return id >= ammoFirstId && id <= ammoLastId; }
 inline constexpr int32_t innerSphereAmmoLastId = 194;
 inline constexpr int32_t clanAmmoFirstId = 210;
 inline constexpr int32_t clanAmmoLastId = 242;

@@ -343,6 +343,14 @@ extern ChoiceListState choiceListState;
 // joins the result. Game files carry the kind, parameters and link only.
 constexpr int32_t kGoalKindMask = 127;
 constexpr int32_t kGoalNegative = 128;
+// The goal kinds, met when (areas are parameters 1 to 4, inclusive):
+constexpr int32_t kGoalNoEnemyLeft = 0;        // no unit of an enemy is left
+constexpr int32_t kGoalUnitDestroyed = 1;      // the unit of id parameter 1 is gone
+constexpr int32_t kGoalAreaHeld = 2;           // player parameter 5 has a unit in the area
+constexpr int32_t kGoalPlayerLoss = 3;         // player parameter 1 lost parameter 2 / 10000 of his units
+constexpr int32_t kGoalAreaLoss = 4;           // player parameter 5 lost parameter 6 / 10000 of them in the area
+constexpr int32_t kGoalBuildingDestroyed = 5;  // the hex at parameters 1, 2 holds no building any more
+constexpr int32_t kGoalSurvivedTurn = 6;       // player parameter 1 has units at turn parameter 2
 constexpr int32_t kGoalOnCall = 100;   // arrival condition: the player calls the unit in
 constexpr int32_t kGoalLinkOr = 0;
 constexpr int32_t kGoalLinkAnd = 1;

@@ -98,7 +98,6 @@ bool player(int32_t p) { return p >= 0 && p < 4; }
 
 const char* const kGoalNames[] = {"enemies", "unit", "area", "losses", "area-losses", "building", "turn"};
 constexpr int32_t kGoalParameterCounts[] = {0, 1, 5, 2, 6, 2, 2};
-constexpr int32_t kCallArrival = 100;
 
 // "[not] KIND parameters... [and|or]" into a goal; "call" is the arrival
 // condition of a unit that comes when its player calls it.
@@ -110,7 +109,7 @@ bool parseGoal(Args& args, GoalRecord& goal) {
         kind = args.text();
     }
     if (kind == "call") {
-        goal.kind |= kCallArrival;
+        goal.kind |= kGoalOnCall;
     } else {
         int32_t k = -1;
         for (int32_t i = 0; i < 7; ++i)

@@ -16,10 +16,7 @@
 
 namespace {
 
-constexpr int32_t kFirstAmmo = 170;
-constexpr int32_t kLastAmmo = 249;
 
-bool isAmmo(int32_t item) { return item >= kFirstAmmo && item <= kLastAmmo; }
 
 const AltAmmoRow* alternativesOf(int32_t weapon) {
     for (const AltAmmoRow& row : altAmmoTable)
@@ -157,10 +154,10 @@ bool Tmunitionswahl::prepareAmmoDialog(const UnitRecord& record) {
         CriticalSlot& slot = unit.slots[l][s];
         const int32_t designed = design.slots[l][s].item;
         // A bin emptied in play comes back, empty.
-        if (isAmmo(designed) && slot.item == 0) slot = CriticalSlot{designed, 0};
+        if (isAmmoId(designed) && slot.item == 0) slot = CriticalSlot{designed, 0};
         if (const AltAmmoRow* row = alternativesOf(slot.item))
             claimBins(unit, slot.item, row->normal, row->alternative, ammoRows);
-        if (isAmmo(slot.item) && slot.state < lookupShotsPerTon(slot.item)) {
+        if (isAmmoId(slot.item) && slot.state < lookupShotsPerTon(slot.item)) {
             if (!listed(ammoRows, l, s)) ammoRows.push_back({l, s, slot.item, 0});
             refills.push_back({l, s});
         }

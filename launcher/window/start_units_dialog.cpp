@@ -41,8 +41,6 @@ namespace {
 
 // Weapons that feed from ammunition with a second kind.
 constexpr int32_t kAmmoWeapons[] = {31, 34, 35, 36, 37, 39, 40, 63, 65, 67, 69, 72, 73, 74, 75, 77, 78};
-constexpr int32_t kFirstAmmo = 170;
-constexpr int32_t kLastAmmo = 249;
 // Skills a new pilot of kinds 0 to 7 draws from.
 constexpr int32_t kPilotingDraw[6] = {6, 6, 5, 5, 4, 4};
 constexpr int32_t kGunneryDraw[6] = {4, 4, 4, 4, 3, 3};
@@ -80,7 +78,7 @@ bool hasPartialBin(const UnitRecord& unit) {
     bool found = false;
     walkSlots(unit, [&](const CriticalSlot& slot) {
         found =
-            found || (slot.item >= kFirstAmmo && slot.item <= kLastAmmo && slot.state < lookupShotsPerTon(slot.item));
+            found || (isAmmoId(slot.item) && slot.state < lookupShotsPerTon(slot.item));
     });
     return found;
 }

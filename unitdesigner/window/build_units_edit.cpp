@@ -182,7 +182,7 @@ void TbuildAUnit::fillPartList(int32_t techBase, int32_t freeWeight, bool allPar
         if (fits(item, slots)) add(item);
     }
     if (mech && fits(jumpJet, getItemSlots(unit, jumpJet))) add(jumpJet);
-    for (int32_t item = 170; item <= 249; ++item) {
+    for (int32_t item = ammoFirstId; item <= ammoLastId; ++item) {
         if (mech && (item == 189 || item == 233)) continue;
         if (!mayCarryTech(techBase, lookupItemTechBase(item))) continue;
         if (fits(item, 1)) add(item);
@@ -213,7 +213,7 @@ void TbuildAUnit::showPartInfo(int32_t item, int32_t state) {
                            : QString());
     if (weapon) {
         Label6->setText(interfaceString(252) + QStringLiteral(": ") + QString::number(lookupItemDamage(item)));
-    } else if (item >= 170 && item <= 249) {
+    } else if (isAmmoId(item)) {
         Label6->setText(QString::number(lookupShotsPerTon(item)) + QLatin1Char(' ') + interfaceString(461) +
                         QStringLiteral(" / t"));
     } else {

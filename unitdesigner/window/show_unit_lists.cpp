@@ -14,6 +14,7 @@
 
 #include "datafiles/datafiles.h"
 #include "datafiles/datafiles_state.h"
+#include "rules/item_tables.h"
 #include "unitdesigner/window/designer_texts.h"
 #include "unitdesigner/window/part_drag_list.h"
 #include "unitdesigner/window/show_unit.h"
@@ -53,8 +54,6 @@ constexpr int32_t kPictureWidth = 112;
 constexpr int32_t kPictureHeight = 152;
 constexpr int32_t kUnitPictureKind = 5;
 
-bool isAmmunition(int32_t item) { return item >= 170 && item <= 249; }
-
 // Arms, legs and side torsos whose first slot is gone count as destroyed.
 bool locationDestroyed(const UnitRecord& unit, int32_t location) {
     return location != kLocHead && location != kLocCentreTorso && unit.slots[location][0].state == kSlotDestroyed;
@@ -76,7 +75,7 @@ void fillLocationList(const UnitRecord& unit, const UnitRecord& reference, QList
         const int32_t item = reference.slots[location][line].item;
         bool marked = destroyed || slot.item != item;
         QString text = storedName(item);
-        if (isAmmunition(item)) {
+        if (isAmmoId(item)) {
             text += shotsText(slot.state);
         } else if (item < 6 && slot.state > 0) {
             text += QLatin1Char(' ') + QString::number(slot.state - 255);
