@@ -122,6 +122,17 @@ protected:
         click("duell.map");
         return f;
     }
+    // The launcher with the fortress chosen, with these as its start-units
+    // dialog and record sheet.
+    TForm1& startOnTheFortress(TShowUni& sheet, TchooseStartup& units) {
+        sheet.FormCreate();
+        launcherWindows.showUni = &sheet;
+        launcherWindows.chooseStartup = &units;
+        TForm1& f = start();
+        units.FormCreate();
+        click("festung.map");
+        return f;
+    }
     int32_t rowOf(const std::string& name) const {
         for (int32_t i = 0; i < form->ListBox1->count(); ++i)
             if (latin1Bytes(form->ListBox1->item(i)->text()) == name) return i;
@@ -480,13 +491,8 @@ namespace {
 // the design's name line, and a reinforcement's arrival condition.
 TEST_F(LauncherForm, TheChosenUnitsAreComposedIntoTheGameFile) {
     TShowUni sheet;
-    sheet.FormCreate();
     TchooseStartup units;
-    launcherWindows.showUni = &sheet;
-    launcherWindows.chooseStartup = &units;
-    TForm1& f = start();
-    units.FormCreate();
-    click("festung.map");
+    TForm1& f = startOnTheFortress(sheet, units);
     setModalRunner([&units](QWidget&) {
         const QList<QListWidgetItem*> found = units.ListBox1->findItems(QStringLiteral("Wolf WF-2"), Qt::MatchExactly);
         if (found.isEmpty()) return 2;
@@ -523,13 +529,8 @@ TEST_F(LauncherForm, TheChosenUnitsAreComposedIntoTheGameFile) {
 // pilot, and "w\xe4hlen" takes nothing until a design is clicked.
 TEST_F(LauncherForm, TheSecondPlayerBeginsWithoutTheFirstPlayersChoice) {
     TShowUni sheet;
-    sheet.FormCreate();
     TchooseStartup units;
-    launcherWindows.showUni = &sheet;
-    launcherWindows.chooseStartup = &units;
-    TForm1& f = start();
-    units.FormCreate();
-    click("festung.map");
+    TForm1& f = startOnTheFortress(sheet, units);
     setModalRunner([&units](QWidget&) {
         const QList<QListWidgetItem*> found = units.ListBox1->findItems(QStringLiteral("Hase HS-1"), Qt::MatchExactly);
         if (found.isEmpty()) return 2;
