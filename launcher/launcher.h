@@ -190,6 +190,9 @@ int32_t battleValueWithSkills(int32_t battleValue, int32_t piloting, int32_t gun
 
 // ---- Texts ----
 
+// A player's caption by his number from 1: "Spieler 3".
+std::string playerCaption(int32_t number);
+
 // The text of a socket error code, as the launcher shows it.
 const char* socketErrorText(int32_t code);
 

@@ -1,11 +1,13 @@
 // Texts the launcher's windows share: socket errors, numbers typed into
-// fields, and the players a game file defines.
+// fields, players' captions, and the players a game file defines.
 
 #include <charconv>
 
 #include "datafiles/datafiles.h"
 #include "launcher/launcher.h"
 #include "rules/rules_state.h"
+
+std::string playerCaption(int32_t number) { return std::string(interfaceTextOf(3)) + " " + std::to_string(number); }
 
 const char* socketErrorText(int32_t code) {
     switch (code) {

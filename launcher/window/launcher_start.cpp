@@ -66,8 +66,7 @@ bool askPassword(uint8_t mode, char (&typed)[kPasswordSize]) {
     TnewPassword& dialog = *launcherWindows.newPassword;
     const int32_t player = std::clamp(phaseState.aktPlr, 0, kMaxPlayers - 1);
     dialog.setMode(mode);
-    dialog.setWindowTitle(latin1(std::string(interfaceTextOf(3)) + " " + std::to_string(player + 1) + ", " +
-                                 interfaceTextOf(12)));
+    dialog.setWindowTitle(latin1(playerCaption(player + 1) + ", " + interfaceTextOf(12)));
     if (runModal(dialog) != 1) return false;
     copyText(typed, kPasswordSize, latin1Bytes(dialog.Edit1->text()));
     scramblePassword(typed);
@@ -258,8 +257,7 @@ bool TForm1::chooseUnits(int32_t player, int32_t era) {
     dialog.deselectUnits();
     dialog.updateUnits();
     dialog.ListBox2->clear();
-    dialog.setWindowTitle(latin1(std::string(interfaceTextOf(3)) + " " + std::to_string(player + 1) + ": " +
-                                 interfaceTextOf(4)));
+    dialog.setWindowTitle(latin1(playerCaption(player + 1) + ": " + interfaceTextOf(4)));
     if (runModal(dialog) != 1) {
         releaseUnits();
         return false;

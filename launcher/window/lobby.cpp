@@ -35,7 +35,6 @@ namespace {
 constexpr int32_t kTextMax = 199;
 constexpr std::size_t kChunkSize = 4995;
 
-
 std::string prefixOf(int32_t connection) {
     return connectionName(connection) + ": ";
 }
@@ -210,7 +209,7 @@ void TForm1::preGameMessage2(const LobbyMessage& m) {
         join.done(1);
         // Seated here: the seats the labels show.
         for (int32_t p = 0; p < kMaxPlayers; ++p) {
-            const std::string seat = std::string(interfaceTextOf(3)) + " " + std::to_string(p + 1);
+            const std::string seat = playerCaption(p + 1);
             seatState.localPlayers[p] = 0;
             for (int32_t n = 1; n <= 3; ++n)
                 if (latin1Bytes(join.SeatLabel[n]->text()) == seat) seatState.localPlayers[p] = 1;
@@ -235,13 +234,12 @@ void TForm1::checkPlayer(int32_t player, const std::string& seatText) {
         const std::string name = seatText.substr(mine.size());
         for (int32_t n = 1; n <= 3; ++n) {
             if (latin1Bytes(join.Edit[n]->text()) != name) continue;
-            join.SeatLabel[n]->setText(latin1(std::string(interfaceTextOf(3)) + " " + std::to_string(player + 1)));
+            join.SeatLabel[n]->setText(latin1(playerCaption(player + 1)));
             seatState.localPlayers[player] = 1;
             break;
         }
     }
-    join.ListBox2->addItem(
-        latin1(std::string(interfaceTextOf(3)) + " " + std::to_string(player + 1) + ": " + seatText));
+    join.ListBox2->addItem(latin1(playerCaption(player + 1) + ": " + seatText));
 }
 
 void TForm1::sendList(int32_t player) {

@@ -37,7 +37,6 @@ namespace {
 constexpr int32_t kTextMax = 199;
 constexpr int32_t kCellMax = 10;
 
-
 }  // namespace
 
 TnewGameDlg::TnewGameDlg(QWidget* parent) : QDialog(parent) {
@@ -115,9 +114,8 @@ void TnewGameDlg::FormCreate() { Language(); }
 void TnewGameDlg::Language() {
     setWindowTitle(latin1(interfaceTextOf(59)));
     for (int32_t n = 1; n <= 4; ++n) {
-        SeatLabel[n]->setText(
-            latin1(std::string(interfaceTextOf(3)) + " " + std::to_string(n) + " (" + colourNameOf(n - 1) + ")"));
-        SeatButton[n]->setText(latin1(std::string(interfaceTextOf(3)) + " " + std::to_string(n)));
+        SeatLabel[n]->setText(latin1(playerCaption(n) + " (" + colourNameOf(n - 1) + ")"));
+        SeatButton[n]->setText(latin1(playerCaption(n)));
         const QSignalBlocker quiet(ComboBox[n]);
         for (int32_t kind = kSeatLocal; kind <= kSeatAbsent; ++kind)
             ComboBox[n]->setItemText(kind, latin1(interfaceTextOf(512 + kind)));

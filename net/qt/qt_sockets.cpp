@@ -1,7 +1,7 @@
 #include "net/qt/qt_sockets.h"
 
-#include <QHostAddress>
 #include <QElapsedTimer>
+#include <QHostAddress>
 #include <QHostInfo>
 #include <QPointer>
 #include <QTcpServer>

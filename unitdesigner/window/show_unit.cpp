@@ -13,6 +13,7 @@
 #include <QWindow>
 
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 
 #include "datafiles/datafiles.h"
@@ -39,6 +40,17 @@ QLabel* picture(QWidget* parent, const char* name) {
     QLabel* image = label(parent, name);
     image->setFixedSize(112, 152);
     return image;
+}
+
+// A panel's head: its picture, and beside it the facts one under another.
+QHBoxLayout* pictureWithFacts(QLabel* image, std::initializer_list<QLabel*> factLabels) {
+    auto* facts = new QVBoxLayout;
+    for (QLabel* fact : factLabels) facts->addWidget(fact);
+    facts->addStretch();
+    auto* top = new QHBoxLayout;
+    top->addWidget(image, 0, Qt::AlignTop);
+    top->addLayout(facts, 1);
+    return top;
 }
 
 // The text of the record's type name with "[", "\" and "]" as ä, ö and ü.
@@ -276,12 +288,7 @@ QWidget* TShowUni::makeMechPanel() {
     Label13 = label(panel, "Label13");
     Label29 = label(panel, "Label29");
 
-    auto* facts = new QVBoxLayout;
-    for (QLabel* fact : {Label9, Label8, Label10, Label13, Label11, Label12, Label29}) facts->addWidget(fact);
-    facts->addStretch();
-    auto* top = new QHBoxLayout;
-    top->addWidget(Image1, 0, Qt::AlignTop);
-    top->addLayout(facts, 1);
+    QHBoxLayout* top = pictureWithFacts(Image1, {Label9, Label8, Label10, Label13, Label11, Label12, Label29});
 
     // Arms outside, torsos inside; the legs below their sides, the centre
     // torso and the head between them.
@@ -344,12 +351,7 @@ QWidget* TShowUni::makeVehiclePanel() {
     Label19 = label(panel, "Label19");
     Label20 = label(panel, "Label20");
     Label32 = label(panel, "Label32");
-    auto* facts = new QVBoxLayout;
-    for (QLabel* fact : {Label17, Label15, Label14, Label16, Label18, Label19, Label20, Label32}) facts->addWidget(fact);
-    facts->addStretch();
-    auto* top = new QHBoxLayout;
-    top->addWidget(Image3, 0, Qt::AlignTop);
-    top->addLayout(facts, 1);
+    QHBoxLayout* top = pictureWithFacts(Image3, {Label17, Label15, Label14, Label16, Label18, Label19, Label20, Label32});
     auto* lower = new QHBoxLayout;
     lower->addWidget(StringGrid1, 0, Qt::AlignTop);
     lower->addWidget(box, 1);
@@ -384,12 +386,7 @@ QWidget* TShowUni::makeBuildingPanel() {
     Label27 = label(panel, "Label27");
     Label31 = label(panel, "Label31");
     Label34 = label(panel, "Label34");
-    auto* facts = new QVBoxLayout;
-    for (QLabel* fact : {Label27, Label22, Label25, Label26, Label23, Label31, Label34}) facts->addWidget(fact);
-    facts->addStretch();
-    auto* top = new QHBoxLayout;
-    top->addWidget(Image2, 0, Qt::AlignTop);
-    top->addLayout(facts, 1);
+    QHBoxLayout* top = pictureWithFacts(Image2, {Label27, Label22, Label25, Label26, Label23, Label31, Label34});
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(top);
