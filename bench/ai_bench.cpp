@@ -30,6 +30,7 @@
 #include "platform/messagebox.h"
 #include "platform/random.h"
 #include "rules/attack_support.h"
+#include "tests/game_run/game_folder.h"
 #include "tests/game_run/local_game.h"
 #include "tests/game_run/script_player.h"
 
@@ -119,8 +120,7 @@ void scriptStep() {
 
 bool playTurns() {
     const fs::path folder = fs::temp_directory_path() / ("gorv-ai-bench-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::copy(GORV_GAME_DIR, folder, fs::copy_options::recursive);
+    copyGameFolder(GORV_GAME_DIR, folder);
     const fs::path before = fs::current_path();
     fs::current_path(folder);
     installGameServices();

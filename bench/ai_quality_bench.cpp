@@ -24,6 +24,7 @@
 #include "platform/random.h"
 #include "rules/rules.h"
 #include "rules/rules_state.h"
+#include "tests/game_run/game_folder.h"
 #include "tests/game_run/local_game.h"
 #include "tests/game_run/script_player.h"
 
@@ -77,8 +78,7 @@ struct Tally {
 
 Tally playGames(const fs::path& program) {
     const fs::path folder = fs::temp_directory_path() / ("gorv-ai-quality-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::copy(GORV_GAME_DIR, folder, fs::copy_options::recursive);
+    copyGameFolder(GORV_GAME_DIR, folder);
     Tally tally;
     for (int32_t game = 0; game < kGames; ++game) {
         const int32_t seat = game % 2;

@@ -24,6 +24,7 @@
 #include "platform/clock.h"
 #include "platform/messagebox.h"
 #include "platform/random.h"
+#include "tests/game_run/game_folder.h"
 #include "tests/game_run/local_game.h"
 #include "tests/game_run/script_player.h"
 
@@ -94,8 +95,7 @@ void scriptStep() {
 
 bool playTurns() {
     const fs::path folder = fs::temp_directory_path() / ("gorv-game-step-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::copy(GORV_GAME_DIR, folder, fs::copy_options::recursive);
+    copyGameFolder(GORV_GAME_DIR, folder);
     const fs::path before = fs::current_path();
     fs::current_path(folder);
     installGameServices();

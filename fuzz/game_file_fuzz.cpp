@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "datafiles/datafiles.h"
@@ -40,11 +41,19 @@ UnitRecord design(const char* name, int32_t kind) {
     return unit;
 }
 
-// A working folder of its own with the designs the seeds name.
+const std::filesystem::path folder =
+    std::filesystem::temp_directory_path() / ("gorv_game_file_fuzz_" + std::to_string(::getpid()));
+
+void removeFolder() {
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+}
+
+// A working folder of its own with the designs the seeds name, gone when the
+// run ends.
 void setUp() {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("gorv_game_file_fuzz_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder / "DATA");
+    std::atexit(removeFolder);
     std::filesystem::current_path(folder);
     std::vector<uint8_t> database;
     for (const UnitRecord& unit : {design("Zeus", kUnitMech), design("Manticore", kUnitTracked),

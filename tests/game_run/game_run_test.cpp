@@ -28,6 +28,7 @@
 #include "platform/random.h"
 #include "rules/rules.h"
 #include "rules/rules_state.h"
+#include "tests/game_run/game_folder.h"
 #include "tests/game_run/local_game.h"
 #include "tests/game_run/script_player.h"
 
@@ -123,8 +124,7 @@ class GameRun : public ::testing::Test {
 protected:
     void SetUp() override {
         folder = fs::temp_directory_path() / ("gorv-game-run-" + std::to_string(::getpid()));
-        fs::remove_all(folder);
-        fs::copy(GORV_GAME_DIR, folder, fs::copy_options::recursive);
+        copyGameFolder(GORV_GAME_DIR, folder);
     }
     void TearDown() override {
         if (!HasFailure()) fs::remove_all(folder);

@@ -47,6 +47,7 @@
 #include "rules/game_modes.h"
 #include "rules/rules.h"
 #include "rules/rules_state.h"
+#include "tests/game_run/game_folder.h"
 #include "tests/game_run/local_game.h"
 #include "tests/game_run/script_player.h"
 #include "tests/game_window/frame_capture.h"
@@ -301,8 +302,7 @@ TEST(WindowRun, FromTheLauncher) {
 
 TEST(GameWindow, ANewUserStartsInTheLauncherSavesAndContinues) {
     const fs::path folder = fs::temp_directory_path() / ("gorv-launcher-window-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::copy(GORV_GAME_DIR, folder, fs::copy_options::recursive);
+    copyGameFolder(GORV_GAME_DIR, folder);
     auto start = [&](const std::string& run, const std::string& name) {
         std::ostringstream command;
         command << "cd '" << folder.string() << "' && LP_NUM_THREADS=0 GORV_LAUNCHER_WINDOW_RUN='" << run << "' '"
@@ -334,8 +334,7 @@ TEST(GameWindow, ANewUserStartsInTheLauncherSavesAndContinues) {
 
 TEST(GameWindow, TurnsArePlayedWithTheMouseAndKeysSavedAndGoOnAfterAReload) {
     const fs::path folder = fs::temp_directory_path() / ("gorv-game-window-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::copy(GORV_GAME_DIR, folder, fs::copy_options::recursive);
+    copyGameFolder(GORV_GAME_DIR, folder);
     ASSERT_EQ(runChild(folder, 3, "maps/window3.sav", "", "first"), 0) << readText(folder / "first.out");
     ASSERT_EQ(runChild(folder, 4, "maps/window4.sav", "maps/window3.sav", "again"), 0)
         << readText(folder / "again.out");
@@ -372,8 +371,7 @@ TEST(GameWindow, TurnsArePlayedWithTheMouseAndKeysSavedAndGoOnAfterAReload) {
 // fires in the turns of the duel, and the person plays on against it.
 TEST(GameWindow, ComputerPlaysTheSecondSeatInTheWindow) {
     const fs::path folder = fs::temp_directory_path() / ("gorv-game-window-computer-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::copy(GORV_GAME_DIR, folder, fs::copy_options::recursive);
+    copyGameFolder(GORV_GAME_DIR, folder);
     ASSERT_EQ(runChild(folder, 3, "maps/computer3.sav", "", "computer", 2), 0) << readText(folder / "computer.out");
     const std::string log = readText(folder / "computer.log");
     for (const char* bad : {"Fehler", "PROBLEME", "ERROR"}) EXPECT_EQ(log.find(bad), std::string::npos) << bad;

@@ -41,6 +41,7 @@
 #include "platform/qt/qt_texts.h"
 #include "platform/random.h"
 #include "rules/rules_state.h"
+#include "tests/game_run/game_folder.h"
 #include "tests/game_run/script_player.h"
 
 namespace fs = std::filesystem;
@@ -135,8 +136,7 @@ class LauncherRun : public ::testing::Test {
 protected:
     void SetUp() override {
         folder = fs::temp_directory_path() / ("gorv-launcher-run-" + std::to_string(::getpid()));
-        fs::remove_all(folder);
-        fs::copy(GORV_GAME_DIR, folder, fs::copy_options::recursive);
+        copyGameFolder(GORV_GAME_DIR, folder);
     }
     void TearDown() override {
         if (!HasFailure()) fs::remove_all(folder);

@@ -60,6 +60,7 @@
 #include "rules/intrusive_list.h"
 #include "rules/rules_state.h"
 #include "rules/unit_record.h"
+#include "tests/game_run/game_folder.h"
 #include "tests/game_run/script_player.h"
 #include "tests/game_window/frame_capture.h"
 #include "tests/game_window/window_input.h"
@@ -445,8 +446,7 @@ protected:
     std::size_t newFolder() {
         const fs::path folder = fs::temp_directory_path() / ("gorv-loopback-" + std::to_string(::getpid()) + "-" +
                                                              std::to_string(folders.size()));
-        fs::remove_all(folder);
-        fs::copy(GORV_GAME_DIR, folder, fs::copy_options::recursive);
+        copyGameFolder(GORV_GAME_DIR, folder);
         fs::create_directory(folder / "sync");
         folders.push_back(folder);
         return folders.size() - 1;

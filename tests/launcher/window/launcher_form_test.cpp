@@ -53,6 +53,7 @@
 #include "render/render.h"
 #include "render/render_state.h"
 #include "rules/rules_state.h"
+#include "tests/game_run/game_folder.h"
 #include "unitdesigner/window/build_units.h"
 #include "unitdesigner/window/designer_state.h"
 #include "unitdesigner/window/designer_texts.h"
@@ -80,17 +81,7 @@ protected:
         home = fs::current_path();
         folder = fs::temp_directory_path() / ("gorv-launcher-" + std::to_string(::getpid()) + "-" +
                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        // Tests of other programs run in the game folder beside this one and
-        // may replace a file of it while it is copied: copy again then.
-        for (int attempt = 0;; ++attempt) {
-            fs::remove_all(folder);
-            std::error_code error;
-            fs::copy(GORV_GAME_DIR, folder, fs::copy_options::recursive, error);
-            if (!error) break;
-            ASSERT_LT(attempt, 5) << error.message();
-        }
-        fs::remove(folder / "Gorvantide3D");
-        fs::remove(folder / "Vedozerev");
+        copyGameFolder(GORV_GAME_DIR, folder);
         fs::current_path(folder);
         setMessageBoxHandler([](const std::string& caption, const std::string& text) {
             ADD_FAILURE() << "message box " << caption << ": " << text;

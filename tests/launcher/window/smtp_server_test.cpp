@@ -27,6 +27,7 @@
 #include "launcher/window/launcher_windows.h"
 #include "launcher/window/radio_group.h"
 #include "launcher/window/run_modal.h"
+#include "tests/game_run/game_folder.h"
 #include "tests/launcher/window/mail_server.h"
 #include "datafiles/datafiles.h"
 #include "datafiles/datafiles_state.h"
@@ -51,8 +52,7 @@ protected:
     void SetUp() override {
         home = fs::current_path();
         folder = fs::temp_directory_path() / ("gorv-smtp-server-" + std::to_string(::getpid()));
-        fs::remove_all(folder);
-        fs::copy(GORV_GAME_DIR, folder, fs::copy_options::recursive);
+        copyGameFolder(GORV_GAME_DIR, folder);
         fs::create_directories(folder / "received");
         fs::current_path(folder);
         boxes.clear();
