@@ -513,7 +513,7 @@ void dumpDone(bool dump) {
     clearScreenWindows();
     removeScreenButton(55);
     removeScreenButton(56);
-    gameloop::showWaitingBanner();
+    showWaitingBanner();
     UnitRecord* unit = selected();
     const int32_t location = std::clamp(gameRunState.slotCursor[0], 0, kLocationCount - 1);
     const int32_t slot = std::clamp(gameRunState.slotCursor[1], 0, kSlotsPerLocation - 1);

@@ -29,10 +29,6 @@ inline std::string fontCoded(std::string text) {
 // slot pairs from the first.
 void paintPanelLabels(int32_t firstSlot, int32_t lastSlot, int32_t width, std::initializer_list<int32_t> labels);
 
-// When the acting player is not seated at this machine, the banner of whom
-// the game waits for, logged and shown as a screen window.
-void showWaitingBanner();
-
 // The vectors of the camera and the picking.
 struct V3 {
     float x, y, z;

@@ -206,7 +206,7 @@ void weaponPanel(float vx, float vy) {
 
 void closeStatusSheet() {
     clearScreenWindows();
-    gameloop::showWaitingBanner();
+    showWaitingBanner();
     frameState.panelOpen = 0;
     phaseState.GameMode -= kModeStatusSheetOffset;
     buildGameButtons();

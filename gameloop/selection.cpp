@@ -32,20 +32,6 @@ void paintPanelLabels(int32_t firstSlot, int32_t lastSlot, int32_t width, std::i
     }
 }
 
-void showWaitingBanner() {
-    const int32_t acting = phaseState.aktPlr;
-    const bool known = acting >= 0 && acting < kMaxPlayers;
-    if (known && seatState.localPlayers[acting]) return;
-    constexpr int32_t kSlot = 13;
-    setTextureUsedSize(kSlot, 256, 26);
-    fillTextureNoise(kSlot, 20);
-    drawTextureFrame(kSlot);
-    const std::string line = panelLine("%s %s", known ? gameSetupNames.playerNames[acting] : "", interfaceTextOf(415));
-    drawPanelLine(line, kCentred, kCentred, 2, kSlot);
-    logLine(line);
-    pushScreenWindow(-0.215f, 0.4f, 0.215f, 0.35f, kSlot);
-}
-
 }  // namespace gameloop
 
 namespace {

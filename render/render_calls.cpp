@@ -1,5 +1,6 @@
 // The renderer's side of the rules' render calls.
 
+#include "render/panel_text.h"
 #include "render/render.h"
 #include "render/render_paint.h"
 #include "rules/rules_calls.h"
@@ -33,5 +34,6 @@ void installHeadlessRenderCalls() {
     calls.setTextureUsedSize = setTextureUsedSize;
     calls.drawTextureFrame = drawTextureFrame;
     calls.drawTextureText = drawTextureText;
+    calls.textWidth = [](const char* text, int32_t font) { return panelLineWidth(text, font); };
     calls.flipTextureVertical = flipTextureVertical;
 }

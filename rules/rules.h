@@ -93,6 +93,9 @@ void checkPendingPilotingRolls();
 // scenery. Heights are stored levels.
 struct BuildingRecord;
 void calcVisibility();
+// When the acting player is not seated at this machine, the banner of whom
+// the game waits for, logged and shown as a screen window.
+void showWaitingBanner();
 void markVisibleHexes(int32_t column, int32_t row, int32_t eyeHeight);
 void resetVisibility();
 void updateSceneryVisibility();

@@ -22,6 +22,8 @@ struct RenderCalls {
     void (*setTextureUsedSize)(int slot, int usedWidth, int usedHeight);
     void (*drawTextureFrame)(int slot);
     int (*drawTextureText)(const char* text, int x, int y, int font, int slot);
+    // The width in pixels a line takes in a font. Empty: every line fits.
+    int32_t (*textWidth)(const char* text, int32_t font);
     ScreenWindow* (*pushScreenWindow)(float x1, float y1, float x2, float y2, int slot);
     void (*deleteAllButtons)();
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "rules/buildings.h"
 #include "rules/intrusive_list.h"
@@ -30,6 +31,9 @@ constexpr int32_t kItemEcm = 47;
 constexpr int32_t kItemEcmClan = 91;
 
 constexpr int kWaitSlot = 13;
+constexpr int kWaitWidth = 256;
+// The banner's frame takes two pixels at either side.
+constexpr int kWaitRoom = kWaitWidth - 4;
 constexpr int kWaitFont = 2;
 constexpr int32_t kTextWaitingFor = 415;
 
@@ -220,6 +224,20 @@ const char* playerName(int32_t player) {
     return number;
 }
 
+// The banner's line: a name too long for it is shortened to end in "...",
+// so that the request to wait is read whole.
+std::string waitingLine(std::string name, const std::string& request) {
+    const auto fits = [](const std::string& line) {
+        return !renderCalls.textWidth || renderCalls.textWidth(line.c_str(), kWaitFont) <= kWaitRoom;
+    };
+    std::string line = name + " " + request;
+    while (!fits(line) && !name.empty()) {
+        name.pop_back();
+        line = name + "... " + request;
+    }
+    return line;
+}
+
 // A player seated here sees his own screen; anyone else sees whom the game
 // waits for.
 void showWhoActs() {
@@ -228,14 +246,7 @@ void showWhoActs() {
         if (renderCalls.clearScreenWindows) renderCalls.clearScreenWindows();
         return;
     }
-    if (renderCalls.setTextureUsedSize) renderCalls.setTextureUsedSize(kWaitSlot, 256, 26);
-    if (renderCalls.fillTextureNoise) renderCalls.fillTextureNoise(kWaitSlot, 20);
-    if (renderCalls.drawTextureFrame) renderCalls.drawTextureFrame(kWaitSlot);
-    char line[300];
-    std::snprintf(line, sizeof line, "%s %s", playerName(phaseState.aktPlr), interfaceText(kTextWaitingFor));
-    if (renderCalls.drawTextureText) renderCalls.drawTextureText(line, kCentred, kCentred, kWaitFont, kWaitSlot);
-    logFormat("%s\n", line);
-    if (renderCalls.pushScreenWindow) renderCalls.pushScreenWindow(-0.215f, 0.4f, 0.215f, 0.35f, kWaitSlot);
+    showWaitingBanner();
 }
 
 // Column by column, as the seen map is laid out: the meshes draw from the
@@ -274,6 +285,19 @@ void addLeaveButton() {
 }
 
 }  // namespace
+
+void showWaitingBanner() {
+    if (isLocalPlayer(phaseState.aktPlr)) return;
+    if (renderCalls.setTextureUsedSize) renderCalls.setTextureUsedSize(kWaitSlot, kWaitWidth, 26);
+    if (renderCalls.fillTextureNoise) renderCalls.fillTextureNoise(kWaitSlot, 20);
+    if (renderCalls.drawTextureFrame) renderCalls.drawTextureFrame(kWaitSlot);
+    const char* name = playerName(phaseState.aktPlr);
+    const char* request = interfaceText(kTextWaitingFor);
+    const std::string line = waitingLine(name, request);
+    if (renderCalls.drawTextureText) renderCalls.drawTextureText(line.c_str(), kCentred, kCentred, kWaitFont, kWaitSlot);
+    logFormat("%s %s\n", name, request);
+    if (renderCalls.pushScreenWindow) renderCalls.pushScreenWindow(-0.215f, 0.4f, 0.215f, 0.35f, kWaitSlot);
+}
 
 void calcVisibility() {
     if (renderCalls.freeAllHexes) renderCalls.freeAllHexes();

@@ -512,6 +512,33 @@ TEST_F(VisibilityTest, APlayerSeatedHereSeesHisScreenOthersSeeWhomTheGameWaitsFo
     EXPECT_EQ(countCalls("text(Kerensky T415@-1/2)"), 1);
 }
 
+// The banner holds 252 pixels inside its frame: 42 characters of six pixels.
+// The request " T415" takes 5 of them, so a name of 37 fits whole.
+TEST_F(VisibilityTest, ANameTooLongForTheBannerIsShortenedAndTheRequestReadWhole) {
+    static std::string name;
+    launcherCalls.playerName = [](int32_t) { return name.c_str(); };
+    renderCalls.textWidth = [](const char* text, int32_t font) {
+        EXPECT_EQ(font, 2);
+        return int32_t(std::strlen(text)) * 6;
+    };
+    phaseState.aktPlr = 2;
+    const struct {
+        std::string name, drawn;
+    } cases[] = {
+        {"rechner: Hans", "rechner: Hans T415"},
+        {std::string(37, 'a'), std::string(37, 'a') + " T415"},
+        {std::string(38, 'a'), std::string(34, 'a') + "... T415"},
+        {"127.0.31.3: Name von Spieler 1" + std::string(40, 'x'), "127.0.31.3: Name von Spieler 1xxxx... T415"},
+    };
+    for (const auto& c : cases) {
+        name = c.name;
+        calls.clear();
+        calcVisibility();
+        EXPECT_EQ(countCalls("text(" + c.drawn + "@-1/2)"), 1) << c.name;
+        EXPECT_TRUE(logHas(c.name + " T415\n")) << "the log keeps the whole name";
+    }
+}
+
 TEST_F(VisibilityTest, AnEntryZoneMarksItsHexesInclusive) {
     static const StartZone zone{2, 3, 4, 4};
     launcherCalls.startZone = [](int32_t player, int32_t index) -> const StartZone* {
