@@ -3,11 +3,13 @@
 // call without the frames it draws) against a sweep of lines of sight from
 // the moving unit's hex to every hex of the map in the same state, and one
 // seat's moves and declarations of a turn, frames included, against one
-// frame of the same scene. The game is played for two turns in a copy of
-// the game folder, under the X server of the test script or a virtual one
-// started here; every call is timed as it happens, the frames without the
-// window's frame limit, and each figure is the mean over every sample of the
-// game.
+// frame of the same scene: a frame the computer draws while it moves and
+// declares. (Its camera overlooks about twice as many hexes as the frames of
+// the walks and resolutions, so a frame of those is no frame of this scene.)
+// The game is played for two turns in a copy of the game folder, under the X
+// server of the test script or a virtual one started here; every call is
+// timed as it happens, the frames without the window's frame limit, and each
+// figure is the mean over every sample of the game.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -53,6 +55,7 @@ uint32_t fakeClock = 100000;
 ScriptPlayer* player = nullptr;
 void (*drawFrame)() = nullptr;
 double frameSecondsInCall = 0.0;
+bool inComputerTurn = false;
 
 // The frames are drawn as fast as they can be: the window's frame limit
 // would make the baseline the screen's refresh interval.
@@ -62,7 +65,7 @@ void timedFrame() {
     drawFrame();
     const double seconds = since(start);
     frameSecondsInCall += seconds;
-    samples.frames.push_back(seconds);
+    if (inComputerTurn) samples.frames.push_back(seconds);
 }
 
 // Every hex of the map seen from the unit's eye, as the scores ask of the
@@ -86,7 +89,9 @@ void timedMoveComp() {
     if (const UnitRecord* unit = firstUnmovedUnit()) sightSweep(*unit);
     frameSecondsInCall = 0.0;
     const Clock::time_point start = Clock::now();
+    inComputerTurn = true;
     moveComp();
+    inComputerTurn = false;
     const double seconds = since(start);
     samples.moveDecisions.push_back(seconds - frameSecondsInCall);
     addToSeatTurn(seconds);
@@ -94,7 +99,9 @@ void timedMoveComp() {
 
 void timedFireComp() {
     const Clock::time_point start = Clock::now();
+    inComputerTurn = true;
     fireComp();
+    inComputerTurn = false;
     addToSeatTurn(since(start));
 }
 
