@@ -347,6 +347,7 @@ TEST_F(LauncherForm, AMapWithoutAUnitLimitShowsAndSendsNoLimit) {
     setModalRunner([](QWidget& shown) {
         auto& dialog = static_cast<TnewGameDlg&>(shown);
         cells.clear();
+        sentCells.clear();
         for (int32_t c = 1; c <= 4; ++c) cells.push_back(latin1Bytes(dialog.StringGrid1->item(2, c)->text()));
         const std::vector<uint8_t> grid = dialog.cellValues();
         std::size_t at = 1;

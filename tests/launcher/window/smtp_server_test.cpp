@@ -62,6 +62,7 @@ protected:
         seatState = SeatState{};
         netState = NetState{};
         seatState.emailGame = 1;
+        gameSetupNames.language = languageGerman;
         std::snprintf(netState.ownAddress, sizeof netState.ownAddress, "hans@example.org");
         std::snprintf(netState.smtpServer, sizeof netState.smtpServer, "127.0.0.1");
         netState.smtpPort = kMailPort;
