@@ -211,12 +211,12 @@ void addJumpingInfantryOptions(const UnitRecord* unit, int32_t x, int32_t y, int
     addBuildingLevelOptions(x, y, f, level, list);
 }
 
-int32_t planningMode(const UnitRecord* unit) {
+int32_t planningMode(const UnitRecord& unit) {
     switch (phaseState.GameMode) {
     case kModePlanWalk: return kOptionsWalk;
     case kModePlanRun: return kOptionsRun;
     case kModePlanJump:
-        if (unit->kind == kUnitInfantryFirst || unit->kind == kUnitInfantryFirst + 1) return kOptionsOther;
+        if (unit.kind == kUnitInfantryFirst || unit.kind == kUnitInfantryFirst + 1) return kOptionsOther;
         return kOptionsJump;
     default: return kOptionsOther;
     }
@@ -451,6 +451,14 @@ bool canRamInto(const UnitRecord* unit, int32_t x, int32_t y, int32_t level) {
     return false;
 }
 
+int32_t collectChoiceListOptions(const UnitRecord& unit, MoveOption (&options)[kMaxMoveOptions]) {
+    const int32_t count = collectMoveOptions(&unit, unit.x, unit.y, unit.facing, unit.level, planningMode(unit),
+                                             movementState.movePointsLeft, interfaceState.moveStepCount > 0, options);
+    choiceListState.choiceCount = count;
+    for (int32_t i = 0; i < count; ++i) setMoveOption(choiceListState.choiceList[i], options[i]);
+    return count;
+}
+
 void buildMoveOptions() {
     const UnitRecord* unit = interfaceState.selectedUnit;
     if (renderCalls.removeScreenButton) {
@@ -460,10 +468,7 @@ void buildMoveOptions() {
 
     MoveOption options[kMaxMoveOptions];
     const int32_t stepsRecorded = interfaceState.moveStepCount;
-    const int32_t count = collectMoveOptions(unit, unit->x, unit->y, unit->facing, unit->level, planningMode(unit),
-                                             movementState.movePointsLeft, stepsRecorded > 0, options);
-    choiceListState.choiceCount = count;
-    for (int32_t i = 0; i < count; ++i) setMoveOption(choiceListState.choiceList[i], options[i]);
+    collectChoiceListOptions(*unit, options);
 
     bool stepButtons = true;
     if (stepsRecorded > 0) {

@@ -50,17 +50,6 @@ void removeButton(int command) {
 }
 
 // The planning mode of collectMoveOptions for the current GameMode.
-int32_t planningMode(const UnitRecord& unit) {
-    switch (phaseState.GameMode) {
-        case kModePlanWalk: return kOptionsWalk;
-        case kModePlanRun: return kOptionsRun;
-        case kModePlanJump:
-            return (unit.kind == kUnitInfantryFirst || unit.kind == kUnitInfantryFirst + 1) ? kOptionsOther
-                                                                                          : kOptionsJump;
-        default: return kOptionsOther;
-    }
-}
-
 // Appends the unit's world position to the path; false when the path is full.
 bool appendPathPoint(const UnitRecord& unit) {
     MovePathState& path = movePathState;
@@ -94,22 +83,6 @@ void carryOutOption(UnitRecord& unit, const MoveOption& option, uint8_t record) 
     if (changesPlace) appendPathPoint(unit);
     repaintMoveLines(unit);
     flyCameraToUnit(unit);
-}
-
-// Collects the unit's options into the choice list as buildMoveOptions does.
-int32_t collectIntoChoiceList(const UnitRecord& unit, MoveOption (&options)[kMaxMoveOptions]) {
-    const int32_t count =
-        collectMoveOptions(&unit, unit.x, unit.y, unit.facing, unit.level, planningMode(unit),
-                           movementState.movePointsLeft, interfaceState.moveStepCount > 0, options);
-    choiceListState.choiceCount = count;
-    for (int32_t i = 0; i < count; ++i) {
-        ChoiceListEntry& entry = choiceListState.choiceList[i];
-        const MoveOption& option = options[i];
-        const int32_t words[7] = {option.code, option.cost,  option.x,          option.y,
-                                  option.facing, option.level, option.torsoFacing};
-        for (int w = 0; w < 7; ++w) entry.words[w] = words[w];
-    }
-    return count;
 }
 
 void showJumpArrow(int32_t direction) {
@@ -238,7 +211,7 @@ void drawMoveArrows() {
     if (!unit) return;
 
     MoveOption options[kMaxMoveOptions];
-    const int32_t count = collectIntoChoiceList(*unit, options);
+    const int32_t count = collectChoiceListOptions(*unit, options);
     for (int32_t i = 0; i < count; ++i) {
         const int32_t code = options[i].code;
         if (code >= kStepToNeighbour && code < kStepToNeighbour + 6) showJumpArrow(code - kStepToNeighbour);

@@ -209,6 +209,9 @@ int32_t getStepTarget(const UnitRecord* unit, int32_t x, int32_t y, int32_t leve
                       uint8_t forward, uint8_t running, int32_t& outX, int32_t& outY, int32_t& outLevel);
 bool canRamInto(const UnitRecord* unit, int32_t x, int32_t y, int32_t level);
 void buildMoveOptions();
+// The options of a unit in the plan mode being played (walk, run or jump),
+// written into the choice list as the move panel lists them; their count.
+int32_t collectChoiceListOptions(const UnitRecord& unit, MoveOption (&options)[kMaxMoveOptions]);
 bool findMoveOption(const UnitRecord* unit, int32_t mode, int32_t x, int32_t y, int32_t level, int32_t facing,
                     int32_t code, MoveOption& out);
 bool isStepBlocked(const UnitRecord* unit, int32_t step);
