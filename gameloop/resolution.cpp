@@ -62,8 +62,22 @@ UnitRecord* lowestId(bool (*pending)(const UnitRecord&)) {
     return best;
 }
 
-void turnTowards(UnitRecord& unit, int32_t x, int32_t y) {
-    if (unit.kind <= kUnitBuilding) return;
+// An infantry or battle-armour attacker of a person faces its target when
+// its attack is resolved. Its facing is part of the game, so this happens on
+// every machine, wherever the person sits; the computer's attackers keep
+// their facing on every machine alike.
+void turnToTarget(UnitRecord& unit, int32_t block) {
+    if (unit.kind <= kUnitBuilding || unit.owner < 0 || unit.owner >= kMaxPlayers) return;
+    if (seatState.computerPlayers[unit.owner]) return;
+    int32_t x = unit.hexTarget[block][0], y = unit.hexTarget[block][1];
+    if (unit.target[block] >= 0) {
+        const UnitRecord* victim = findTargetUnit(unit.target[block], 0);
+        if (!victim) return;
+        x = victim->x;
+        y = victim->y;
+    } else if (!isOnMap(x, y)) {
+        return;
+    }
     unit.facing = hexDirection(unit.x, unit.y, x, y);
     unit.worldPos[3] = unit.animTarget[3] = float(unit.facing) * 60.0f;
 }
@@ -71,7 +85,7 @@ void turnTowards(UnitRecord& unit, int32_t x, int32_t y) {
 // The camera flight and line of fire of the attacker's block for the
 // acting player sitting here; a target that cannot be shown (gone, or off
 // the map) is logged and resolved without either.
-void showAttack(UnitRecord& unit, int32_t block, bool turn, const char* missingText) {
+void showAttack(UnitRecord& unit, int32_t block, const char* missingText) {
     GameRunState& run = gameRunState;
     run.hexLineCount = 0;
     const int32_t target = unit.target[block];
@@ -84,7 +98,6 @@ void showAttack(UnitRecord& unit, int32_t block, bool turn, const char* missingT
         }
         flyCameraToShot(unit.x, unit.y, unit.level, x, y);
         run.hexLineCount = traceHexLine(unit.x, unit.y, x, y);
-        if (turn) turnTowards(unit, x, y);
         return;
     }
     UnitRecord* victim = findTargetUnit(target, 0);
@@ -95,7 +108,6 @@ void showAttack(UnitRecord& unit, int32_t block, bool turn, const char* missingT
     logText(std::string(victim->typeName) + "\n");
     flyCameraToUnits(unit, *victim);
     run.hexLineCount = traceHexLine(unit.x, unit.y, victim->x, victim->y);
-    if (turn) turnTowards(unit, victim->x, victim->y);
 }
 
 // The line grows by one hex; past its end the animation plays once and the
@@ -145,8 +157,9 @@ void pickWeaponAttacker() {
     run.hexLineCount = 0;
     if (isLocalHuman(unit->owner)) {
         writeLog(" schiesst auf ");
-        showAttack(*unit, block, true, block == 0 ? "Fehler 1 !!! Ziel war null.\n" : "Fehler 2 !!! Ziel war null.\n");
+        showAttack(*unit, block, block == 0 ? "Fehler 1 !!! Ziel war null.\n" : "Fehler 2 !!! Ziel war null.\n");
     }
+    turnToTarget(*unit, block);
     ui.actingUnit = unit;
     logText("\nKiller wird:" + std::string(unit->typeName) + "\n");
     unit->sequenceState = 0;
@@ -167,7 +180,7 @@ void pickPhysicalAttacker() {
     run.hexLineCount = 0;
     if (isLocalHuman(unit->owner)) {
         writeLog(" schiesst auf ");
-        showAttack(*unit, 0, false, "Fehler 3 !!! Ziel war null.\n");
+        showAttack(*unit, 0, "Fehler 3 !!! Ziel war null.\n");
     }
     ui.actingUnit = unit;
     unit->sequenceState = 0;

@@ -325,6 +325,44 @@ TEST_F(TurnSteps, AttackersWithGoneOrOffMapTargetsAreResolvedWithoutALine) {
     EXPECT_NE(log().find("nicht auf der Karte"), std::string::npos);
 }
 
+// Its facing is part of the game: every machine must turn the attacker
+// alike, wherever its person sits, or the machines play on with different
+// units. The computer's attackers and mechs keep their facing.
+TEST_F(TurnSteps, AnInfantryAttackerOfAPersonFacesItsTargetOnEveryMachine) {
+    const struct {
+        const char* seat;
+        bool here, computer;
+        int32_t kind;
+        bool turns;
+    } cases[] = {
+        {"a person here", true, false, kUnitInfantryFirst, true},
+        {"a person at another machine", false, false, kUnitInfantryFirst, true},
+        {"the computer", true, true, kUnitInfantryFirst, false},
+        {"a person's mech", true, false, kUnitMech, false},
+    };
+    for (const auto& c : cases) {
+        seatState.localPlayers[1] = c.here ? 1 : 0;
+        seatState.computerPlayers[1] = c.computer ? 1 : 0;
+        netRole.isClient = c.here ? 0 : 1;
+        phaseState.aktPlr = 1;
+        UnitRecord* target = addUnit(0, 4, 0, 6, 2);
+        UnitRecord* attacker = addUnit(0, 3, 1, 2, 2);
+        attacker->kind = c.kind;
+        attacker->facing = 3;
+        attacker->shotCount[0] = 1;
+        attacker->target[0] = target->unitId;
+        gameRunState.resolutionTimer = 300;
+        phaseState.GameMode = 30;
+        stepResolution();
+        EXPECT_EQ(interfaceState.actingUnit, attacker) << c.seat;
+        const int32_t toTarget = hexDirection(2, 2, 6, 2);
+        ASSERT_NE(toTarget, 3);
+        EXPECT_EQ(attacker->facing, c.turns ? toTarget : 3) << c.seat;
+        releaseUnits();
+    }
+    netRole.isClient = 0;
+}
+
 TEST_F(TurnSteps, InTheHitPhaseAnAttackOnAGoneUnitIsDone) {
     phaseState.aktPlr = 0;
     UnitRecord* attacker = addUnit(0, 8, 1, 2, 2);
