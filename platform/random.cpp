@@ -27,6 +27,10 @@ uint32_t& generatorState() {
 
 int gameRand() { return static_cast<int>(step(generatorState())); }
 
+KeptGameRand::KeptGameRand() : state(generatorState()) {}
+
+KeptGameRand::~KeptGameRand() { generatorState() = state; }
+
 void gameSrand(uint32_t seed) {
     uint32_t& state = generatorState();
     state = seed;

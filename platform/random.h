@@ -9,6 +9,21 @@
 int gameRand();
 void gameSrand(uint32_t seed);
 
+// Keeps the game thread's generator where it stood for as long as it
+// lives: a picture that one machine paints and another does not may draw
+// its noise from the generator, but it must not move the dice that every
+// machine rolls alike.
+class KeptGameRand {
+public:
+    KeptGameRand();
+    ~KeptGameRand();
+    KeptGameRand(const KeptGameRand&) = delete;
+    KeptGameRand& operator=(const KeptGameRand&) = delete;
+
+private:
+    uint32_t state;
+};
+
 // The largest value gameRand() returns.
 constexpr int kGameRandMax = 0x7FFF;
 

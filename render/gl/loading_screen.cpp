@@ -9,6 +9,7 @@
 
 #include "datafiles/datafiles.h"
 #include "platform/gl/gl_window.h"
+#include "platform/random.h"
 #include "render/gl/overlay_quads.h"
 #include "render/gl/render_gl.h"
 #include "render/render.h"
@@ -152,10 +153,16 @@ void renderTitleScreen() {
 
 int32_t showLoadingScreen(float progress, const char* text, uint8_t second) {
     setLoadingRamp(progress, second ? kSecondLoadingSlot : kFirstLoadingSlot);
-    const bool captioned = paintCaption(text);
+    // The screen is this machine's own: a model loaded during play (a limb
+    // blown off, a building's rubble) shows it between the dice of an
+    // attack, which every machine rolls alike whether it draws or not.
+    bool captioned = false;
+    {
+        const KeptGameRand dice;
+        captioned = paintCaption(text);
+    }
     // The loaders call this between their steps: a frame too soon after the
-    // last is left out rather than waited for. Its painting is not, as the
-    // caption's noise draws from the game's generator.
+    // last is left out rather than waited for.
     const GLWindow* window = glContextState.gameWindow;
     if (window && !window->frameDue()) return 1;
     glLoadIdentity();

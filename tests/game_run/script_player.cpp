@@ -63,6 +63,22 @@ const ScreenButton* button(int32_t id) {
 
 }  // namespace
 
+std::string describeGameState() {
+    std::string text = "GameMode " + std::to_string(phaseState.GameMode) + ", turn " +
+                       std::to_string(phaseState.turnNumber) + ", acting " + std::to_string(phaseState.aktPlr) +
+                       ", viewing " + std::to_string(phaseState.viewPlr) + ", seats here ";
+    for (int32_t seat = 0; seat < kMaxPlayers; ++seat) text += seatState.localPlayers[seat] ? '1' : '0';
+    text += ", computer ";
+    for (int32_t seat = 0; seat < kMaxPlayers; ++seat) text += seatState.computerPlayers[seat] ? '1' : '0';
+    text += ", buttons";
+    for (const ScreenButton* b = screenLists.screenButtons; b; b = b->next) text += ' ' + std::to_string(b->commandId);
+    int32_t windows = 0;
+    for (const ScreenWindow* w = screenLists.screenWindows; w; w = w->next) ++windows;
+    text += ", windows " + std::to_string(windows) + ", flight " + std::to_string(interfaceState.cameraFlight.active) +
+            ", selected unit " + std::to_string(interfaceState.selectedUnit ? interfaceState.selectedUnit->unitId : -1);
+    return text;
+}
+
 void viewPoint(float x, float y, int32_t& px, int32_t& py) { viewToPixel(x, y, px, py); }
 
 bool hexPixel(int32_t column, int32_t row, int32_t& px, int32_t& py) {

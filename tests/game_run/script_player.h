@@ -63,6 +63,10 @@ bool hexPixel(int32_t column, int32_t row, int32_t& px, int32_t& py);
 // The same for a point of the world.
 bool worldPixel(float x, float y, float z, int32_t& px, int32_t& py);
 
+// What a stalled game shows its person: the mode, who acts and watches,
+// which seats are here and the computer's, the buttons and windows up.
+std::string describeGameState();
+
 // Carries out an input without a window: through the game window's
 // procedure, hexes picked by column and row.
 void playHeadless(const ScriptInput& input);

@@ -150,8 +150,8 @@ void scriptStep() {
     // A machine waiting for the others steps as often as the machine lets
     // it: the limit is its time, not its steps.
     if (machineClock.elapsed() > kMachineLimit * 9 / 10) {
-        std::fprintf(stderr, "The game did not end: turn %d, GameMode %d.\n", phaseState.turnNumber,
-                     phaseState.GameMode);
+        std::fprintf(stderr, "The game did not end: turn %d, GameMode %d.\n%s\n", phaseState.turnNumber,
+                     phaseState.GameMode, describeGameState().c_str());
         std::exit(3);
     }
 }
@@ -168,7 +168,8 @@ void pumpEvents() {
 }
 
 // Every go-ahead sent or applied here leaves the game saved as
-// sync/NNNN-M.sav, M the phase it goes ahead to. The save is written on a
+// sync/NNNN-M.sav, M the phase it goes ahead to, its damage list beside it
+// as sync/NNNN-M.damage. The save is written on a
 // thread of its own, whose dice are not the game's, so the game goes on as
 // it would without it. The fields that are this machine's own by design are
 // saved as every machine would hold them, and put back afterwards:
@@ -177,7 +178,9 @@ void pumpEvents() {
 // - shown and the animation fields (kept whole in the removed units'
 //   records): whether this machine's viewing player sees the unit, and
 //   where and since when of this machine's frame clock its renderer draws
-//   it moving or falling.
+//   it moving or falling;
+// - the options of this machine's screen: whether the computer's moves are
+//   drawn, and a window instead of the full screen.
 struct LocalFields {
     UnitRecord* unit;
     uint8_t done, shown;
@@ -200,8 +203,19 @@ void saveAsEveryMachineHoldsIt(const char* path) {
     for (UnitRecord* head : unitState.unitLists)
         for (UnitRecord* unit : listNodes(head)) neutralise(unit);
     for (UnitRecord* unit = unitState.removedUnits; unit; unit = listNext(*unit)) neutralise(unit);
+    auto& options = seatState.optionFlags;
+    const auto shownOptions = std::make_pair(options[kOptComputerMovementsVisible], options[kOptWindowed]);
+    options[kOptComputerMovementsVisible] = options[kOptWindowed] = 0;
+    // The damage list, from which every phase end makes the others anew,
+    // goes to a file of its own in the place of the first list.
+    const std::string damagePath = fs::path(path).replace_extension(".damage").string();
     bool saved = false;
-    std::thread saver([&] { saved = saveGame(path); });
+    std::thread saver([&] {
+        saved = saveGame(path);
+        std::swap(unitState.unitLists[0], unitState.unitLists[1]);
+        saved = saveGame(damagePath.c_str()) && saved;
+        std::swap(unitState.unitLists[0], unitState.unitLists[1]);
+    });
     saver.join();
     for (const LocalFields& f : kept) {
         UnitRecord& unit = *f.unit;
@@ -213,6 +227,7 @@ void saveAsEveryMachineHoldsIt(const char* path) {
         std::copy(std::begin(f.worldPos), std::end(f.worldPos), unit.worldPos);
         std::copy(std::begin(f.animTarget), std::end(f.animTarget), unit.animTarget);
     }
+    std::tie(options[kOptComputerMovementsVisible], options[kOptWindowed]) = shownOptions;
     if (!saved) std::fprintf(stderr, "%s: the game could not be saved\n", path);
 }
 
@@ -490,6 +505,11 @@ protected:
             ADD_FAILURE() << "machine " << machine.folder << " failed (" << machine.status << "):\n" << out(machine.folder);
             for (Machine& other : machines)
                 if (!other.ended) switchOff(other.pid);
+            for (const Machine& other : machines)
+                if (other.folder != machine.folder)
+                    std::printf("\nmachine %zu said:\n%s\n", other.folder, out(other.folder).c_str());
+            for (const Machine& any : machines)
+                std::printf("\nthe end of machine %zu's log:\n%s\n", any.folder, logEnd(any.folder).c_str());
             return false;
         }
         return true;
@@ -517,6 +537,13 @@ protected:
     }
     std::string out(std::size_t machine) const { return readText(folders[machine] / "out.txt"); }
     std::string log(std::size_t machine) const { return readText(folders[machine] / "log.txt"); }
+    // The log's last lines, where a machine that stalled tells what it waited for.
+    std::string logEnd(std::size_t machine) const {
+        const std::string all = log(machine);
+        std::size_t at = all.size();
+        for (int32_t lines = 0; lines < 60 && at != 0 && at != std::string::npos; ++lines) at = all.rfind('\n', at - 1);
+        return all.substr(at == std::string::npos ? 0 : at);
+    }
     // The machine's game came to its end: a player won, or nobody was left
     // (two units can destroy each other in one phase; which end a game
     // reaches depends on when the others' messages came, the same on every
@@ -549,19 +576,22 @@ protected:
         if (at == std::string::npos) return {};
         return text.substr(at + 1, text.find('\n', at + 1) - at - 1);
     }
-    // The machines' saves at each go-ahead they all saw are the same game;
-    // the number of go-aheads compared. Not compared: the go-ahead into the
+    // The machines' saves at each go-ahead they all saw are the same game,
+    // and so are their damage lists; the number of go-aheads compared. Not compared: the go-ahead into the
     // move replay. Until the replay the machine whose person declared a move
     // holds the path and mode as he planned them, the others as the move's
     // message brought them; the saves after the replay show every machine
     // played the same moves.
     int32_t sameGameAtEachGoAhead(const std::vector<std::size_t>& machines) const {
         int32_t compared = 0;
-        const std::string intoReplay = "-" + std::to_string(kModeMoveReplay) + ".sav";
+        const std::string intoReplay = "-" + std::to_string(kModeMoveReplay);
         for (const auto& entry : fs::directory_iterator(folders[machines[0]] / "sync")) {
             const fs::path name = entry.path().filename();
-            // A save still being written is not one yet.
-            if (name.extension() != ".sav" || name.string().ends_with(intoReplay)) continue;
+            // A save still being written is not one yet; the damage list is
+            // saved beside the game.
+            if ((name.extension() != ".sav" && name.extension() != ".damage") ||
+                name.stem().string().ends_with(intoReplay))
+                continue;
             const std::vector<uint8_t> first = unpackedSave(entry.path());
             EXPECT_FALSE(first.empty()) << entry.path();
             bool everywhere = true;
@@ -577,7 +607,7 @@ protected:
                     << name << ": machines " << machines[0] << " and " << machines[i] << " differ from byte "
                     << (differ.first - first.begin()) << " of " << first.size() << " and " << bytes.size();
             }
-            compared += everywhere ? 1 : 0;
+            compared += everywhere && name.extension() == ".sav" ? 1 : 0;
         }
         return compared;
     }
@@ -711,6 +741,7 @@ TEST_F(Loopback, TheHostPlaysTheDuelInTheGameWindow) {
     EXPECT_TRUE(duelOver(0)) << out(0);
     EXPECT_EQ(outLine(0, "winners"), outLine(1, "winners"));
     EXPECT_EQ(outLine(0, "turn"), outLine(1, "turn"));
+    EXPECT_GT(sameGameAtEachGoAhead({0, 1}), 3);
     // The box: a filled block at the top of the window, in its middle.
     int32_t pixels = 0, left = 0, right = 0, bottom = 0, top = 0, w = 0, h = 0;
     const std::string box = outLine(0, "waitbox");
@@ -764,12 +795,14 @@ TEST_F(Loopback, FourMachinesFightTheBattleAtTheLake) {
         EXPECT_EQ(log(machine).find("disconnected"), std::string::npos) << machine;
         EXPECT_EQ(outLine(machine, "turn"), "turn 6");
     }
-    const auto goAheads = std::distance(fs::directory_iterator(folders[0] / "sync"), fs::directory_iterator());
-    EXPECT_GE(goAheads, 20);
     // The go-ahead into a move replay is not compared.
-    int32_t intoReplay = 0;
-    for (const auto& entry : fs::directory_iterator(folders[0] / "sync"))
+    int32_t goAheads = 0, intoReplay = 0;
+    for (const auto& entry : fs::directory_iterator(folders[0] / "sync")) {
+        if (entry.path().extension() != ".sav") continue;
+        ++goAheads;
         intoReplay += entry.path().string().ends_with("-" + std::to_string(kModeMoveReplay) + ".sav") ? 1 : 0;
+    }
+    EXPECT_GE(goAheads, 20);
     EXPECT_EQ(sameGameAtEachGoAhead({0, 1, 2, 3}), goAheads - intoReplay);
 }
 

@@ -53,22 +53,26 @@ TEST_F(Screens, TheSecondLoadingPictureIsRevealedOverTheFirst) {
     EXPECT_TRUE(is(at(empty, 0.0f, 0.1f), 0, 0, 26));
 }
 
-// With the window's frame limit on, loading screens that come too soon are
-// left out; their captions are painted all the same, so the game's generator
-// moves as it does without the limit.
-TEST_F(Screens, LoadingScreensDrawTheSameDiceWithTheFrameLimitOnAndOff) {
+// A loading screen is this machine's own picture: its caption's noise
+// leaves the game's generator where it stood, with the window's frame limit
+// on (screens that come too soon left out) and off, so a machine that draws
+// it rolls the same dice as one that does not (a model loaded in the middle
+// of an attack shows the screen).
+TEST_F(Screens, LoadingScreensLeaveTheGamesDiceWhereTheyStood) {
     windowPicture(998, 200, 0, 0, 256);
     newTextureBlock(15, 256, 256);
+    gameSrand(7);
+    const int undrawn = gameRand();
     GLWindow* window = glContextState.gameWindow;
-    const auto drawsAfter = [&](bool limited) {
+    for (const bool limited : {true, false}) {
         window->limitFrames = limited;
         gameSrand(7);
         char text[] = "Karte wird geladen";
         for (int32_t i = 0; i < 20; ++i) showLoadingScreen(0.05f * float(i), text, 0);
         window->limitFrames = false;
-        return gameRand();
-    };
-    EXPECT_EQ(drawsAfter(true), drawsAfter(false));
+        EXPECT_EQ(textureTable.windowTextures[15].usedHeight, 32) << limited;
+        EXPECT_EQ(gameRand(), undrawn) << limited;
+    }
 }
 
 TEST_F(Screens, TitleWindowsShowTheirPictureTimesTheBackground) {
