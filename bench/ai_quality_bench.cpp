@@ -18,7 +18,7 @@
 #include "datafiles/datafiles.h"
 #include "datafiles/datafiles_state.h"
 #include "gameloop/gameloop.h"
-#include "launcher/start/start.h"
+#include "launcher/play/play_calls.h"
 #include "platform/clock.h"
 #include "platform/messagebox.h"
 #include "platform/random.h"

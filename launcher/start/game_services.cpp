@@ -5,9 +5,10 @@
 #include <QCursor>
 
 #include "gameloop/gameloop.h"
+#include "launcher/play/play_calls.h"
 #include "launcher/start/start.h"
+#include "platform/qt/input/window_input.h"
 #include "platform/qt/qt_dialogs.h"
-#include "platform/qt/window_input.h"
 #include "render/gl/render_gl.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "gameloop/gameloop_state.h"
 #include "launcher/launcher.h"
 #include "launcher/launcher_state.h"
-#include "launcher/start/start.h"
+#include "launcher/play/play_calls.h"
 #include "platform/clock.h"
 #include "platform/messagebox.h"
 #include "platform/random.h"

@@ -27,7 +27,7 @@
 #include "datafiles/datafiles_state.h"
 #include "gameloop/gameloop.h"
 #include "launcher/launcher.h"
-#include "launcher/start/start.h"
+#include "launcher/play/play_calls.h"
 #include "launcher/window/launcher_form.h"
 #include "launcher/window/launcher_windows.h"
 #include "launcher/window/new_game_dialog.h"

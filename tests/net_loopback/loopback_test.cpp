@@ -38,6 +38,7 @@
 #include "datafiles/datafiles_state.h"
 #include "gameloop/gameloop.h"
 #include "launcher/launcher.h"
+#include "launcher/play/play_calls.h"
 #include "launcher/start/start.h"
 #include "launcher/window/email_dialog.h"
 #include "launcher/window/join_dialog.h"

@@ -14,7 +14,7 @@
 
 #include "gameloop/gameloop.h"
 #include "gameloop/gameloop_state.h"
-#include "platform/qt/window_input.h"
+#include "platform/qt/input/window_input.h"
 #include "render/render_paint.h"
 #include "render/render_state.h"
 #include "rules/game_modes.h"

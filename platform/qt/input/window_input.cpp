@@ -1,4 +1,4 @@
-#include "platform/qt/window_input.h"
+#include "platform/qt/input/window_input.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -9,7 +9,7 @@
 #include "gameloop/gameloop.h"
 #include "launcher/launcher.h"
 #include "launcher/launcher_state.h"
-#include "launcher/start/start.h"
+#include "launcher/play/play_calls.h"
 #include "net/net.h"
 #include "platform/messagebox.h"
 #include "platform/random.h"
