@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <deque>
 
+#include "gameloop/gameloop_state.h"
 #include "platform/gl/gl_window.h"
 #include "render/gl/render_gl.h"
 #include "render/render.h"
@@ -121,6 +122,9 @@ void expand(const ScriptInput& input) {
 void windowInputStep(ScriptPlayer& player) {
     if (steps.empty()) expand(player.next());
     if (steps.empty()) return;
+    // The button is held until a frame has read the press, as a person's
+    // is, however the window's events come in batches.
+    if (steps.front().kind == Step::release && !gameRunState.mouseButtons.leftHeld) return;
     run(steps.front());
     steps.pop_front();
 }
