@@ -170,9 +170,9 @@ void pumpEvents() {
 
 // Every go-ahead sent or applied here leaves the game saved as
 // sync/NNNN-M.sav, M the phase it goes ahead to, its damage list beside it
-// as sync/NNNN-M.damage. The save is written on a
-// thread of its own, whose dice are not the game's, so the game goes on as
-// it would without it. The fields that are this machine's own by design are
+// as sync/NNNN-M.damage. The saves are written on a thread of its own,
+// whose dice are not the game's, so the game goes on as it would without
+// them. The fields that are this machine's own by design are
 // saved as every machine would hold them, and put back afterwards:
 // - a unit's done mark: a phase starts with the units of seats played on
 //   other machines done here, so that only this machine's units wait;
@@ -578,11 +578,11 @@ protected:
         return text.substr(at + 1, text.find('\n', at + 1) - at - 1);
     }
     // The machines' saves at each go-ahead they all saw are the same game,
-    // and so are their damage lists; the number of go-aheads compared. Not compared: the go-ahead into the
-    // move replay. Until the replay the machine whose person declared a move
-    // holds the path and mode as he planned them, the others as the move's
-    // message brought them; the saves after the replay show every machine
-    // played the same moves.
+    // and so are their damage lists; the number of go-aheads compared. Not
+    // compared: the go-ahead into the move replay. Until the replay the
+    // machine whose person declared a move holds the path and mode as he
+    // planned them, the others as the move's message brought them; the saves
+    // after the replay show every machine played the same moves.
     int32_t sameGameAtEachGoAhead(const std::vector<std::size_t>& machines) const {
         int32_t compared = 0;
         const std::string intoReplay = "-" + std::to_string(kModeMoveReplay);
