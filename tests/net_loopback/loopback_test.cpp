@@ -170,7 +170,7 @@ void pumpEvents() {
 
 // Every go-ahead sent or applied here leaves the game saved as
 // sync/NNNN-M.sav, M the phase it goes ahead to, its damage list beside it
-// as sync/NNNN-M.damage. The saves are written on a thread of its own,
+// as sync/NNNN-M.damage. The saves are written on a thread of their own,
 // whose dice are not the game's, so the game goes on as it would without
 // them. The fields that are this machine's own by design are
 // saved as every machine would hold them, and put back afterwards:
