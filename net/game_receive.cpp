@@ -45,19 +45,27 @@ void markDone(UnitRecord& unit) {
     unit.done = 1;
 }
 
+// The phase beneath the overlays open over it (a message window, the game
+// menu, the status sheet, the chat line), which add multiples of 200.
+int32_t phaseBeneath(int32_t mode) { return mode % kModeMessageWindowOffset; }
+
 // The mode once the acting player's part of a phase is over. A part that
 // ends while this machine still shows the phase's window ends as well: the
-// window is taken down, or play would wait here for a part already over.
+// window is taken down, or play would wait here for a part already over. A
+// part that ends beneath an overlay ends there, the overlay staying open:
+// closing it comes back to the part's end, not to a part that waits for a
+// player who has finished.
 int32_t partOver(int32_t mode) {
-    switch (mode) {
-    case kModeMovement: return kModeMovementDone;
-    case kModeReaction: return kModeReactionDone;
-    case kModeWeaponDeclaration: return kModeWeaponDone;
-    case kModePhysicalDeclaration: return kModePhysicalDone;
-    case kModeWindowMovement: clearScreenWindows(); return kModeMovementDone;
-    case kModeWindowReaction: clearScreenWindows(); return kModeReactionDone;
-    case kModeWindowWeaponDeclaration: clearScreenWindows(); return kModeWeaponDone;
-    case kModeWindowPhysicalDeclaration: clearScreenWindows(); return kModePhysicalDone;
+    const int32_t overlay = mode - phaseBeneath(mode);
+    switch (phaseBeneath(mode)) {
+    case kModeMovement: return kModeMovementDone + overlay;
+    case kModeReaction: return kModeReactionDone + overlay;
+    case kModeWeaponDeclaration: return kModeWeaponDone + overlay;
+    case kModePhysicalDeclaration: return kModePhysicalDone + overlay;
+    case kModeWindowMovement: clearScreenWindows(); return kModeMovementDone + overlay;
+    case kModeWindowReaction: clearScreenWindows(); return kModeReactionDone + overlay;
+    case kModeWindowWeaponDeclaration: clearScreenWindows(); return kModeWeaponDone + overlay;
+    case kModeWindowPhysicalDeclaration: clearScreenWindows(); return kModePhysicalDone + overlay;
     default: return mode;
     }
 }
@@ -169,15 +177,13 @@ void receiveTorsoTwist(const GameMessage& m) {
     unit->torsoFacing = m.torsoFacing;
     // Outside the twist phase a torso turns with a declaration (the
     // computer player aims so), whose own message follows.
-    // (Windows, menus, sheets and the chat line open over a phase add
-    // multiples of 200 to its mode.)
-    const int32_t phase = phaseState.GameMode % kModeMessageWindowOffset;
+    const int32_t phase = phaseBeneath(phaseState.GameMode);
     const bool twistPhase = phase == kModeReaction || phase == kModeWindowReaction || phase == kModeReactionDone;
     if (optionOn(kOptDoReactionInEngage) || !twistPhase) return;
     unit->done = 1;
     relight(unit);
     updateUnitCopies(unit);
-    askWhoActs(kModeReactionDone);
+    askWhoActs(partOver(phaseState.GameMode));
 }
 
 // Whether this machine watches the sender's player act: else its own player
@@ -191,7 +197,7 @@ void receiveUnitDone(const GameMessage& m) {
         if (watching(m.player)) deleteAllButtons();
     }
     const int32_t mode = phaseState.GameMode;
-    if (mode == kModeMovement || mode == kModeWindowMovement) askWhoActs(partOver(mode));
+    if (phaseBeneath(mode) == kModeMovement || phaseBeneath(mode) == kModeWindowMovement) askWhoActs(partOver(mode));
     if (!watching(m.player)) return;
     interfaceState.selectedUnit = nullptr;
     resetScreen();

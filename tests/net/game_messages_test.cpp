@@ -201,6 +201,9 @@ TEST_F(Receivers, AMoveArrivesAsItWasSent) {
 
 // The end of a player's part: every unit of the player done and the phase's
 // mode mapped, unless a phase-change window waits here for a remote player.
+// A part that ends beneath an overlay (a message window shown at the phase's
+// start, the menu, the sheet) ends there: closing the overlay comes back to
+// the part's end, not to a part that waits for a player who has finished.
 TEST_F(Receivers, TheEndOfAPartMapsTheModeOrWaitsForTheWindow) {
     struct Case {
         int32_t mode;
@@ -216,7 +219,12 @@ TEST_F(Receivers, TheEndOfAPartMapsTheModeOrWaitsForTheWindow) {
                           Case{kModeWindowReaction, false, kModeReactionDone, true},
                           Case{kModeWindowWeaponDeclaration, false, kModeWeaponDone, true},
                           Case{kModeWindowWeaponFire, false, kModeWindowWeaponFire, false},
-                          Case{kModeWindowWeaponFire, true, kModeWindowWeaponFire, true}}) {
+                          Case{kModeWindowWeaponFire, true, kModeWindowWeaponFire, true},
+                          Case{kModeReaction + kModeMessageWindowOffset, false,
+                               kModeReactionDone + kModeMessageWindowOffset, true},
+                          Case{kModeMovement + kModeMenuOffset, false, kModeMovementDone + kModeMenuOffset, true},
+                          Case{kModeWeaponDeclaration + kModeStatusSheetOffset, false,
+                               kModeWeaponDone + kModeStatusSheetOffset, true}}) {
         SCOPED_TRACE(c.mode);
         for (UnitRecord* head : unitState.unitLists)
             for (UnitRecord* unit = head; unit; unit = listNext(*unit)) unit->done = 0;
@@ -247,6 +255,12 @@ TEST_F(Receivers, TheOthersEndsLeaveTheOwnPartAndTheReportedPhaseAlone) {
     EXPECT_EQ(interfaceState.selectedUnit, own);
     EXPECT_EQ(findUnitById(101, 0)->done, 1);
     EXPECT_EQ(phaseState.GameMode, kModeMovementDone) << "who acts is asked anew";
+    // The same beneath the message window of the phase's start.
+    netCheckState = {};
+    phaseState.GameMode = kModeMovement + kModeMessageWindowOffset;
+    fromHost(bytesOf({{37, 0}, be(9), be(101)}));
+    ASSERT_FALSE(refused());
+    EXPECT_EQ(phaseState.GameMode, kModeMovementDone + kModeMessageWindowOffset);
 
     seatState.netzMode = 0;
     for (int32_t id : {37, 40}) {
@@ -319,16 +333,21 @@ TEST_F(Receivers, TheHostGoesAheadOnceEveryMachineReported) {
     EXPECT_TRUE(fakeSockets.closed.empty());
 }
 
-// A twist in the twist phase ends the unit's part there; in a declaration
-// (the computer player turns the torso to aim), with or without a window
-// over it, it only turns the torso.
+// A twist in the twist phase ends the unit's part there, also beneath a
+// message window; in a declaration (the computer player turns the torso to
+// aim), with or without a window over it, it only turns the torso.
 TEST_F(Receivers, ATorsoTwistEndsAUnitsPartOnlyInTheTwistPhase) {
     struct Case {
         int32_t mode;
         bool partEnds;
+        int32_t modeAfter;
     };
-    for (const Case c : {Case{kModeReaction, true}, Case{kModeWeaponDeclaration, false},
-                         Case{kModeWeaponDeclaration + kModeMenuOffset, false}}) {
+    for (const Case c : {Case{kModeReaction, true, kModeReactionDone},
+                         Case{kModeReaction + kModeMessageWindowOffset, true,
+                              kModeReactionDone + kModeMessageWindowOffset},
+                         Case{kModeWeaponDeclaration, false, kModeWeaponDeclaration},
+                         Case{kModeWeaponDeclaration + kModeMenuOffset, false,
+                              kModeWeaponDeclaration + kModeMenuOffset}}) {
         SCOPED_TRACE(c.mode);
         beJoiner();
         netCheckState = {};
@@ -339,7 +358,7 @@ TEST_F(Receivers, ATorsoTwistEndsAUnitsPartOnlyInTheTwistPhase) {
         ASSERT_FALSE(refused());
         EXPECT_EQ(unit->torsoFacing, 4);
         EXPECT_EQ(unit->done, c.partEnds ? 1 : 0);
-        if (!c.partEnds) EXPECT_EQ(phaseState.GameMode, c.mode);
+        EXPECT_EQ(phaseState.GameMode, c.modeAfter);
     }
 }
 
