@@ -197,7 +197,8 @@ void receiveUnitDone(const GameMessage& m) {
         if (watching(m.player)) deleteAllButtons();
     }
     const int32_t mode = phaseState.GameMode;
-    if (phaseBeneath(mode) == kModeMovement || phaseBeneath(mode) == kModeWindowMovement) askWhoActs(partOver(mode));
+    const int32_t phase = phaseBeneath(mode);
+    if (phase == kModeMovement || phase == kModeWindowMovement) askWhoActs(partOver(mode));
     if (!watching(m.player)) return;
     interfaceState.selectedUnit = nullptr;
     resetScreen();

@@ -57,7 +57,12 @@ void loadingPicture(int32_t slot) {
 }
 
 // The caption slot repainted with the text; false when there is none to show.
+// The screen is this machine's own: a model loaded during play (a limb blown
+// off, a building's rubble) shows it between the dice of an attack, which
+// every machine rolls alike whether it draws or not, so the noise leaves the
+// game's generator where it stood.
 bool paintCaption(const char* text) {
+    const KeptGameRand dice;
     if (!text || !hasPicture(kCaptionSlot)) return false;
     WindowTextur& slot = textureTable.windowTextures[kCaptionSlot];
     if (slot.height < kCaptionRows) return false;
@@ -153,14 +158,7 @@ void renderTitleScreen() {
 
 int32_t showLoadingScreen(float progress, const char* text, uint8_t second) {
     setLoadingRamp(progress, second ? kSecondLoadingSlot : kFirstLoadingSlot);
-    // The screen is this machine's own: a model loaded during play (a limb
-    // blown off, a building's rubble) shows it between the dice of an
-    // attack, which every machine rolls alike whether it draws or not.
-    bool captioned = false;
-    {
-        const KeptGameRand dice;
-        captioned = paintCaption(text);
-    }
+    const bool captioned = paintCaption(text);
     // The loaders call this between their steps: a frame too soon after the
     // last is left out rather than waited for.
     const GLWindow* window = glContextState.gameWindow;
