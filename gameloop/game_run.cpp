@@ -72,7 +72,9 @@ void gameLoop() {
         if (quitArrived()) break;
         if (presentationHooks.drawFrame) presentationHooks.drawFrame();
         const int32_t net = seatState.netzMode;
+        // While the network waits, nothing polls the mouse: a click then is not kept for later.
         if (net < 0 || (net & 3) != 0) MainLoop();
+        else gameloop::endMouseFrame();
     }
 }
 
@@ -395,6 +397,43 @@ void freeAllUnits() {
     interfaceState.actingUnit = nullptr;
 }
 
+namespace {
+
+void releaseLeftButton() {
+    MouseButtons& mouse = gameRunState.mouseButtons;
+    mouse.leftHeld = 0;
+    mouse.clickConsumed = 0;
+    frameState.shotInfoAtCursor = 0;
+    shotInfoState.shotInfoText[0] = '\0';
+    PhaseState& phase = phaseState;
+    UnitRecord* acting = interfaceState.actingUnit;
+    const bool weapons = phase.GameMode == kModeWeaponDeclaration;
+    if (acting && frameState.attackPossible && (weapons || phase.GameMode == kModePhysicalDeclaration)) {
+        buildAttackMenu(acting, interfaceState.selectedHexColumn, interfaceState.selectedHexRow, true);
+        frameState.shotInfoAtCursor = 0;
+        if (choiceListState.choiceCount > 1)
+            phase.GameMode = weapons ? kModeWeaponTargetMenu : kModePhysicalTargetMenu;
+        else
+            applyAttackChoice(choiceListState.choiceList[0].words[0], choiceListState.choiceList[0].words[1]);
+    } else {
+        constexpr int32_t kKeepActing[] = {kModeWeaponChoice,       kModePhysicalChoice, kModeWeaponTargetMenu,
+                                           kModePhysicalTargetMenu, kModeWeaponAttack,   kModePhysicalAttack,
+                                           kModeWeaponHit,          kModePhysicalHit};
+        if (std::find(std::begin(kKeepActing), std::end(kKeepActing), phase.GameMode) == std::end(kKeepActing))
+            interfaceState.actingUnit = nullptr;
+    }
+}
+
+}  // namespace
+
+void gameloop::endMouseFrame() {
+    MouseButtons& mouse = gameRunState.mouseButtons;
+    mouse.pressUnpolled = 0;
+    if (!mouse.releaseWaiting) return;
+    mouse.releaseWaiting = 0;
+    releaseLeftButton();
+}
+
 int32_t gameWndProc(WindowMessage message, int32_t wParam, int32_t lParam) {
     MouseButtons& mouse = gameRunState.mouseButtons;
     KeyFlags& keys = gameRunState.keyFlags;
@@ -402,31 +441,15 @@ int32_t gameWndProc(WindowMessage message, int32_t wParam, int32_t lParam) {
     case WindowMessage::leftDown:
         mouse.leftHeld = 1;
         mouse.newLeftPress = 1;
+        mouse.pressUnpolled = 1;
+        mouse.releaseWaiting = 0;
         break;
-    case WindowMessage::leftUp: {
-        mouse.leftHeld = 0;
-        mouse.clickConsumed = 0;
-        frameState.shotInfoAtCursor = 0;
-        shotInfoState.shotInfoText[0] = '\0';
-        PhaseState& phase = phaseState;
-        UnitRecord* acting = interfaceState.actingUnit;
-        const bool weapons = phase.GameMode == kModeWeaponDeclaration;
-        if (acting && frameState.attackPossible && (weapons || phase.GameMode == kModePhysicalDeclaration)) {
-            buildAttackMenu(acting, interfaceState.selectedHexColumn, interfaceState.selectedHexRow, true);
-            frameState.shotInfoAtCursor = 0;
-            if (choiceListState.choiceCount > 1)
-                phase.GameMode = weapons ? kModeWeaponTargetMenu : kModePhysicalTargetMenu;
-            else
-                applyAttackChoice(choiceListState.choiceList[0].words[0], choiceListState.choiceList[0].words[1]);
-        } else {
-            constexpr int32_t kKeepActing[] = {kModeWeaponChoice,       kModePhysicalChoice, kModeWeaponTargetMenu,
-                                               kModePhysicalTargetMenu, kModeWeaponAttack,   kModePhysicalAttack,
-                                               kModeWeaponHit,          kModePhysicalHit};
-            if (std::find(std::begin(kKeepActing), std::end(kKeepActing), phase.GameMode) == std::end(kKeepActing))
-                interfaceState.actingUnit = nullptr;
-        }
+    case WindowMessage::leftUp:
+        // A frame acts on every press: a release that comes before one has
+        // polled its press waits for that frame.
+        if (mouse.pressUnpolled) mouse.releaseWaiting = 1;
+        else releaseLeftButton();
         break;
-    }
     case WindowMessage::middleDown: mouse.middleHeld = 1; break;
     case WindowMessage::middleUp: mouse.middleHeld = 0; break;
     case WindowMessage::rightDown: mouse.rightHeld = 1; break;

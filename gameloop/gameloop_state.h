@@ -28,6 +28,8 @@ struct MouseButtons {
     uint8_t rightHeld;
     uint8_t clickConsumed;   // a click was acted on; nothing more until the release
     uint8_t newLeftPress;    // a press the hex picking has not seen yet
+    uint8_t pressUnpolled;   // a press that no frame has polled yet
+    uint8_t releaseWaiting;  // its release, held back for that frame
     int32_t originX;         // the window's origin on the screen
     int32_t originY;
     int32_t lastX;           // the cursor the mouse handling saw last, window pixels

@@ -29,6 +29,10 @@ inline std::string fontCoded(std::string text) {
 // slot pairs from the first.
 void paintPanelLabels(int32_t firstSlot, int32_t lastSlot, int32_t width, std::initializer_list<int32_t> labels);
 
+// The end of a frame's mouse polling: a release that came before the frame
+// had polled its press takes effect now.
+void endMouseFrame();
+
 // The vectors of the camera and the picking.
 struct V3 {
     float x, y, z;

@@ -359,7 +359,9 @@ void animateButtons(bool inGame, float frameTime) {
     }
 }
 
-void gameMouse() {
+namespace {
+
+void pollGameMouse() {
     MouseButtons& m = mouse();
     int32_t mx = frameState.cursorX - 0, my = frameState.cursorY - 0;
     if (mx < 0 || mx > width() || my < 0 || my > height()) return;
@@ -433,7 +435,7 @@ void gameMouse() {
     m.lastY = my;
 }
 
-void introMouse() {
+void pollIntroMouse() {
     MouseButtons& m = mouse();
     const int32_t mx = frameState.cursorX, my = frameState.cursorY;
     if (mx < 0 || mx > width() || my < 0 || my > height()) return;
@@ -457,4 +459,18 @@ void introMouse() {
     m.lastX = mx;
     m.lastY = my;
     animateButtons(false, gameRunState.frameTime);
+}
+
+}  // namespace
+
+// A press is acted on by the frame that polls it, even when its release came
+// before that frame.
+void gameMouse() {
+    pollGameMouse();
+    endMouseFrame();
+}
+
+void introMouse() {
+    pollIntroMouse();
+    endMouseFrame();
 }

@@ -138,6 +138,7 @@ TEST(WindowProcedure, MessagesLeaveTheStateTheFramesPoll) {
     gameWndProc(WindowMessage::leftDown, 0, 0);
     EXPECT_EQ(gameRunState.mouseButtons.leftHeld, 1);
     EXPECT_EQ(gameRunState.mouseButtons.newLeftPress, 1);
+    introMouse();   // a frame polls the press
     gameRunState.mouseButtons.clickConsumed = 1;
     gameWndProc(WindowMessage::leftUp, 0, 0);
     EXPECT_EQ(gameRunState.mouseButtons.leftHeld, 0);

@@ -1,9 +1,10 @@
 // Commands, keys and the mouse on a small flat map: ids that do nothing and
 // commands held back while the network waits, a mine marker's setting kept
 // within 5 to 100, a unit selected before its phase that gets its buttons
-// when clicked, Enter and Esc by what is shown, and the depth read for
-// picking kept inside the window, and the move arrows hit where they are
-// drawn at every camera heading.
+// when clicked, Enter and Esc by what is shown, a press released before a
+// frame polled it taken as a click, the depth read for picking kept inside
+// the window, and the move arrows hit where they are drawn at every camera
+// heading.
 
 #include <gtest/gtest.h>
 
@@ -242,6 +243,74 @@ TEST_F(Input, AWeaponPanelClickCyclesByTheShotsLeft) {
             EXPECT_EQ(attackOptions.rows[0].fireMode, c.modeAndShotsLeft[click].first) << c.item << " click " << click;
             EXPECT_EQ(attackOptions.rows[0].shots, c.modeAndShotsLeft[click].second) << c.item << " click " << click;
         }
+    }
+}
+
+// The depth under the cursor that the hex pick reads back.
+float depthUnderCursor = 1.0f;
+
+// A touchpad's tap sends the press and its release together, and a quick
+// click falls between two frames: the next frame takes them as a click, on an
+// on-screen button, a hex of the map and a briefing page alike, and the click
+// after it is not swallowed.
+TEST_F(Input, APressAndItsReleaseBetweenTwoFramesAreAClick) {
+    seatState.netzMode = -1;
+    auto pointAt = [](int32_t x, int32_t y, void (*frame)()) {
+        gameWndProc(WindowMessage::mouseMove, 0, packPoint(x, y));
+        frame();
+    };
+    auto tap = [](void (*frame)()) {
+        gameWndProc(WindowMessage::leftDown, 0, 0);
+        gameWndProc(WindowMessage::leftUp, 0, 0);
+        frame();
+    };
+
+    // The mine marker's button raises its setting by 5 a click.
+    UnitRecord* marker = addUnit(0, 0, 3, 3);
+    marker->kind = kUnitMineMarker;
+    marker->structure[1] = 50;
+    interfaceState.selectedUnit = marker;
+    phaseState.GameMode = 1;
+    addScreenButton(0.1f, 0.1f, 0.0f, 0.0f, 16, 17, 46);
+    int32_t px = 0, py = 0;
+    viewToPixel(0.05f, 0.05f, px, py);
+    pointAt(px, py, gameMouse);
+    tap(gameMouse);
+    EXPECT_EQ(marker->structure[1], 55);
+    tap(gameMouse);
+    EXPECT_EQ(marker->structure[1], 60);
+    EXPECT_EQ(gameRunState.mouseButtons.leftHeld, 0);
+    deleteAllButtons();
+    releaseUnits();
+    interfaceState.selectedUnit = nullptr;
+
+    // The hex at the middle of the window, where the camera looks.
+    interfaceState.cameraEye[0][0] = 2.6f;
+    interfaceState.cameraEye[0][1] = -2.0f;
+    interfaceState.cameraEye[0][2] = 8.0f;
+    interfaceState.cameraTarget[0][0] = 2.6f;
+    interfaceState.cameraTarget[0][1] = 3.5f;
+    interfaceState.cameraTarget[0][2] = 3.0f;
+    depthUnderCursor = 1.0f - 0.5f / std::hypot(5.5f, 5.0f);
+    gameWindowCalls.readDepth = [](int32_t, int32_t) { return depthUnderCursor; };
+    int32_t column = 0, row = 0;
+    worldToHex(2.6f, 3.5f, column, row);
+    HexMesh looked{};
+    terrainMeshState.hexMeshGrid[hexMeshIndex(column, row)] = &looked;
+    pointAt(displaySettings.screenWidth / 2, displaySettings.screenHeight / 2, gameMouse);
+    tap(gameMouse);
+    EXPECT_EQ(interfaceState.selectedHexColumn, column);
+    EXPECT_EQ(interfaceState.selectedHexRow, row);
+    terrainMeshState.hexMeshGrid[hexMeshIndex(column, row)] = column == 3 && row == 3 ? &mesh : nullptr;
+
+    // A briefing page turns.
+    for (int32_t page : {57, 58}) {
+        phaseState.GameMode = page;
+        phaseState.gameModeChanged = 0;
+        pushScreenWindow(-0.25f, 0.25f, 0.25f, -0.25f, 2);
+        tap(introMouse);
+        EXPECT_EQ(screenLists.screenWindows, nullptr) << page;
+        EXPECT_EQ(phaseState.gameModeChanged, 1) << page;
     }
 }
 
