@@ -32,6 +32,7 @@
 #include "platform/messagebox.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_texts.h"
+#include "platform/qt/screen_place.h"
 #include "platform/random.h"
 #include "render/render.h"
 #include "render/render_state.h"
@@ -75,6 +76,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Gorvantide 3D"));
     setFixedSize(536, 440);
+    keepInsideScreen(*this);
 
     ListBox1 = placed(new QListWidget(this), "ListBox1", 8, 8, 250, 262);
     GroupBox3 = placed(new QGroupBox(latin1("Kartendaten"), this), "GroupBox3", 8, 276, 250, 120);

@@ -23,6 +23,7 @@
 #include "launcher/window/run_modal.h"
 #include "platform/files.h"
 #include "platform/qt/qt_texts.h"
+#include "platform/qt/screen_place.h"
 #include "render/render.h"
 #include "rules/hexmap.h"
 #include "rules/rules_state.h"
@@ -161,6 +162,7 @@ void TMapInfo::showBriefing(int32_t block) {
 THelper::THelper(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Helper"));
     resize(640, 480);
+    keepInsideScreen(*this);
     CppWebBrowser1 = named(new QTextBrowser(this), "CppWebBrowser1");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

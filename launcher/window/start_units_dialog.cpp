@@ -186,8 +186,9 @@ TchooseStartup::TchooseStartup(QWidget* parent) : QDialog(parent) {
 }
 
 void TchooseStartup::showEvent(QShowEvent* event) {
-    if (TShowUni* sheet = launcherWindows.showUni) sheet->serve(*this);
+    // The dialog takes its place first; the sheet goes beside it.
     QDialog::showEvent(event);
+    if (TShowUni* sheet = launcherWindows.showUni) sheet->serve(*this);
 }
 
 void TchooseStartup::FormCreate() {

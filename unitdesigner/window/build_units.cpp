@@ -26,6 +26,7 @@
 #include "datafiles/datafiles_state.h"
 #include "platform/dialogs.h"
 #include "platform/messagebox.h"
+#include "platform/qt/screen_place.h"
 #include "rules/rules.h"
 #include "unitdesigner/construction.h"
 #include "unitdesigner/window/designer_state.h"
@@ -60,6 +61,7 @@ TbuildAUnit::TbuildAUnit(TShowUni& shownOn, QWidget* parent) : QWidget(parent, Q
     setObjectName(QStringLiteral("buildAUnit"));
     sheet.editor = this;
     setWindowTitle(QStringLiteral("Einheiteneditor"));
+    keepInsideScreen(*this);
     LoadPanel = makeLoadPanel();
     NewPanel = makeNewPanel();
     EditPanel = makeEditPanel();
@@ -363,8 +365,8 @@ void TbuildAUnit::closeEvent(QCloseEvent* event) {
 }
 
 void TbuildAUnit::showEvent(QShowEvent* event) {
-    sheet.serve(*this);
     QWidget::showEvent(event);
+    sheet.serve(*this);
 }
 
 void TbuildAUnit::editExistingUnit(const UnitRecord& unit, std::function<void(bool accepted)> done) {

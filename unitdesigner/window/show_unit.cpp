@@ -8,15 +8,18 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
 
 #include "datafiles/datafiles.h"
+#include "platform/qt/screen_place.h"
 #include "rules/item_tables.h"
 #include "rules/slot_queries.h"
 #include "unitdesigner/construction.h"
@@ -33,6 +36,8 @@ namespace {
 constexpr int32_t kLineHeight = 14;
 constexpr int32_t kBuildingSlots = 15;
 constexpr int32_t kFusionEngine = 2;
+// The width of the widest panel, a mech's: the room the sheet takes.
+constexpr int kWidestSheet = 494;
 
 QLabel* label(QWidget* parent, const char* name) { return named(new QLabel(parent), name); }
 
@@ -51,6 +56,17 @@ QHBoxLayout* pictureWithFacts(QLabel* image, std::initializer_list<QLabel*> fact
     top->addWidget(image, 0, Qt::AlignTop);
     top->addLayout(facts, 1);
     return top;
+}
+
+// Moves the served window aside when a sheet of this width has no room on
+// either side of it but the screen has room for both: the pair is centred.
+void makeRoomBeside(QWidget& served, int sheetWidth) {
+    const QRect area = served.screen()->availableGeometry();
+    const QRect owner = served.frameGeometry();
+    const bool right = owner.x() + owner.width() + sheetWidth <= area.x() + area.width();
+    const bool left = owner.x() - sheetWidth >= area.x();
+    if (right || left || owner.width() + sheetWidth > area.width()) return;
+    moveInsideScreen(served, {area.x() + (area.width() - owner.width() - sheetWidth) / 2, owner.y()});
 }
 
 // The text of the record's type name with "[", "\" and "]" as ä, ö and ü.
@@ -182,7 +198,8 @@ void showInfantry(TShowUni& sheet, const UnitRecord& unit) {
 
 }  // namespace
 
-TShowUni::TShowUni(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowTitleHint) {
+// A tool window: the window system keeps it above the window it serves.
+TShowUni::TShowUni(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("ShowUni"));
     setWindowTitle(QStringLiteral("Einheit"));
     setFont(sheetFont());
@@ -205,16 +222,47 @@ void TShowUni::FormCreate() {
 
 void TShowUni::serve(QWidget& owner) {
     QWidget* served = owner.window();
+    served_ = served;
+    makeRoomBeside(*served, kWidestSheet + frameGeometry().width() - width());
     // Both need their window-system windows to name one the other's owner.
     served->winId();
     winId();
     QWindow* window = windowHandle();
-    if (window->transientParent() == served->windowHandle()) return;
+    if (window->transientParent() == served->windowHandle()) {
+        if (isVisible()) placeBesideServed();
+        return;
+    }
     // The window system reads whom a window belongs to when it is shown.
     const bool shown = isVisible();
     if (shown) hide();
     window->setTransientParent(served->windowHandle());
     if (shown) show();
+}
+
+void TShowUni::showEvent(QShowEvent* event) {
+    placeBesideServed();
+    QWidget::showEvent(event);
+}
+
+void TShowUni::resizeEvent(QResizeEvent* event) {
+    if (isVisible()) placeBesideServed();
+    QWidget::resizeEvent(event);
+}
+
+// On the right of the served window where the sheet fits, else on its left,
+// else on the side with more room; always inside the screen.
+void TShowUni::placeBesideServed() {
+    if (!served_) {
+        moveInsideScreen(*this, frameGeometry().topLeft());
+        return;
+    }
+    const QRect area = served_->screen()->availableGeometry();
+    const QRect owner = served_->frameGeometry();
+    const int sheetWidth = frameGeometry().width();
+    const int roomRight = area.x() + area.width() - (owner.x() + owner.width());
+    const int roomLeft = owner.x() - area.x();
+    const bool right = roomRight >= sheetWidth || (roomLeft < sheetWidth && roomRight >= roomLeft);
+    moveInsideScreen(*this, {right ? owner.x() + owner.width() : owner.x() - sheetWidth, owner.y()});
 }
 
 void TShowUni::Language() {

@@ -4,6 +4,7 @@
 // battle armour and mine markers. The unit editor shows its working record
 // on it in editor mode, where the slot lists take parts.
 
+#include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
@@ -27,8 +28,8 @@ public:
     void FormCreate();
     void Language();
     // The sheet belongs to the window it serves, the start-units dialog or
-    // the unit editor: it stays above that window only, and takes input
-    // while that window is modal.
+    // the unit editor: it stays above that window only, takes input while
+    // that window is modal, and lies beside it.
     void serve(QWidget& owner);
 
     // Slot editing while the unit editor shows its working record: a click
@@ -91,8 +92,12 @@ protected:
     // Drags over and drops on the slot lists, the building list and the
     // vehicle part grid arrive at their viewports.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void placeBesideServed();
+    QPointer<QWidget> served_;
     QWidget* makeMechPanel();
     QWidget* makeVehiclePanel();
     QWidget* makeBuildingPanel();
