@@ -2,8 +2,6 @@
 // the available area of a screen of 1280 x 1024 with a desktop's panels, at
 // its first opening and at its second, and stays inside when it grows.
 
-#include <QDialog>
-
 #include <string>
 #include <utility>
 #include <vector>
