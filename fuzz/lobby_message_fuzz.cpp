@@ -18,6 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     }
     netState.gameStartSent = netState.gameStartCame = 1;
+    // The peer plays every seat, so that the checks behind the seat's are reached.
+    for (int32_t& connection : netState.seatConnections) connection = 1;
     netState.gameFileTotal = kMessageBufferSize;
     for (uint8_t server : {0, 1}) {
         netRole.isServer = server;

@@ -116,12 +116,12 @@ bool decodeGoAhead(ByteReader& in, std::size_t length, GameMessage& m, std::stri
     return true;
 }
 
-// The seats a message may speak for: on the host, those the sending joiner's
-// name heads; on a joiner, those not played here.
+// The seats a message may speak for: on the host, those the sending
+// connection plays; on a joiner, those not played here.
 bool seatsOfSender(uint8_t bits, int32_t connection) {
     if (bits == 0 || bits > 15) return false;
     if (netRole.isServer) {
-        return (bits & ~seatsOfMachine(connectionName(connection))) == 0;
+        return (bits & ~seatsOfConnection(connection)) == 0;
     }
     for (int32_t p = 0; p < kMaxPlayers; ++p) {
         if ((bits >> p & 1) && seatState.localPlayers[p]) return false;
@@ -248,8 +248,11 @@ bool decodeGameMessage(std::span<const uint8_t> payload, GameMessage& m, std::st
     case kMsgChat:
     case kMsgHostLeaves: return readText(payload, 1, m.text, why);
     case kMsgJoinerLeaves:
-        // A joiner says goodbye with the id alone; the host names the one who left.
-        return payload.size() == 1 || readText(payload, 1, m.text, why);
+        // A joiner says goodbye with the id alone; the host tells the others
+        // the seats of the one who left, as bits.
+        if (payload.size() > 2) return fail(why, "falsche Laenge");
+        m.player = payload.size() == 2 ? payload[1] : -1;
+        return true;
     default: return fail(why, "unbekannte Nachricht");
     }
 }
@@ -257,6 +260,8 @@ bool decodeGameMessage(std::span<const uint8_t> payload, GameMessage& m, std::st
 // The decoded message against the game state: its players are the sender's
 // seats, its units and hexes exist, its counts fit, and it is not repeated.
 bool checkDecodedMessage(const GameMessage& m, int32_t connection, std::string* why) {
+    // Another connection from a seated machine's name speaks for nobody.
+    if (netRole.isServer && seatsOfConnection(connection) == 0) return fail(why, "spielt keinen Platz");
     switch (m.id) {
     case kMsgGoAhead:
         if (netRole.isServer) return fail(why, "Freigabe an den Server");
@@ -271,9 +276,13 @@ bool checkDecodedMessage(const GameMessage& m, int32_t connection, std::string* 
     case kMsgChat: return true;
     case kMsgHostLeaves:
         if (netRole.isServer) return fail(why, "Abschied des Servers an den Server");
+        // Nobody is ever asked to connect to no name.
+        if (m.text.empty()) return fail(why, "kein neuer Server");
         return true;
     case kMsgJoinerLeaves:
-        if (netRole.isServer != m.text.empty()) return fail(why, "Abschied in falscher Form");
+        if (netRole.isServer != (m.player < 0)) return fail(why, "Abschied in falscher Form");
+        // The host hands this machine's own seats to nobody.
+        if (!netRole.isServer && !seatsOfSender(uint8_t(m.player), connection)) return fail(why, "fremde Spieler");
         return true;
     default: break;
     }

@@ -90,9 +90,11 @@ const char* tooEarly(int32_t id) {
     }
 }
 
+// Whether the connection was given the player's seat; the name it goes by
+// may be another machine's too.
 bool senderSeat(int32_t player, int32_t connection) {
     if (player < 0 || player >= kMaxPlayers) return false;
-    return seatsOfMachine(connectionName(connection)) >> player & 1;
+    return seatsOfConnection(connection) >> player & 1;
 }
 
 }  // namespace

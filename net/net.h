@@ -272,9 +272,10 @@ bool checkGameMessage(std::span<const uint8_t> payload, int32_t connection, std:
 // with the reason and nothing changed, when it must be refused.
 bool receiveGameMessage(std::span<const uint8_t> payload, int32_t connection, std::string* why);
 
-// A new connection during play: only a machine that plays a seat may come
-// back (a joiner reconnecting after a hand-over). It gets this phase's play
-// messages again, as the departed host may not have passed them all on;
+// A new connection during play: only a host that took over takes one, from
+// a machine whose name heads a seat that no connection holds yet. It holds
+// nothing until it names its players; then it gets this phase's play
+// messages again, as the departed host may not have passed them all on, and
 // what it knows already it lets be.
 bool acceptInGame(int32_t connection);
 // A joiner connected to the host again after a hand-over: the play messages

@@ -26,6 +26,10 @@ struct NetState {
     MailQueueEntry mailQueue[kMailQueueSize] = {};
     int32_t mailQueueCount = 0;
     uint8_t hostSeats = 0;   // the host's own seats as bits, from the game start
+    // The host's: per seat, the connection of the joiner playing it, from the
+    // game start or, after a hand-over, from the joiner naming its players
+    // again; -1 for every other seat. Two machines may go by one name.
+    int32_t seatConnections[4] = {-1, -1, -1, -1};
     uint8_t inGame = 0;      // the game file went out or arrived: messages of play count from here
     uint8_t handedOver = 0;  // a host left this game and another took over
     // Set while a machine goes ahead as it takes over: that go-ahead's seed

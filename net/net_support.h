@@ -92,6 +92,12 @@ bool everyoneReported();
 
 // The seats whose names are headed by a machine's name and ": ", as bits.
 uint8_t seatsOfMachine(const std::string& name);
+// The seats a joiner's connection plays, as bits; none on a joiner.
+uint8_t seatsOfConnection(int32_t connection);
+// A machine back with this new host names its players: the seats its name
+// and theirs head, that no other machine holds, become its connection's,
+// and it gets this phase's play messages again. False when it gets none.
+bool claimSeats(int32_t connection, const std::vector<std::string>& names);
 // A machine left: its seats become computer seats, played here when this
 // machine is the host.
 void takeOverSeats(uint8_t seats);

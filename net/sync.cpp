@@ -135,8 +135,8 @@ bool everyoneReported() {
     if (!netCheckState.hostReported) return false;
     const std::vector<int32_t>& reported = netCheckState.reportedConnections;
     for (int32_t joiner : joinerConnections()) {
-        // A machine that plays no seat holds up nobody.
-        if (seatsOfMachine(connectionName(joiner)) == 0) continue;
+        // A connection that plays no seat holds up nobody.
+        if (seatsOfConnection(joiner) == 0) continue;
         if (std::find(reported.begin(), reported.end(), joiner) == reported.end()) return false;
     }
     if (orderCount() == 0) return true;
@@ -219,16 +219,13 @@ void joinerLeft(int32_t connection) {
     const std::string line = name + " " + interfaceTextOf(63);
     addChatHistory(line.c_str());
     sendToOtherJoiners(textMessage(kMsgChat, line), connection);
+    const uint8_t seats = seatsOfConnection(connection);
+    for (int32_t& held : netState.seatConnections)
+        if (held == connection) held = -1;
     // The others learn whose seats the computer plays now.
-    sendToOtherJoiners(textMessage(kMsgJoinerLeaves, name), connection);
-    const uint8_t seats = seatsOfMachine(name);
-    // A machine that came back and left again: the seats this machine plays
-    // already have acted or ended their part.
-    uint8_t fresh = 0;
-    for (int32_t p = 0; p < kMaxPlayers; ++p)
-        if ((seats >> p & 1) && !seatState.localPlayers[p]) fresh |= uint8_t(1 << p);
+    sendToOtherJoiners(std::vector<uint8_t>{kMsgJoinerLeaves, seats}, connection);
     takeOverSeats(seats);
-    continueAsHost(false, fresh);
+    continueAsHost(false, seats);
 }
 
 void hostLeft(const std::string& departed, const std::string& newHost) {
@@ -271,9 +268,16 @@ std::string successorOf(const std::string& lostHost) {
 
 bool acceptInGame(int32_t connection) {
     if (!netState.inGame) return true;
-    if (seatsOfMachine(connectionName(connection)) == 0) return false;
-    for (const std::vector<uint8_t>& payload : netCheckState.phaseMessages) sendMessage(connection, payload);
-    return true;
+    // Every seat is held by the connection it was given to: only a host that
+    // took over waits for machines, whose names head seats still free.
+    if (!netState.handedOver) return false;
+    const uint8_t seats = seatsOfMachine(connectionName(connection));
+    for (int32_t p = 0; p < kMaxPlayers; ++p) {
+        if ((seats >> p & 1) && !seatState.localPlayers[p] && !seatState.computerPlayers[p] &&
+            netState.seatConnections[p] < 0)
+            return true;
+    }
+    return false;
 }
 
 void rejoinedHost() {
@@ -284,8 +288,13 @@ void rejoinedHost() {
 
 void sendLeaving() {
     if (netRole.isServer) {
-        const std::vector<int32_t> joiners = joinerConnections();
-        sendToEveryJoiner(textMessage(kMsgHostLeaves, joiners.empty() ? std::string() : connectionName(joiners.front())));
+        // The first connection that plays a seat names the machine that
+        // takes over; with none, nobody is left to take over.
+        for (int32_t joiner : joinerConnections()) {
+            if (seatsOfConnection(joiner) == 0) continue;
+            sendToEveryJoiner(textMessage(kMsgHostLeaves, connectionName(joiner)));
+            break;
+        }
     } else if (netRole.isClient) {
         sendToHost(std::vector<uint8_t>{kMsgJoinerLeaves});
     }

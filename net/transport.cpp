@@ -130,6 +130,11 @@ void dispatch(int32_t connection, const std::vector<uint8_t>& payload) {
             refuse(connection, id, why);
             return;
         }
+        if (netRole.isServer && netState.inGame) {
+            // A machine back after a hand-over names its players.
+            if (!claimSeats(connection, message.names)) refuse(connection, id, "spielt keinen Platz");
+            return;
+        }
         if (netRole.isServer) {
             if (netLobbyCalls.preGameMessage) netLobbyCalls.preGameMessage(message, connection);
         } else if (netLobbyCalls.preGameMessage2) {
@@ -190,11 +195,14 @@ void lose(int32_t connection, const std::string& refused) {
     if (!netState.inGame) {
         if (netLobbyCalls.lostInLobby) netLobbyCalls.lostInLobby(connection, refused);
     } else if (netRole.isServer) {
-        // A machine that plays no seat takes nothing with it.
-        if (seatsOfMachine(connectionName(connection)) != 0) joinerLeft(connection);
+        // A connection that plays no seat takes nothing with it.
+        if (seatsOfConnection(connection) != 0) joinerLeft(connection);
     } else if (netRole.isClient) {
         const std::string lost = connectionName(connection);
-        hostLeft(lost, successorOf(lost));
+        const std::string successor = successorOf(lost);
+        // No other machine plays on: this one does, rather than look for a
+        // host of no name.
+        hostLeft(lost, successor.empty() ? std::string(netState.ownAddress) : successor);
     }
     transport.losing.pop_back();
 }

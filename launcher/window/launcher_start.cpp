@@ -200,6 +200,8 @@ void TForm1::newGame() {
     int32_t seatKinds[kMaxPlayers];
     for (int32_t p = 0; p < kMaxPlayers; ++p) seatKinds[p] = dialog.seatKind(p + 1);
     const SeatUse seats = takeSeatKinds(seatKinds);
+    // A network seat is played by the connection whose line it was given.
+    for (int32_t p = 0; p < kMaxPlayers; ++p) netState.seatConnections[p] = dialog.seatConnection(p + 1);
     phaseState.GameMode = kModeBriefingStart;
     if (seats.network) {
         sendToEveryJoiner(gameStartMessage());

@@ -174,6 +174,7 @@ protected:
         netRole.isServer = 1;
         fakeSockets.joiners = {1, 2, 3};
         fakeSockets.names = {{1, "alpha"}, {2, "beta"}, {3, "gamma"}};
+        for (int32_t p = 0; p < 4; ++p) netState.seatConnections[p] = p == 0 ? -1 : p;
         std::snprintf(netState.ownAddress, sizeof netState.ownAddress, "host");
         const char* names[4] = {"host: Anna", "alpha: Bert", "beta: Cora", "gamma: Dirk"};
         for (int32_t p = 0; p < 4; ++p) std::snprintf(gameSetupNames.playerNames[p], kPlayerNameSize, "%s", names[p]);
@@ -189,6 +190,7 @@ protected:
         fakeSockets.joiners.clear();
         fakeSockets.host = kHostConnection;
         fakeSockets.names = {{kHostConnection, "host"}};
+        for (int32_t& connection : netState.seatConnections) connection = -1;
         std::snprintf(netState.ownAddress, sizeof netState.ownAddress, "alpha");
         seatState.localPlayers[0] = 0;
         seatState.localPlayers[1] = 1;

@@ -248,15 +248,15 @@ TEST_F(HandOver, TheHostLeftAloneTakesTheSeatAndPlaysOn) {
     EXPECT_NE(log().find("Server schliesst Socket, da er allein spielt...\n"), std::string::npos);
 }
 
-// With two joiners left, the host tells the other one whose seat the
-// computer plays now, by name, with a chat line.
+// With two joiners left, the host tells the other ones whose seat the
+// computer plays now, as seat bits, with a chat line.
 TEST_F(HandOver, TheOtherJoinersLearnWhoLeft) {
     beHost();
     netConnectionLost(2);
     EXPECT_EQ(seatState.computerPlayers[2], 1);
     EXPECT_EQ(seatState.localPlayers[2], 1);
-    EXPECT_EQ(sentWithId(1, 51), std::vector<Bytes>{text({51}, "beta")});
-    EXPECT_EQ(sentWithId(3, 51), std::vector<Bytes>{text({51}, "beta")});
+    EXPECT_EQ(sentWithId(1, 51), (std::vector<Bytes>{Bytes{51, 4}}));
+    EXPECT_EQ(sentWithId(3, 51), (std::vector<Bytes>{Bytes{51, 4}}));
     EXPECT_EQ(sentWithId(1, 41).size(), 1u);
     EXPECT_EQ(fakeSockets.serverClosed, 0);
 
@@ -264,7 +264,7 @@ TEST_F(HandOver, TheOtherJoinersLearnWhoLeft) {
     TearDown();
     SetUp();
     beJoiner();
-    receiveFrom(kHostConnection, text({51}, "beta"));
+    receiveFrom(kHostConnection, Bytes{51, 4});
     EXPECT_TRUE(fakeSockets.closed.empty()) << log();
     EXPECT_EQ(seatState.computerPlayers[2], 1);
     EXPECT_EQ(seatState.localPlayers[2], 0);
@@ -310,7 +310,7 @@ TEST_F(HandOver, ASeatIsActedForOnlyWhenItIsTakenOver) {
 TEST_F(HandOver, SeatsTheHostTookOverGoWithItWhenItLeaves) {
     beJoiner();
     phaseState.playerCount = 4;
-    receiveFrom(kHostConnection, text({51}, "beta"));
+    receiveFrom(kHostConnection, Bytes{51, 4});
     EXPECT_EQ(seatState.localPlayers[2], 0);
     netConnectionLost(kHostConnection);
     EXPECT_EQ(netRole.isServer, 1);
@@ -363,6 +363,7 @@ TEST_F(HandOver, ANewHostGoesAheadOnceEverySeatReported) {
     EXPECT_EQ(seatState.netzMode, 0) << "beta has not reported to the new host yet";
     fakeSockets.joiners = {2};
     fakeSockets.names[2] = "beta";
+    receiveFrom(2, text({2, 1}, "Cora"));
     receiveFrom(2, bytesOf({{34, 4, 1}, be(kModeMovementDone)}));
     EXPECT_EQ(seatState.netzMode, 1);
     ASSERT_EQ(sentWithId(2, 35).size(), 1u);
@@ -429,14 +430,16 @@ TEST_F(HandOver, APhasesMessagesAreGivenAgainOnAReconnection) {
     EXPECT_EQ(sentWithId(kHostConnection, 36), (std::vector<Bytes>{fromAlpha, fromHost}));
     EXPECT_EQ(sentWithId(kHostConnection, 34).size(), 0u) << "its part is not over";
 
-    // Alpha as the new host: beta comes back, gets the phase again and
-    // gives its own, which gamma had from the departed host.
+    // Alpha as the new host: beta comes back, names its player, gets the
+    // phase again and gives its own, which gamma had from the departed host.
     netRole.isServer = 1;
     netRole.isClient = 0;
     fakeSockets.joiners = {2, 3};
     fakeSockets.names = {{2, "beta"}, {3, "gamma"}};
     fakeSockets.sent.clear();
     EXPECT_TRUE(acceptInGame(2));
+    EXPECT_TRUE(sentWithId(2, 36).empty()) << "nothing before it names its player";
+    receiveFrom(2, text({2, 1}, "Cora"));
     EXPECT_EQ(sentWithId(2, 36), (std::vector<Bytes>{fromAlpha, fromHost}));
     const Bytes fromBeta = bytesOf({{36, 2}, be(7), be(301), {4}});
     receiveFrom(2, fromBeta);

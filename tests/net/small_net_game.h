@@ -2,7 +2,8 @@
 // A small game for the network code's fuzz target and benchmark: a 10 x 10
 // flat map and two 50 t mechs, one of the host's seat 0 and one of the
 // joiner "alpha"'s seat 1, in all four unit lists; this machine is the host
-// or the joiner, the game file has gone out and every pause is skipped.
+// (the joiner on connection 1) or the joiner, the game file has gone out and
+// every pause is skipped.
 
 #include <cstdio>
 
@@ -43,6 +44,7 @@ inline void makeSmallNetGame(bool host, const char* joinerName) {
     std::snprintf(gameSetupNames.playerNames[1], kPlayerNameSize, "%s: Bert", joinerName);
     seatState.localPlayers[host ? 0 : 1] = 1;
     netState.hostSeats = 1;
+    if (host) netState.seatConnections[1] = 1;
     for (int32_t slot : {0, 1, 2}) newTextureBlock(slot, 256, 256);
     for (int32_t list = 0; list < kMaxPlayers; ++list) {
         for (int32_t owner = 0; owner < 2; ++owner) {

@@ -777,6 +777,78 @@ TEST_F(Loopback, TheHostPlaysOnWhenItsJoinerIsKilled) {
     EXPECT_NE(hostLog.find("Server schliesst Socket, da er allein spielt..."), std::string::npos);
 }
 
+namespace {
+
+// A move of the duel's joiner's seat (player 1, whose mech is unit 2 at
+// column 20, row 7): one step west.
+Bytes joinersMove() {
+    Bytes move(17 + kDeclarationBlocksSize + 16, 0);
+    move[0] = kMsgMove;
+    move[1] = 1;
+    putBE32(&move[2], 12345);
+    putBE32(&move[6], 2);
+    move[10] = 1;
+    move[11] = 1;
+    move[17 + 8] = 19;   // the step's column and row, little-endian like the record
+    move[17 + 12] = 7;
+    putBE32(&move[17 + kDeclarationBlocksSize + 1], 999);   // no target
+    return move;
+}
+
+}  // namespace
+
+// The duel with two more connections from the joiner's address, as from a
+// second program on its machine or a neighbour behind its router: one made
+// in the lobby that says nothing there, and one made in play, which the host
+// refuses. The silent one then sends a move for the joiner's seat, which the
+// host refuses too. The game starts without waiting for the silent
+// connection, the joiner keeps its seat, and both machines play the same
+// game to the duel's end.
+TEST_F(Loopback, ConnectionsFromASeatedJoinersAddressHoldNoSeat) {
+    const pid_t host = startMachine(duelMachine("host", 2));
+    struct Silent {
+        RawPeer peer;
+        std::thread reading;
+        ~Silent() {
+            peer.stop();
+            if (reading.joinable()) reading.join();
+        }
+    } silent;
+    ASSERT_TRUE(silent.peer.connect(machineAddress(3).c_str(), machineAddress(2).c_str()));
+    ASSERT_TRUE(silent.peer.readUntil([](const Bytes& f) { return f[0] == kLobbyYourName; }, 10000));
+    std::string name;
+    for (const Bytes& f : silent.peer.frames)
+        if (f[0] == kLobbyYourName) name = std::string(reinterpret_cast<const char*>(&f[1]));
+    silent.reading = std::thread([&silent] { silent.peer.readUntilClosed(kMachineLimit); });
+    const fs::path tried = folders[0] / "connections-tried";
+    MachineSetup joining = duelMachine("joiner", 3);
+    joining.reportAfter = tried.string();
+    const pid_t joiner = startMachine(joining);
+    // Play has begun: the host waits for the joiner's first report.
+    waitForLog(0, "Synchronisiere (Server)", 1);
+
+    RawPeer passing;
+    ASSERT_TRUE(passing.connect(machineAddress(3).c_str(), machineAddress(2).c_str()));
+    waitForLog(0, "Verbindung von " + name + " abgelehnt: spielt keinen Platz", 1);
+    EXPECT_TRUE(passing.readUntilClosed(20000)) << "the host kept the connection";
+    passing.hangUp();
+    ASSERT_TRUE(silent.peer.send(joinersMove()));
+    waitForLog(0, "Nachricht 30 von " + name + " abgelehnt: spielt keinen Platz", 1);
+    silent.reading.join();
+    EXPECT_TRUE(silent.peer.closed) << "the host kept the connection";
+    std::ofstream{tried};
+
+    const int joinerStatus = finished(joiner);
+    ASSERT_EQ(finished(host), 0) << out(0);
+    ASSERT_EQ(joinerStatus, 0) << out(1);
+    EXPECT_TRUE(duelOver(0)) << out(0);
+    EXPECT_EQ(outLine(0, "winners"), outLine(1, "winners"));
+    EXPECT_EQ(outLine(0, "turn"), outLine(1, "turn"));
+    EXPECT_GT(sameGameAtEachGoAhead({0, 1}), 3);
+    for (std::size_t machine : {0u, 1u}) EXPECT_EQ(log(machine).find("disconnected"), std::string::npos) << machine;
+    EXPECT_EQ(log(1).find("abgelehnt"), std::string::npos);
+}
+
 // The battle at the lake between four machines: the host's seat played by
 // the computer, a scripted person at each joiner's seat. Every machine sees
 // the same game at each go-ahead for five turns; at the sixth turn's first
@@ -930,14 +1002,16 @@ std::vector<std::pair<int32_t, std::size_t>> sentRelayedFrames(const std::string
 }  // namespace
 
 // The battle at the lake with a machine of the test's own at seat 3: it
-// speaks the lobby like a joiner, then in play sends one bad frame on each
+// speaks the lobby like a joiner, then in play gives a torso twist twice on
+// the connection that holds its seat, and a bad frame on each further
 // connection it opens, all while the game's first phase waits for the real
-// joiner at seat 2. The host drops each with its log line and the
-// connection, the computer plays the seat, and the host and the joiner play
-// on as one game until the agreed turn (a game left to the computer and a
-// scripted player may never end). A fourth machine, at no seat, sees what
-// the host passes on: every frame of the joiner's seat, the one good frame
-// of the scripted machine, and none of the bad ones.
+// joiner at seat 2. The host drops the seat's connection for the twist
+// given twice, and the computer plays the seat; it refuses each further
+// connection, which holds no seat, before reading it. The host and the
+// joiner play on as one game until the agreed turn (a game left to the
+// computer and a scripted player may never end). A fourth machine, at no
+// seat, sees what the host passes on: every frame of the joiner's seat, the
+// one good frame of the scripted machine, and none of the bad ones.
 TEST_F(Loopback, BadFramesOfAJoinerAreDroppedAndPlayGoesOn) {
     MachineSetup hosting{"host", machineAddress(2), "schlacht.map", 2, "4"};
     hosting.stopTurn = kLastTurn;
@@ -976,21 +1050,32 @@ TEST_F(Loopback, BadFramesOfAJoinerAreDroppedAndPlayGoesOn) {
     waitForLog(0, "Synchronisiere (Server)", 1);
 
     const std::vector<BadFrame> frames = badFrames();
-    int32_t dropped = 0;
+    const BadFrame& twice = frames.back();
+    ASSERT_TRUE(peer.sendBytes(twice.wire));
+    EXPECT_TRUE(peer.readUntilClosed(20000)) << "the host kept the connection";
+    waitForLog(0, "Nachricht " + std::to_string(twice.id) + " von " + name + " abgelehnt: " + twice.why, 1);
+    waitForLog(0, "Client hat disconnected", 1);
+    const std::string refused = "Verbindung von " + name + " abgelehnt: spielt keinen Platz";
+    int32_t opened = 0;
     for (const BadFrame& frame : frames) {
+        if (&frame == &twice) continue;
         SCOPED_TRACE(frame.what);
-        if (dropped > 0) ASSERT_TRUE(peer.connect(machineAddress(4).c_str(), machineAddress(2).c_str()));
+        ASSERT_TRUE(peer.connect(machineAddress(4).c_str(), machineAddress(2).c_str()));
         ASSERT_TRUE(peer.sendBytes(frame.wire));
+        waitForLog(0, refused, ++opened);
         EXPECT_TRUE(peer.readUntilClosed(20000)) << "the host kept the connection";
-        waitForLog(0, "Nachricht " + std::to_string(frame.id) + " von " + name + " abgelehnt: " + frame.why, 1);
-        waitForLog(0, "Client hat disconnected", ++dropped);
     }
-    // A frame cut short by the machine's end is lost with the connection.
+    // A frame cut short by the machine's end is lost with the connection,
+    // whether the host has taken it yet or not.
     ASSERT_TRUE(peer.connect(machineAddress(4).c_str(), machineAddress(2).c_str()));
     ASSERT_TRUE(peer.sendBytes(bytesOf({be(40), Bytes(20, kMsgMove)})));
     peer.hangUp();
-    waitForLog(0, "Client hat disconnected", ++dropped);
+    waitForLog(0, "Verbindung von " + name + " ", opened + 1);
     std::ofstream{allSent};
+    for (const BadFrame& frame : frames) {
+        const std::string read = "Nachricht " + std::to_string(frame.id) + " von " + name + " abgelehnt: " + frame.why;
+        if (&frame != &twice) EXPECT_EQ(log(0).find(read), std::string::npos) << "a refused connection was read";
+    }
 
     const int joinerStatus = finished(joiner);
     ASSERT_EQ(finished(host), 0) << out(0);

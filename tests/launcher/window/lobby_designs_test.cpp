@@ -130,6 +130,7 @@ protected:
         netRole = NetRoleState{1, 0};
         std::snprintf(netState.ownAddress, sizeof netState.ownAddress, "host");
         netState.gameStartSent = 1;
+        netState.seatConnections[1] = 1;
     }
     static Bytes unitList(const std::vector<Entry>& entries) {
         Bytes list{kLobbyUnitList, 1, uint8_t(entries.size())};
