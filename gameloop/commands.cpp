@@ -227,7 +227,13 @@ void twistBack() {
     if (!optionOn(kOptDoReactionInEngage)) phase().GameMode = kModeReaction;
 }
 
-void leaveDeclaration() {
+// A declaration made: the unit's copies, picture and peers learn it, and the
+// player's hand is free again.
+void leaveDeclaration(UnitRecord* unit) {
+    updateUnitCopies(unit);
+    relight(unit);
+    send(gameLoopUpCalls.sendWeaponData);
+    releaseUnit();
     interfaceState.actingUnit = nullptr;
     writeLog("zur\xfc" "ck zur Main...\n");
 }
@@ -288,11 +294,7 @@ void declareAttacks() {
     } else {
         unit->done = 1;
     }
-    updateUnitCopies(unit);
-    relight(unit);
-    send(gameLoopUpCalls.sendWeaponData);
-    releaseUnit();
-    leaveDeclaration();
+    leaveDeclaration(unit);
 }
 
 void choiceOkOrCancel(int32_t id) {
@@ -436,11 +438,7 @@ void pickUpClub() {
     unit->shots[0][0] = DeclaredShot{165, 0, code == -12 ? 6 : 2, 100, 0, 0, 1, 0, gameRand(), 0};
     unit->shotCount[0] = 1;
     unit->done = 1;
-    updateUnitCopies(unit);
-    relight(unit);
-    send(gameLoopUpCalls.sendWeaponData);
-    releaseUnit();
-    leaveDeclaration();
+    leaveDeclaration(unit);
 }
 
 void standUpStep() {
