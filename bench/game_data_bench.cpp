@@ -144,8 +144,8 @@ const SavedMap& savedMap() {
         fs::current_path(m.folder);
         std::vector<uint8_t> database;
         UnitRecord design{};
-        std::strcpy(design.typeName, "Zeus");
-        std::strcpy(design.modelName, "zeus");
+        std::strcpy(design.typeName, "Wolf");
+        std::strcpy(design.modelName, "wolf");
         design.tonnage = 80;
         for (int a = 0; a < kArmourLocationCount; ++a) design.armour[a] = design.maxArmour[a] = 20;
         writeUnitDatabaseEntry(design, database);

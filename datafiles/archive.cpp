@@ -182,14 +182,6 @@ struct OpenFile {
     }
 };
 
-bool fileLength(std::FILE* file, uint64_t& length) {
-    if (std::fseek(file, 0, SEEK_END) != 0) return false;
-    const long end = std::ftell(file);
-    if (end < 0) return false;
-    length = static_cast<uint64_t>(end);
-    return true;
-}
-
 bool scanFile(const char* path, const DirectoryView& directory, std::string* error) {
     directory.count = 0;
     OpenFile archive{std::fopen(resolvePathNoCase(path).c_str(), "rb")};

@@ -383,6 +383,9 @@ constexpr uint32_t kUnitDatabaseRecordSize = 5092;
 // A stored name must end within this many bytes, its terminator included.
 constexpr std::size_t kUnitDatabaseNameLimit = 299;
 
+// The bytes of DATA\UNITS.DAT; false when it is no regular file or cannot be
+// read, with missing (when given) telling whether it is not there at all.
+bool readUnitDatabaseFile(std::vector<uint8_t>& bytes, std::string* error = nullptr, bool* missing = nullptr);
 // Rebuild unitDirectory from DATA\UNITS.DAT; false when the file is missing
 // (directory empty) or damaged (the designs before the damage stay, unsorted).
 bool dirUnitDatabase(std::string* error = nullptr);

@@ -182,8 +182,29 @@ extern AmbientSoundState ambientSoundState;
 
 // Scripted-sequence events of a demonstration map, kept as their 248 bytes.
 constexpr std::size_t kSequenceEventSize = 248;
-constexpr int32_t kSequenceSampleType = 18;
 constexpr std::size_t kSequenceSampleNameOffset = 168;
+// The kinds of event, the word at offset 4.
+constexpr int32_t kSequenceShowAllHexes = 0;
+constexpr int32_t kSequenceSetCamera = 1;
+constexpr int32_t kSequencePicture = 2;
+constexpr int32_t kSequenceFadeIn = 3;
+constexpr int32_t kSequenceFadeOut = 4;
+constexpr int32_t kSequenceCameraFlight = 5;   // eye and target together
+constexpr int32_t kSequenceEyeFlight = 6;
+constexpr int32_t kSequenceTargetFlight = 7;
+constexpr int32_t kSequenceLeave = 8;
+constexpr int32_t kSequenceFogOpening = 9;
+constexpr int32_t kSequenceMusic = 10;
+constexpr int32_t kSequenceOrbit = 11;
+constexpr int32_t kSequenceBird = 12;
+constexpr int32_t kSequenceUnitGlide = 13;     // onto the top level of the new hex
+constexpr int32_t kSequenceUnitPlace = 14;
+constexpr int32_t kSequenceUnitShot = 15;
+constexpr int32_t kSequenceHexFire = 16;
+constexpr int32_t kSequenceUnitGlideOnLevel = 17;   // keeping the unit's level
+constexpr int32_t kSequenceSampleType = 18;
+constexpr int32_t kSequenceStopSample = 19;
+constexpr int32_t kSequenceUnitShown = 20;     // toggles whether the unit is drawn
 struct SequenceEvent {
     uint8_t bytes[kSequenceEventSize];
 };

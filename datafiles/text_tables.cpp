@@ -167,15 +167,8 @@ bool loadTexts(int32_t language, std::string* error) {
     else if (language == languageEnglish) path = "DATA\\Texte_e.txt";
     else return readError(error, "no text file for language %d", language);
 
-    std::FILE* file = std::fopen(resolvePathNoCase(path).c_str(), "rb");
-    if (!file) return readError(error, "cannot open %s", path);
     std::vector<uint8_t> bytes;
-    uint8_t block[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0) bytes.insert(bytes.end(), block, block + got);
-    const bool readFailed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (readFailed) return readError(error, "cannot read %s", path);
+    if (!readFileBytes(path, bytes)) return readError(error, "cannot open %s", path);
     if (!parseTextTables(bytes, textTables, error)) {
         if (error) *error = std::string(path) + ": " + *error;
         return false;

@@ -165,10 +165,12 @@ bool scanEntries(std::span<const uint8_t> database, UnitDirectory& directory, st
 }
 
 // Opens the database for reading with its length; only a regular file is one.
-std::FILE* openDatabase(uint64_t& length, std::string* error) {
+std::FILE* openDatabase(uint64_t& length, std::string* error, bool* missing = nullptr) {
     const std::string path = resolvePathNoCase(kUnitDatabasePath);
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
+    const std::filesystem::file_type type = std::filesystem::status(path, ec).type();
+    if (missing) *missing = type == std::filesystem::file_type::not_found;
+    if (type != std::filesystem::file_type::regular) {
         readError(error, "cannot open %s", kUnitDatabasePath);
         return nullptr;
     }
@@ -176,23 +178,6 @@ std::FILE* openDatabase(uint64_t& length, std::string* error) {
     std::FILE* file = ec ? nullptr : std::fopen(path.c_str(), "rb");
     if (!file) readError(error, "cannot open %s", kUnitDatabasePath);
     return file;
-}
-
-bool readDatabaseFile(std::vector<uint8_t>& bytes, std::string* error) {
-    uint64_t length = 0;
-    std::FILE* file = openDatabase(length, error);
-    if (!file) return false;
-    bool ok = false;
-    try {
-        bytes.resize(static_cast<std::size_t>(length));
-        ok = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    } catch (const std::bad_alloc&) {
-        std::fclose(file);
-        return readError(error, "no memory to read %s", kUnitDatabasePath);
-    }
-    std::fclose(file);
-    if (!ok) return readError(error, "cannot read %s", kUnitDatabasePath);
-    return true;
 }
 
 // The packed bytes of one entry, read straight from its place in the file.
@@ -237,6 +222,23 @@ bool plausibleRecord(const ArchiveDirectoryRecord& record, std::string* error) {
 
 }  // namespace
 
+bool readUnitDatabaseFile(std::vector<uint8_t>& bytes, std::string* error, bool* missing) {
+    uint64_t length = 0;
+    std::FILE* file = openDatabase(length, error, missing);
+    if (!file) return false;
+    bool ok = false;
+    try {
+        bytes.resize(static_cast<std::size_t>(length));
+        ok = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    } catch (const std::bad_alloc&) {
+        std::fclose(file);
+        return readError(error, "no memory to read %s", kUnitDatabasePath);
+    }
+    std::fclose(file);
+    if (!ok) return readError(error, "cannot read %s", kUnitDatabasePath);
+    return true;
+}
+
 bool scanUnitDatabaseBytes(std::span<const uint8_t> database, UnitDirectory& directory, std::string* error) {
     if (!scanEntries(database, directory, error)) return false;
     sortUnitDirectory(directory);
@@ -246,7 +248,7 @@ bool scanUnitDatabaseBytes(std::span<const uint8_t> database, UnitDirectory& dir
 bool dirUnitDatabase(std::string* error) {
     unitDirectory.count = 0;
     std::vector<uint8_t> database;
-    if (!readDatabaseFile(database, error)) return false;
+    if (!readUnitDatabaseFile(database, error)) return false;
     return scanUnitDatabaseBytes(database, unitDirectory, error);
 }
 
@@ -296,7 +298,7 @@ UnitRecord* newUnitFromDesignStore(UnitDesignStore& store, const char* name) {
     if (made == store.designs.end()) {
         if (!store.databaseRead) {
             store.databaseRead = true;
-            if (!readDatabaseFile(store.database, nullptr)) store.database.clear();
+            if (!readUnitDatabaseFile(store.database, nullptr)) store.database.clear();
         }
         UnitRecord* design = newUnitFromDatabaseBytes(store.database, unitDirectory, index);
         if (!design) return nullptr;

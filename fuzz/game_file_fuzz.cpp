@@ -56,7 +56,7 @@ void setUp() {
     std::atexit(removeFolder);
     std::filesystem::current_path(folder);
     std::vector<uint8_t> database;
-    for (const UnitRecord& unit : {design("Zeus", kUnitMech), design("Manticore", kUnitTracked),
+    for (const UnitRecord& unit : {design("Wolf", kUnitMech), design("Mammut", kUnitTracked),
                                    design("Minenfeld", kUnitMineMarker), design("Bunker", kUnitBuilding)})
         writeUnitDatabaseEntry(unit, database);
     writeFileAtomically("DATA\\UNITS.DAT", database);

@@ -136,24 +136,24 @@ void buildSeedGame() {
     gameFileState.playerSetup[1].startZones[0] = {3, 0, 5, 4};
     gameFileState.playerSetup[1].startZoneCount = 1;
 
-    UnitRecord* hurt = gameUnit("Zeus", kUnitMech, 1, 0, 1, 1);
+    UnitRecord* hurt = gameUnit("Wolf", kUnitMech, 1, 0, 1, 1);
     hurt->armour[2] = 3;
     hurt->slots[kLocRightArm][0] = {7, kSlotDestroyed};
     hurt->heat = 4;
     hurt->statusMarks[kMarkProne] = 1;
     addPilotingCheck(hurt, 2, 301);
-    pushFront(unitState.unitLists[1], gameUnit("Manticore", kUnitTracked, 2, 1, 4, 3));
+    pushFront(unitState.unitLists[1], gameUnit("Mammut", kUnitTracked, 2, 1, 4, 3));
     pushFront(unitState.unitLists[1], hurt);
     pushFront(unitState.unitLists[1], gameUnit("Minenfeld", kUnitMineMarker, 3, 1, 5, 0));
     CloneTheUnits();
-    UnitRecord* waiting = gameUnit("Manticore", kUnitTracked, 4, 1, 5, 4);
+    UnitRecord* waiting = gameUnit("Mammut", kUnitTracked, 4, 1, 5, 4);
     auto* order = static_cast<ArrivalCondition*>(std::calloc(1, sizeof(ArrivalCondition)));
     order->goal.kind = 3;
     order->goal.parameters[0] = 2;
     order->goal.parameters[1] = 1;
     setUnitArrivals(*waiting, order);
     pushFront(unitState.waitingUnits, waiting);
-    pushFront(unitState.removedUnits, gameUnit("Zeus", kUnitMech, 9, 1, 0, 0));
+    pushFront(unitState.removedUnits, gameUnit("Wolf", kUnitMech, 9, 1, 0, 0));
 
     auto* building = new BuildingRecord{};
     *building = BuildingRecord{3, 2, 6, "Bunker", {}, 90.0f, 1, 0, 0, 2, 40, 40, 0, 0, {1, 1, 0, 1}, "bunker",
@@ -203,7 +203,7 @@ bool writeSeedMap(int32_t handle) {
     for (int i = 0; i < 4; ++i) ok = ok && writePackedU32(handle, kUnlimited + 1);
     ok = ok && writeStartZoneList(handle, &zone, 1);
     for (int p = 1; p < 4; ++p) ok = ok && writeStartZoneList(handle, nullptr, 0);
-    ok = ok && writePackedU16(handle, 1) && writePackedLine(handle, "Zeus") && writePackedU16(handle, 1);
+    ok = ok && writePackedU16(handle, 1) && writePackedLine(handle, "Wolf") && writePackedU16(handle, 1);
     ok = ok && writePackedU8(handle, unitTagPosition) && writePackedU16(handle, 1) && writePackedU16(handle, 1) &&
          writePackedU8(handle, 255) && writePackedU8(handle, unitTagStartZone) && writePackedU8(handle, 255) &&
          writePackedU8(handle, kGameFileEndByte);
@@ -282,8 +282,8 @@ int main(int argc, char** argv) {
     ok &= put(root / "ase", "model", std::vector<uint8_t>(model.begin(), model.end()));
 
     std::vector<uint8_t> units;
-    ok &= writeUnitDatabaseEntry(seedDesign("Zeus", kUnitMech, 80, 0), units);
-    ok &= writeUnitDatabaseEntry(seedDesign("Manticore", kUnitTracked, 60, 1), units);
+    ok &= writeUnitDatabaseEntry(seedDesign("Wolf", kUnitMech, 80, 0), units);
+    ok &= writeUnitDatabaseEntry(seedDesign("Mammut", kUnitTracked, 60, 1), units);
     ok &= writeUnitDatabaseEntry(seedDesign("Minenfeld", kUnitMineMarker, 0, 2), units);
     ok &= put(root / "units_dat", "designs", units);
 

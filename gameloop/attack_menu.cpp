@@ -230,8 +230,8 @@ void addAttackMenuButtons(bool okOnly) {
     const WindowTextur& slot = textureTable.windowTextures[kMenuSlot];
     const float height = slot.height > 0 ? float(slot.height) : 256.0f;
     const float y = 0.3f - float(slot.usedHeight) * 0.4f / height - 0.03f;
-    addScreenButton(0.47f, y, 0.33f, y - 0.027f, 16, 17, 38);
-    if (!okOnly) addScreenButton(0.27f, y, 0.13f, y - 0.027f, 18, 19, 39);
+    addScreenButton(0.47f, y, 0.33f, y - 0.027f, 16, 17, kCommandChoiceOk);
+    if (!okOnly) addScreenButton(0.27f, y, 0.13f, y - 0.027f, 18, 19, kCommandChoiceCancel);
 }
 
 void resetAttackMenuButtons() {

@@ -74,7 +74,7 @@ void movementPanelSetUp(bool jumpPoints) {
 void walkingPanel() {
     deleteAllButtons();
     gameloop::paintPanelLabels(16, 29, 82, {18, 19, 20, 21, 22, 23, 24});
-    addScreenButton(-0.39f, -0.2736f, -0.504f, -0.3f, 26, 27, 16);
+    addScreenButton(-0.39f, -0.2736f, -0.504f, -0.3f, 26, 27, kCommandStepBack);
     movementPanelSetUp(false);
     buildMoveOptions();
 }
@@ -84,7 +84,7 @@ void jumpPanel() {
     clearSlot1();
     phase().GameMode = kModePlanJump;
     gameloop::paintPanelLabels(16, 21, 82, {25, 26, 27});
-    addScreenButton(-0.39f, -0.2736f, -0.504f, -0.3f, 18, 19, 34);
+    addScreenButton(-0.39f, -0.2736f, -0.504f, -0.3f, 18, 19, kCommandJumpBack);
     movementPanelSetUp(true);
     drawMoveArrows();
 }
@@ -103,24 +103,24 @@ void movePanel() {
     clearSlot1();
     if (unit->kind == kUnitMech) {
         gameloop::paintPanelLabels(16, 25, 72, {8, 9, 10, 11, 12});
-        addScreenButton(-0.27f, -0.2336f, -0.37f, -0.26f, 16, 17, 1);
-        addScreenButton(-0.39f, -0.2336f, -0.49f, -0.26f, 18, 19, 2);
+        addScreenButton(-0.27f, -0.2336f, -0.37f, -0.26f, 16, 17, kCommandWalk);
+        addScreenButton(-0.39f, -0.2336f, -0.49f, -0.26f, 18, 19, kCommandRun);
         if (unit->jumpPoints > 0 && !unit->statusMarks[kMarkProne] && unit->level > 4)
-            addScreenButton(-0.27f, -0.2736f, -0.37f, -0.3f, 20, 21, 3);
-        addScreenButton(-0.39f, -0.2736f, -0.49f, -0.3f, 22, 23, 4);
-        if (carriesMasc(*unit)) addScreenButton(-0.27f, -0.3136f, -0.37f, -0.34f, 24, 25, 42);
+            addScreenButton(-0.27f, -0.2736f, -0.37f, -0.3f, 20, 21, kCommandJump);
+        addScreenButton(-0.39f, -0.2736f, -0.49f, -0.3f, 22, 23, kCommandMoveBack);
+        if (carriesMasc(*unit)) addScreenButton(-0.27f, -0.3136f, -0.37f, -0.34f, 24, 25, kCommandBooster);
         frameState.panelOpen = 1;
     } else if (unit->kind < kUnitBuilding) {
         gameloop::paintPanelLabels(16, 19, 72, {13, 14});
         gameloop::paintPanelLabels(22, 23, 72, {15});
-        addScreenButton(-0.27f, -0.2336f, -0.37f, -0.26f, 16, 17, 5);
-        addScreenButton(-0.39f, -0.2336f, -0.49f, -0.26f, 18, 19, 6);
-        addScreenButton(-0.39f, -0.2736f, -0.49f, -0.3f, 22, 23, 4);
+        addScreenButton(-0.27f, -0.2336f, -0.37f, -0.26f, 16, 17, kCommandCruise);
+        addScreenButton(-0.39f, -0.2336f, -0.49f, -0.26f, 18, 19, kCommandFlank);
+        addScreenButton(-0.39f, -0.2736f, -0.49f, -0.3f, 22, 23, kCommandMoveBack);
         frameState.panelOpen = 1;
     } else {
         phase().GameMode = kModePlanJump;
         gameloop::paintPanelLabels(16, 23, 82, {16, 17, 20, 21});
-        addScreenButton(-0.39f, -0.2736f, -0.504f, -0.3f, 18, 19, 34);
+        addScreenButton(-0.39f, -0.2736f, -0.504f, -0.3f, 18, 19, kCommandJumpBack);
         movementPanelSetUp(true);
         drawMoveArrows();
     }
@@ -134,7 +134,7 @@ void backToMoveButton(bool removeWindows) {
     clearSlot1();
     fillTextureNoiseRange(16, 17, 80, 128, 19);
     gameloop::paintPanelLabels(16, 17, 128, {1});
-    addScreenButton(-0.31f, -0.283f, -0.47f, -0.31f, 16, 17, 0);
+    addScreenButton(-0.31f, -0.283f, -0.47f, -0.31f, 16, 17, kCommandMove);
     frameState.panelOpen = 0;
     phase().GameMode = kModeMovement;
 }
@@ -171,13 +171,13 @@ void filterForward() {
 
 void twistArrows() {
     UnitRecord* unit = selected();
-    removeScreenButton(21);
-    removeScreenButton(22);
+    removeScreenButton(kCommandTwistLeft);
+    removeScreenButton(kCommandTwistRight);
     if (!unit) return;
     const int32_t d = (((unit->torsoFacing - unit->facing) % 6) + 6) % 6;
     const bool mech = unit->kind == kUnitMech;
-    if (!mech || d == 0 || d == 5) addScreenButton(-0.25f, -0.07f, -0.3233f, -0.1433f, 60, 61, 21);
-    if (!mech || d == 0 || d == 1) addScreenButton(-0.4367f, -0.07f, -0.51f, -0.1433f, 58, 59, 22);
+    if (!mech || d == 0 || d == 5) addScreenButton(-0.25f, -0.07f, -0.3233f, -0.1433f, 60, 61, kCommandTwistLeft);
+    if (!mech || d == 0 || d == 1) addScreenButton(-0.4367f, -0.07f, -0.51f, -0.1433f, 58, 59, kCommandTwistRight);
 }
 
 void twistPanel() {
@@ -187,8 +187,8 @@ void twistPanel() {
     clearSlot1();
     frameState.panelOpen = 1;
     gameloop::paintPanelLabels(16, 19, 82, {28, 29});
-    addScreenButton(-0.256f, -0.2736f, -0.37f, -0.3f, 16, 17, 23);
-    addScreenButton(-0.39f, -0.2736f, -0.504f, -0.3f, 18, 19, 24);
+    addScreenButton(-0.256f, -0.2736f, -0.37f, -0.3f, 16, 17, kCommandTwistDone);
+    addScreenButton(-0.39f, -0.2736f, -0.504f, -0.3f, 18, 19, kCommandTwistBack);
     movementState.moveStart.torsoFacing = unit->torsoFacing;
     twistArrows();
 }
@@ -222,12 +222,18 @@ void twistBack() {
     clearSlot1();
     fillTextureNoiseRange(16, 17, 80, 128, 19);
     gameloop::paintPanelLabels(16, 17, 128, {unit && unit->kind == kUnitMech ? 2 : 3});
-    addScreenButton(-0.31f, -0.283f, -0.47f, -0.31f, 16, 17, 20);
+    addScreenButton(-0.31f, -0.283f, -0.47f, -0.31f, 16, 17, kCommandTwist);
     frameState.panelOpen = 0;
     if (!optionOn(kOptDoReactionInEngage)) phase().GameMode = kModeReaction;
 }
 
-void leaveDeclaration() {
+// A declaration made: the unit's copies, picture and peers learn it, and the
+// player's hand is free again.
+void leaveDeclaration(UnitRecord* unit) {
+    updateUnitCopies(unit);
+    relight(unit);
+    send(gameLoopUpCalls.sendWeaponData);
+    releaseUnit();
     interfaceState.actingUnit = nullptr;
     writeLog("zur\xfc" "ck zur Main...\n");
 }
@@ -288,11 +294,7 @@ void declareAttacks() {
     } else {
         unit->done = 1;
     }
-    updateUnitCopies(unit);
-    relight(unit);
-    send(gameLoopUpCalls.sendWeaponData);
-    releaseUnit();
-    leaveDeclaration();
+    leaveDeclaration(unit);
 }
 
 void choiceOkOrCancel(int32_t id) {
@@ -301,7 +303,7 @@ void choiceOkOrCancel(int32_t id) {
     if (p.GameMode > kModeChatOffset) {
         ui.actingUnit = nullptr;
         frameState.attackPossible = 0;
-        if (id == 38) {
+        if (id == kCommandChoiceOk) {
             clearHexMarks();
             clearInfoSlots();
             removeLastScreenWindow();
@@ -314,7 +316,7 @@ void choiceOkOrCancel(int32_t id) {
         ui.selectedHexColumn = -1;
         p.GameMode -= kModeChatOffset;
         buildGameButtons();
-        if (id == 38) {
+        if (id == kCommandChoiceOk) {
             addChatHistory(gameRunState.chatLine);
             send(gameLoopUpCalls.sendChat, gameRunState.chatLine);
         }
@@ -324,7 +326,7 @@ void choiceOkOrCancel(int32_t id) {
     const int32_t cursor = std::clamp(list.listCursor, 0, kChoiceListSize - 1);
     if (p.GameMode == kModeWeaponTargetMenu || p.GameMode == kModePhysicalTargetMenu) {
         p.GameMode = p.GameMode == kModeWeaponTargetMenu ? kModeWeaponDeclaration : kModePhysicalDeclaration;
-        if (id == 38) {
+        if (id == kCommandChoiceOk) {
             list.choiceList[0].words[0] = list.choiceList[cursor].words[0];
             list.choiceList[0].words[1] = list.choiceList[cursor].words[1];
             applyAttackChoice(list.choiceList[0].words[0], list.choiceList[0].words[1]);
@@ -341,8 +343,8 @@ void choiceOkOrCancel(int32_t id) {
         p.GameMode -= kModeToOptionList;
         deleteAllButtons();
         gameloop::paintPanelLabels(18, 19, 82, {19});
-        addScreenButton(-0.39f, -0.2736f, -0.504f, -0.3f, 26, 27, 16);
-        if (id == 38) applyOption(list.choiceList[cursor].words[0]);
+        addScreenButton(-0.39f, -0.2736f, -0.504f, -0.3f, 26, 27, kCommandStepBack);
+        if (id == kCommandChoiceOk) applyOption(list.choiceList[cursor].words[0]);
         buildMoveOptions();
     }
 }
@@ -362,8 +364,8 @@ void boosterNotice() {
     drawPanelLine(interfaceTextOf(84), kCentred, 21, 0, kSlot);
     gameloop::paintPanelLabels(30, 31, 92, {30});
     pushScreenWindow(-0.1f, -0.26f, 0.25f, -0.34f, kSlot);
-    addScreenButton(0.25f, -0.35f, 0.1f, -0.38f, 30, 31, 48);
-    addScreenButton(0.05f, -0.35f, -0.1f, -0.38f, 22, 23, 4);
+    addScreenButton(0.25f, -0.35f, 0.1f, -0.38f, 30, 31, kCommandBoosterRun);
+    addScreenButton(0.05f, -0.35f, -0.1f, -0.38f, 22, 23, kCommandMoveBack);
     frameState.panelOpen = 1;
 }
 
@@ -436,11 +438,7 @@ void pickUpClub() {
     unit->shots[0][0] = DeclaredShot{165, 0, code == -12 ? 6 : 2, 100, 0, 0, 1, 0, gameRand(), 0};
     unit->shotCount[0] = 1;
     unit->done = 1;
-    updateUnitCopies(unit);
-    relight(unit);
-    send(gameLoopUpCalls.sendWeaponData);
-    releaseUnit();
-    leaveDeclaration();
+    leaveDeclaration(unit);
 }
 
 void standUpStep() {
@@ -456,7 +454,7 @@ void standUpStep() {
     movementState.movePointsLeft -= 2;
     fillTextureNoiseRect(1, 5, 5, 250, 31, 20);
     drawMovementLines(*unit);
-    addScreenButton(-0.39f, -0.2736f, -0.504f, -0.3f, 26, 27, 16);
+    addScreenButton(-0.39f, -0.2736f, -0.504f, -0.3f, 26, 27, kCommandStepBack);
     buildMoveOptions();
 }
 
@@ -501,8 +499,8 @@ void dumpPanel() {
     showUnitStatus(unit);
     phase().GameMode = kModeAmmoDump;
     gameloop::paintPanelLabels(20, 23, 128, {39, 40});
-    addScreenButton(-0.06f, -0.293f, -0.22f, -0.32f, 20, 21, 55);
-    addScreenButton(-0.06f, -0.323f, -0.22f, -0.35f, 22, 23, 56);
+    addScreenButton(-0.06f, -0.293f, -0.22f, -0.32f, 20, 21, kCommandDumpOk);
+    addScreenButton(-0.06f, -0.323f, -0.22f, -0.35f, 22, 23, kCommandDumpCancel);
     frameState.panelOpen = 1;
     gameRunState.slotCursor[0] = gameRunState.slotCursor[1] = 0;
     movePathState.pathPoints[0].x = 0.466f;
@@ -511,8 +509,8 @@ void dumpPanel() {
 
 void dumpDone(bool dump) {
     clearScreenWindows();
-    removeScreenButton(55);
-    removeScreenButton(56);
+    removeScreenButton(kCommandDumpOk);
+    removeScreenButton(kCommandDumpCancel);
     showWaitingBanner();
     UnitRecord* unit = selected();
     const int32_t location = std::clamp(gameRunState.slotCursor[0], 0, kLocationCount - 1);
@@ -527,17 +525,22 @@ void dumpDone(bool dump) {
     buildGameButtons();
 }
 
+// The facing of a jump's landing: its arrows and done.
+void landingPanel() {
+    deleteAllButtons();
+    phase().GameMode = kModeLandingFacing;
+    addScreenButton(-0.256f, -0.2736f, -0.37f, -0.3f, 16, 17, kCommandLandingDone);
+    addScreenButton(-0.25f, -0.07f, -0.3233f, -0.1433f, 60, 61, kCommandLandingLeft);
+    addScreenButton(-0.4367f, -0.07f, -0.51f, -0.1433f, 58, 59, kCommandLandingRight);
+}
+
 void jumpOntoUnit() {
     UnitRecord* unit = selected();
     if (!unit) return;
     unit->statusMarks[kMarkRamming] = 1;
     const HexCell* cell = cellAt(unit->x, unit->y);
     unit->level = (cell ? cell->topLevel : unit->level) + 3;
-    deleteAllButtons();
-    phase().GameMode = kModeLandingFacing;
-    addScreenButton(-0.256f, -0.2736f, -0.37f, -0.3f, 16, 17, 37);
-    addScreenButton(-0.25f, -0.07f, -0.3233f, -0.1433f, 60, 61, 36);
-    addScreenButton(-0.4367f, -0.07f, -0.51f, -0.1433f, 58, 59, 35);
+    landingPanel();
     UnitRecord* target = findOtherUnitAtHex(unit->x, unit->y, phase().aktPlr, unit->level - 3, unit);
     if (!target) {
         writeLog("PROBLEME!!! RammZiel war null.\n");
@@ -569,108 +572,134 @@ void backWithoutSteps() {
 
 void landingDone() { confirmMovement(0, 1); }
 
+// The move option codes the arrows and option buttons apply.
+constexpr int32_t kTurnLeftOption = 1;
+constexpr int32_t kLevelUpOption = 4;
+constexpr int32_t kFirstJumpArrowOption = 10;
+
+void startWalking(bool run) {
+    clearSlot1();
+    if (UnitRecord* unit = selected()) unit->booster = int16_t(unit->booster & ~kBoosterEngaged);
+    phase().GameMode = run ? kModePlanRun : kModePlanWalk;
+    walkingPanel();
+}
+
+void runWithBooster() {
+    if (UnitRecord* unit = selected()) unit->booster = int16_t(unit->booster | kBoosterEngaged);
+    clearScreenWindows();
+    phase().GameMode = kModePlanRun;
+    walkingPanel();
+}
+
+void moveArrow(int32_t id) {
+    applyOption(kTurnLeftOption + id - kCommandTurnLeft);
+    buildMoveOptions();
+}
+
+void standUpPanel() {
+    deleteAllButtons();
+    addScreenButton(-0.256f, -0.2736f, -0.37f, -0.3f, 16, 17, kCommandStandUpDone);
+    addScreenButton(-0.25f, -0.07f, -0.3233f, -0.1433f, 60, 61, kCommandStandUpLeft);
+    addScreenButton(-0.4367f, -0.07f, -0.51f, -0.1433f, 58, 59, kCommandStandUpRight);
+}
+
+void goProneHere() {
+    goProne(1);
+    confirmMovement(0, 0);
+}
+
+void levelOption(int32_t id) {
+    applyOption(kLevelUpOption + id - kCommandLevelUp);
+    if (selected() && selected()->kind > kUnitBuilding) drawMoveArrows();
+    else buildMoveOptions();
+}
+
+void stepBack() {
+    if (interfaceState.moveStepCount > 0) undoMoveStep();
+    else backWithoutSteps();
+}
+
+void twistTorso(int32_t by) {
+    if (UnitRecord* unit = selected()) unit->torsoFacing = ((unit->torsoFacing + by) % 6 + 6) % 6;
+    twistArrows();
+}
+
+void weaponPanelBack() {
+    deleteAllButtons();
+    buildGameButtons();
+    clearHexMarks();
+    clearScreenWindows();
+    phase().GameMode -= kModeToChoicePanel;
+    phase().gameModeChanged = 1;
+    interfaceState.actingUnit = nullptr;
+}
+
+void jumpArrow(int32_t id) {
+    applyOption(kFirstJumpArrowOption + id - kCommandJumpArrowFirst);
+    drawMoveArrows();
+}
+
+void endOfJump() {
+    if (selected() && selected()->kind == kUnitMech) landingPanel();
+    else confirmMovement(0, 0);
+}
+
+void jumpBack() {
+    if (interfaceState.moveStepCount > 0) undoMoveStep();
+    else backToMoveButton(false);
+}
+
+void showSelectedStatus() {
+    if (selected()) showUnitStatus(selected());
+}
+
 void unitCommand(int32_t id) {
-    InterfaceState& ui = interfaceState;
+    if (id >= kCommandJumpArrowFirst && id <= kCommandJumpArrowLast) {
+        jumpArrow(id);
+        return;
+    }
     switch (id) {
-    case 0: movePanel(); break;
-    case 1: case 5: case 2: case 6:
-        clearSlot1();
-        if (UnitRecord* unit = selected()) unit->booster = int16_t(unit->booster & ~kBoosterEngaged);
-        phase().GameMode = id == 1 || id == 5 ? kModePlanWalk : kModePlanRun;
-        walkingPanel();
-        break;
-    case 48:
-        if (UnitRecord* unit = selected()) unit->booster = int16_t(unit->booster | kBoosterEngaged);
-        clearScreenWindows();
-        phase().GameMode = kModePlanRun;
-        walkingPanel();
-        break;
-    case 3: jumpPanel(); break;
-    case 4: backToMoveButton(true); break;
-    case 7: filterForward(); break;
-    case 8: case 9: case 10:
-        applyOption(id - 7);
-        buildMoveOptions();
-        break;
-    case 11:
-        deleteAllButtons();
-        addScreenButton(-0.256f, -0.2736f, -0.37f, -0.3f, 16, 17, 51);
-        addScreenButton(-0.25f, -0.07f, -0.3233f, -0.1433f, 60, 61, 50);
-        addScreenButton(-0.4367f, -0.07f, -0.51f, -0.1433f, 58, 59, 49);
-        break;
-    case 12:
-        goProne(1);
-        confirmMovement(0, 0);
-        break;
-    case 13: case 14:
-        applyOption(id - 9);
-        if (selected() && selected()->kind > kUnitBuilding) drawMoveArrows();
-        else buildMoveOptions();
-        break;
-    case 15: confirmMovement(0, 0); break;
-    case 16:
-        if (ui.moveStepCount > 0) undoMoveStep();
-        else backWithoutSteps();
-        break;
-    case 17: confirmMovement(1, 0); break;
-    case 20: twistPanel(); break;
-    case 21: case 22:
-        if (UnitRecord* unit = selected()) unit->torsoFacing = ((unit->torsoFacing + (id == 21 ? 1 : -1)) % 6 + 6) % 6;
-        twistArrows();
-        break;
-    case 23: twistDone(); break;
-    case 24: twistBack(); break;
-    case 25: declareAttacks(); break;
-    case 26:
-        deleteAllButtons();
-        buildGameButtons();
-        clearHexMarks();
-        clearScreenWindows();
-        phase().GameMode -= kModeToChoicePanel;
-        phase().gameModeChanged = 1;
-        ui.actingUnit = nullptr;
-        break;
-    case 27: case 28: case 29: case 30: case 31: case 32:
-        applyOption(id - 17);
-        drawMoveArrows();
-        break;
-    case 33:
-        if (selected() && selected()->kind == kUnitMech) {
-            deleteAllButtons();
-            phase().GameMode = kModeLandingFacing;
-            addScreenButton(-0.256f, -0.2736f, -0.37f, -0.3f, 16, 17, 37);
-            addScreenButton(-0.25f, -0.07f, -0.3233f, -0.1433f, 60, 61, 36);
-            addScreenButton(-0.4367f, -0.07f, -0.51f, -0.1433f, 58, 59, 35);
-        } else {
-            confirmMovement(0, 0);
-        }
-        break;
-    case 34:
-        if (ui.moveStepCount > 0) undoMoveStep();
-        else backToMoveButton(false);
-        break;
-    case 35: turnFacing(-1); break;
-    case 36: turnFacing(1); break;
-    case 37: landingDone(); break;
-    case 38: case 39: choiceOkOrCancel(id); break;
-    case 40: jumpOntoUnit(); break;
-    case 41: nextUnitOnHex(); break;
-    case 42: boosterNotice(); break;
+    case kCommandMove: movePanel(); break;
+    case kCommandWalk: case kCommandCruise: startWalking(false); break;
+    case kCommandRun: case kCommandFlank: startWalking(true); break;
+    case kCommandBoosterRun: runWithBooster(); break;
+    case kCommandJump: jumpPanel(); break;
+    case kCommandMoveBack: backToMoveButton(true); break;
+    case kCommandForward: filterForward(); break;
+    case kCommandTurnLeft: case kCommandTurnRight: case kCommandBackward: moveArrow(id); break;
+    case kCommandStandUp: standUpPanel(); break;
+    case kCommandGoProne: goProneHere(); break;
+    case kCommandLevelUp: case kCommandLevelDown: levelOption(id); break;
+    case kCommandEndOfMove: confirmMovement(0, 0); break;
+    case kCommandStepBack: stepBack(); break;
+    case kCommandRam: confirmMovement(1, 0); break;
+    case kCommandTwist: twistPanel(); break;
+    case kCommandTwistLeft: twistTorso(1); break;
+    case kCommandTwistRight: twistTorso(-1); break;
+    case kCommandTwistDone: twistDone(); break;
+    case kCommandTwistBack: twistBack(); break;
+    case kCommandDeclareWeapons: declareAttacks(); break;
+    case kCommandWeaponPanelBack: weaponPanelBack(); break;
+    case kCommandEndOfJump: endOfJump(); break;
+    case kCommandJumpBack: jumpBack(); break;
+    case kCommandLandingRight: case kCommandStandUpRight: turnFacing(-1); break;
+    case kCommandLandingLeft: case kCommandStandUpLeft: turnFacing(1); break;
+    case kCommandLandingDone: landingDone(); break;
+    case kCommandChoiceOk: case kCommandChoiceCancel: choiceOkOrCancel(id); break;
+    case kCommandJumpAttack: jumpOntoUnit(); break;
+    case kCommandNextUnitOnHex: nextUnitOnHex(); break;
+    case kCommandBooster: boosterNotice(); break;
     case kCommandUnitDone: unitDone(); break;
-    case 44: pickUpClub(); break;
-    case 45: mineSetting(-5); break;
-    case 46: mineSetting(5); break;
-    case 47:
-        if (selected()) showUnitStatus(selected());
-        break;
-    case 49: turnFacing(-1); break;
-    case 50: turnFacing(1); break;
-    case 51: standUpStep(); break;
-    case 52: deploymentLevel(true); break;
-    case 53: deploymentLevel(false); break;
-    case 54: dumpPanel(); break;
-    case 55: dumpDone(true); break;
-    case 56: dumpDone(false); break;
+    case kCommandClub: pickUpClub(); break;
+    case kCommandMineLess: mineSetting(-5); break;
+    case kCommandMineMore: mineSetting(5); break;
+    case kCommandStatus: showSelectedStatus(); break;
+    case kCommandStandUpDone: standUpStep(); break;
+    case kCommandDeployUp: deploymentLevel(true); break;
+    case kCommandDeployDown: deploymentLevel(false); break;
+    case kCommandDump: dumpPanel(); break;
+    case kCommandDumpOk: dumpDone(true); break;
+    case kCommandDumpCancel: dumpDone(false); break;
     default: break;
     }
 }
@@ -680,7 +709,7 @@ void unitCommand(int32_t id) {
 void doCommand(int32_t id) {
     const int32_t net = seatState.netzMode;
     if (!(net < 0 || (net & 3) == 1)) return;
-    if ((id >= 0 && id <= 17) || (id >= 20 && id <= 56)) unitCommand(id);
+    if ((id >= kCommandMove && id <= kCommandRam) || (id >= kCommandTwist && id <= kCommandDumpCancel)) unitCommand(id);
     else if ((id >= kCommandGameMenu && id <= kCommandReinforcements) ||
              (id >= kCommandMenuBack && id <= kCommandEndGame))
         gameMenuCommand(id);

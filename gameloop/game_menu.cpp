@@ -55,7 +55,7 @@ void panelSlot(int32_t slot) {
 }
 
 void removeBottomBar() {
-    for (int32_t id = 100; id <= 104; ++id) removeScreenButton(id);
+    for (int32_t id = kCommandGameMenu; id <= kCommandReinforcements; ++id) removeScreenButton(id);
 }
 
 bool networkOrEmail() { return seatState.emailGame || netRole.isServer || netRole.isClient; }
@@ -114,14 +114,14 @@ void backFromMenu() {
         const WindowTextur& slot = textureTable.windowTextures[kMenuSlot];
         const float height = slot.height > 0 ? float(slot.height) : 256.0f;
         const float y = 0.3f - float(slot.usedHeight) * 0.4f / height - 0.03f;
-        addScreenButton(0.27f, y, 0.13f, y - 0.027f, 18, 19, 39);
+        addScreenButton(0.27f, y, 0.13f, y - 0.027f, 18, 19, kCommandChoiceCancel);
     } else if (base == kModeScriptedSequence) {
         addScreenButton(0.52f, -0.373f, 0.335f, -0.4f, 48, 49, kCommandMenuQuit);
     }
 }
 
 void quitQuestion() {
-    for (int32_t id : {120, 121, 122}) removeScreenButton(id);
+    for (int32_t id : {kCommandMenuBack, kCommandMenuQuit, kCommandMenuSave}) removeScreenButton(id);
     panelSlot(kMenuSlot);
     drawPanelLine(interfaceTextOf(568), kCentred, 10, 0, kMenuSlot);
     menuButtonFaces(130, 52, {interfaceTextOf(569), interfaceTextOf(570)});
@@ -132,7 +132,7 @@ void quitQuestion() {
 void saveFromMenu() {
     phaseState.GameMode -= kModeMenuOffset;
     saveFromDialog(true);
-    for (int32_t id : {120, 121, 122}) removeScreenButton(id);
+    for (int32_t id : {kCommandMenuBack, kCommandMenuQuit, kCommandMenuSave}) removeScreenButton(id);
     removeLastScreenWindow();
     if (gameRunState.bottomBarWasShown) buildGameButtons();
 }
@@ -233,9 +233,9 @@ void showHelpWindow(int32_t n) {
     const int32_t mode = phaseState.GameMode;
     if (mode == kModeWeaponChoice || mode == kModePhysicalChoice) {
         clearScreenWindows();
-        removeScreenButton(26);
+        removeScreenButton(kCommandWeaponPanelBack);
     } else if (mode >= kModeWeaponTargetMenu && mode <= kModeRunOptionList) {
-        removeScreenButton(39);
+        removeScreenButton(kCommandChoiceCancel);
     }
     appendScreenWindow(-0.3f, 0.3f, 0.3f, -0.3f, kHelpSlot);
     menuButtonFaces(120, 52, {buttonLabelOf(37)});

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/window_messages.h"
+#include "rules/command_ids.h"
 
 struct UnitRecord;
 struct ObjectPart;
@@ -100,19 +101,6 @@ void MainLoop();
 void gameFrame(float frameTime);
 
 // ---- Commands ----
-
-// Command ids fired from outside the buttons: the acting unit's Done, the
-// bottom bar's and the game menu's.
-constexpr int32_t kCommandUnitDone = 43;
-constexpr int32_t kCommandGameMenu = 100;
-constexpr int32_t kCommandMiniMap = 101;
-constexpr int32_t kCommandEndPart = 102;
-constexpr int32_t kCommandNextUnit = 103;
-constexpr int32_t kCommandReinforcements = 104;
-constexpr int32_t kCommandMenuBack = 120;
-constexpr int32_t kCommandMenuQuit = 121;
-constexpr int32_t kCommandMenuSave = 122;
-constexpr int32_t kCommandEndGame = 123;
 
 void doCommand(int32_t id);
 // The bottom bar (100 to 104) and the game menu (120 to 123).

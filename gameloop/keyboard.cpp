@@ -143,7 +143,9 @@ void openChat() {
 }
 
 void enterKey() {
-    if (fireFirst({120, 0, 15, 17, 20, 23, 25, 33, 37, 38})) return;
+    if (fireFirst({kCommandMenuBack, kCommandMove, kCommandEndOfMove, kCommandRam, kCommandTwist, kCommandTwistDone,
+                   kCommandDeclareWeapons, kCommandEndOfJump, kCommandLandingDone, kCommandChoiceOk}))
+        return;
     const int32_t mode = phaseState.GameMode;
     const int32_t base = mode >= kModeMessageWindowOffset ? mode - kModeMessageWindowOffset : mode;
     if ((base >= kModeTurnStart && base <= kModeBriefingPageLast) || mode == kModeEndScreen) {
@@ -173,61 +175,62 @@ void gameKey(int32_t key) {
     KeyFlags& keys = gameRunState.keyFlags;
     const int32_t mode = phaseState.GameMode;
     switch (key) {
-    case 8: fireFirst({102}); break;
+    case 8: fireFirst({kCommandEndPart}); break;
     case 9: showUnitDebugList(); break;
     case 13: enterKey(); break;
-    case 17: fireFirst({14}); break;
-    case 18: fireFirst({13}); break;
+    case 17: fireFirst({kCommandLevelDown}); break;
+    case 18: fireFirst({kCommandLevelUp}); break;
     case 27:
-        if (fireFirst({121})) break;
+        if (fireFirst({kCommandMenuQuit})) break;
         if (findScreenButton(kCommandGameMenu)) openGameMenu();
-        else fireFirst({4, 16, 24, 26, 34, 39});
+        else fireFirst({kCommandMoveBack, kCommandStepBack, kCommandTwistBack, kCommandWeaponPanelBack,
+                        kCommandJumpBack, kCommandChoiceCancel});
         break;
-    case 32: fireFirst({41}); break;
-    case 65: fireFirst({11, 44}); break;
-    case 66: fireFirst({43}); break;
+    case 32: fireFirst({kCommandNextUnitOnHex}); break;
+    case 65: fireFirst({kCommandStandUp, kCommandClub}); break;
+    case 66: fireFirst({kCommandUnitDone}); break;
     case 67: openChat(); break;
     case 68: toggle(kOptShowFacingArrows); break;
-    case 69: fireFirst({48}); break;
+    case 69: fireFirst({kCommandBoosterRun}); break;
     case 70: frameState.showFps = frameState.showFps ? 0 : 1; break;
-    case 71: fireFirst({1}); break;
+    case 71: fireFirst({kCommandWalk}); break;
     case 72: toggle(kOptShowHexLevels); break;
     case 75:
-        if (findScreenButton(101)) drawMiniMap();
+        if (findScreenButton(kCommandMiniMap)) drawMiniMap();
         break;
-    case 76: fireFirst({2, 12}); break;
-    case 77: fireFirst({42}); break;
-    case 78: fireFirst({5, 103}); break;
+    case 76: fireFirst({kCommandRun, kCommandGoProne}); break;
+    case 77: fireFirst({kCommandBooster}); break;
+    case 78: fireFirst({kCommandCruise, kCommandNextUnit}); break;
     case 82: toggle(kOptDrawHexFence); break;
     case 83:
-        if (!fireFirst({3, 6}) && !briefingShown()) saveFromDialog(false);
+        if (!fireFirst({kCommandJump, kCommandFlank}) && !briefingShown()) saveFromDialog(false);
         break;
     case 84:
         if (mode < kModeMenuOffset) showHelpWindow(-1);
         break;
     case 37:
-        if (!fireFirst({8, 21}) && cameraAllowed()) keys.left = 1;
+        if (!fireFirst({kCommandTurnLeft, kCommandTwistLeft}) && cameraAllowed()) keys.left = 1;
         break;
     case 38:
-        if (!fireFirst({7}) && !listStep(-1) && cameraAllowed()) keys.up = 1;
+        if (!fireFirst({kCommandForward}) && !listStep(-1) && cameraAllowed()) keys.up = 1;
         break;
     case 39:
-        if (!fireFirst({9, 22}) && cameraAllowed()) keys.right = 1;
+        if (!fireFirst({kCommandTurnRight, kCommandTwistRight}) && cameraAllowed()) keys.right = 1;
         break;
     case 40:
-        if (!fireFirst({10}) && !listStep(1) && cameraAllowed()) keys.down = 1;
+        if (!fireFirst({kCommandBackward}) && !listStep(1) && cameraAllowed()) keys.down = 1;
         break;
     case 100:
-        if (!fireFirst({8, 21})) keys.left = 1;
+        if (!fireFirst({kCommandTurnLeft, kCommandTwistLeft})) keys.left = 1;
         break;
     case 102:
-        if (!fireFirst({9, 22})) keys.right = 1;
+        if (!fireFirst({kCommandTurnRight, kCommandTwistRight})) keys.right = 1;
         break;
     case 104:
-        if (!fireFirst({7}) && !listStep(-1)) keys.up = 1;
+        if (!fireFirst({kCommandForward}) && !listStep(-1)) keys.up = 1;
         break;
     case 98:
-        if (!fireFirst({10}) && !listStep(1)) keys.down = 1;
+        if (!fireFirst({kCommandBackward}) && !listStep(1)) keys.down = 1;
         break;
     case 107:
         if (cameraAllowed()) keys.zoomIn = 1;

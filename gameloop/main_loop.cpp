@@ -174,7 +174,7 @@ void MainLoop() {
                                    kModePhysicalAttackOver}))
             showStatusWindow(report->text);
         if (phase.GameMode == kModePlanWalk || phase.GameMode == kModePlanRun) {
-            addScreenButton(-0.39f, -0.2736f, -0.504f, -0.3f, 26, 27, 16);
+            addScreenButton(-0.39f, -0.2736f, -0.504f, -0.3f, 26, 27, kCommandStepBack);
             buildMoveOptions();
         }
     }

@@ -58,18 +58,18 @@ void setSelectionMarker(const HexMesh& mesh) {
 void deploymentButtons(UnitRecord* unit) {
     showEntryZone(unit->owner, unit->startZone);
     if (unit->kind < kUnitBuilding) {
-        addScreenButton(-0.25f, -0.27f, -0.3233f, -0.3433f, 60, 61, 36);
-        addScreenButton(-0.4367f, -0.27f, -0.51f, -0.3433f, 58, 59, 35);
+        addScreenButton(-0.25f, -0.27f, -0.3233f, -0.3433f, 60, 61, kCommandLandingLeft);
+        addScreenButton(-0.4367f, -0.27f, -0.51f, -0.3433f, 58, 59, kCommandLandingRight);
     }
     if (unit->kind == kUnitMineMarker) {
         paintPanelLabels(20, 23, 70, {6, 7});
-        addScreenButton(-0.39f, -0.023f, -0.51f, -0.05f, 20, 21, 46);
-        addScreenButton(-0.25f, -0.023f, -0.37f, -0.05f, 22, 23, 45);
+        addScreenButton(-0.39f, -0.023f, -0.51f, -0.05f, 20, 21, kCommandMineMore);
+        addScreenButton(-0.25f, -0.023f, -0.37f, -0.05f, 22, 23, kCommandMineLess);
     }
     if (unit->kind == kUnitVtol || unit->kind == kUnitSubmarine || findBuildingAtHex(unit->x, unit->y)) {
         paintPanelLabels(24, 27, 82, {20, 21});
-        addScreenButton(-0.256f, -0.2236f, -0.37f, -0.25f, 24, 25, 52);
-        addScreenButton(-0.39f, -0.2236f, -0.504f, -0.25f, 26, 27, 53);
+        addScreenButton(-0.256f, -0.2236f, -0.37f, -0.25f, 24, 25, kCommandDeployUp);
+        addScreenButton(-0.39f, -0.2236f, -0.504f, -0.25f, 26, 27, kCommandDeployDown);
     }
 }
 
@@ -98,7 +98,9 @@ void selectHex(int32_t x, int32_t y, HexMesh* mesh) {
     if (!mesh) mesh = isOnMap(x, y) ? terrainMeshState.hexMeshGrid[hexMeshIndex(x, y)] : nullptr;
     if (!mesh) return;
     clearHexMarks();
-    for (int32_t id : {35, 36, 45, 46, 52, 53}) removeScreenButton(id);
+    for (int32_t id : {kCommandLandingRight, kCommandLandingLeft, kCommandMineLess, kCommandMineMore, kCommandDeployUp,
+                       kCommandDeployDown})
+        removeScreenButton(id);
     PhaseState& phase = phaseState;
     InterfaceState& ui = interfaceState;
     GameRunState& run = gameRunState;
@@ -117,21 +119,23 @@ void selectHex(int32_t x, int32_t y, HexMesh* mesh) {
         UnitRecord* shown = findUnitById(run.shownUnitId, list);
         ui.actingUnit = mayAct(shown) ? shown : nullptr;
         // A unit selected before its phase began gets its buttons now.
-        if (ui.actingUnit && !findScreenButton(0) && !findScreenButton(20) && !findScreenButton(43) &&
-            !frameState.panelOpen)
+        if (ui.actingUnit && !findScreenButton(kCommandMove) && !findScreenButton(kCommandTwist) &&
+            !findScreenButton(kCommandUnitDone) && !frameState.panelOpen)
             showUnitButtons(shown);
         return;
     }
     ui.selectedHexColumn = x;
     ui.selectedHexRow = y;
     setSelectionMarker(*mesh);
-    for (int32_t id : {0, 20, 41, 43, 47, 54}) removeScreenButton(id);
+    for (int32_t id :
+         {kCommandMove, kCommandTwist, kCommandNextUnitOnHex, kCommandUnitDone, kCommandStatus, kCommandDump})
+        removeScreenButton(id);
     UnitRecord* unit = firstUnitAt(list, x, y, true);
     if (unit) {
         if (unit != ui.selectedUnit) {
             ui.selectedUnit = unit;
             run.shownUnitId = unit->unitId;
-            addScreenButton(-0.498f, -0.189f, -0.523f, -0.214f, 98, 99, 41);
+            addScreenButton(-0.498f, -0.189f, -0.523f, -0.214f, 98, 99, kCommandNextUnitOnHex);
             drawUnitInfo(*unit);
             if (mayAct(unit)) ui.actingUnit = unit;
             showUnitButtons(unit);
@@ -143,15 +147,15 @@ void selectHex(int32_t x, int32_t y, HexMesh* mesh) {
     clearShotInfo();
     drawHexInfo(x, y);
     run.shownUnitId = -1;
-    removeScreenButton(41);
-    removeScreenButton(47);
+    removeScreenButton(kCommandNextUnitOnHex);
+    removeScreenButton(kCommandStatus);
     frameState.attackPossible = 0;
 }
 
 bool showUnitButtons(UnitRecord* unit) {
     if (unit->kind < kUnitBuilding && (unit->owner == phaseState.viewPlr || optionOn(kOptDrawCompleteUnitInfo))) {
         paintPanelLabels(22, 23, 40, {0});
-        addScreenButton(-0.483f, -0.16f, -0.523f, -0.18f, 22, 23, 47);
+        addScreenButton(-0.483f, -0.16f, -0.523f, -0.18f, 22, 23, kCommandStatus);
     }
     if (!mayAct(unit)) {
         clearShotInfo();
@@ -160,25 +164,25 @@ bool showUnitButtons(UnitRecord* unit) {
     const int32_t mode = phaseState.GameMode;
     if (mode == kModeMovement && unit->kind != kUnitBuilding) {
         paintPanelLabels(16, 17, 128, {1});
-        addScreenButton(-0.31f, -0.243f, -0.47f, -0.27f, 16, 17, 0);
+        addScreenButton(-0.31f, -0.243f, -0.47f, -0.27f, 16, 17, kCommandMove);
         if (hasDumpableAmmo(unit)) {
             paintPanelLabels(20, 21, 128, {41});
-            addScreenButton(-0.31f, -0.323f, -0.47f, -0.35f, 20, 21, 54);
+            addScreenButton(-0.31f, -0.323f, -0.47f, -0.35f, 20, 21, kCommandDump);
         }
     } else if ((mode == kModeReaction || (mode == kModeWeaponDeclaration && optionOn(kOptDoReactionInEngage))) &&
                unit->shotCount[0] == 0) {
         paintPanelLabels(16, 17, 128, {unit->kind == kUnitMech ? 2 : 3});
         const bool turret = unit->kind >= kUnitTracked && unit->kind <= kUnitBuilding && turretWorks(*unit);
-        if (unit->kind == kUnitMech || turret) addScreenButton(-0.31f, -0.243f, -0.47f, -0.27f, 16, 17, 20);
+        if (unit->kind == kUnitMech || turret) addScreenButton(-0.31f, -0.243f, -0.47f, -0.27f, 16, 17, kCommandTwist);
     }
     if ((mode == kModePhysicalDeclaration || (mode == kModeWeaponDeclaration && optionOn(kOptDoImpactsInEngage))) &&
         canPickUpClub(unit)) {
         paintPanelLabels(20, 21, 128, {4});
-        addScreenButton(-0.31f, -0.323f, -0.47f, -0.35f, 20, 21, 44);
+        addScreenButton(-0.31f, -0.323f, -0.47f, -0.35f, 20, 21, kCommandClub);
     }
     if (mode >= kModeMovement && mode <= kModePhysicalDeclaration) {
         paintPanelLabels(18, 19, 128, {5});
-        addScreenButton(-0.31f, -0.283f, -0.47f, -0.31f, 18, 19, 43);
+        addScreenButton(-0.31f, -0.283f, -0.47f, -0.31f, 18, 19, kCommandUnitDone);
     }
     return true;
 }
@@ -192,7 +196,7 @@ bool hasDumpableAmmo(const UnitRecord* unit) {
 }
 
 void nextUnitOnHex() {
-    for (int32_t id : {0, 20, 47}) removeScreenButton(id);
+    for (int32_t id : {kCommandMove, kCommandTwist, kCommandStatus}) removeScreenButton(id);
     const int32_t mode = phaseState.GameMode;
     const int32_t list = isResolutionMode(mode) ? 0 : gameloop::viewer();
     InterfaceState& ui = interfaceState;

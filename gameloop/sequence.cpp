@@ -4,7 +4,6 @@
 // outside what they address are skipped.
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -14,6 +13,7 @@
 #include "gameloop/gameloop.h"
 #include "gameloop/gameloop_state.h"
 #include "platform/audio/audio_library.h"
+#include "platform/files.h"
 #include "render/render.h"
 #include "render/render_paint.h"
 #include "render/render_state.h"
@@ -66,12 +66,6 @@ void lerp(const float* from, const float* to, float t, float* out) {
     for (int32_t i = 0; i < 3; ++i) out[i] = from[i] + (to[i] - from[i]) * t;
 }
 
-bool equalsNoCase(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b)
-        if (std::tolower(uint8_t(*a)) != std::tolower(uint8_t(*b))) return false;
-    return *a == *b;
-}
-
 bool validSample(int32_t slot) { return slot >= 0 && slot < kSampleSlotCount; }
 
 UnitRecord* unitAt(int32_t x, int32_t y) { return isOnMap(x, y) ? findUnitAtHexList0(x, y) : nullptr; }
@@ -99,136 +93,177 @@ void glide(const Event& event, bool keepLevel) {
     }
 }
 
+// A timed event is in progress until its duration (ms) has passed since its
+// time; its progress runs from 0 to 1 meanwhile.
+bool inProgress(const Event& event, float duration) {
+    return float(interfaceState.frameClock) < float(event.time) + duration;
+}
+
+float progressOf(const Event& event, float duration) {
+    return duration > 0 ? float(interfaceState.frameClock - event.time) / duration : 1.0f;
+}
+
+// Each action below returns true while its event goes on in later frames.
+
+void showPicture(const Event& event) {
+    const int32_t slot = loadEffectTexture(event.name, event.a);
+    if (slot < 0) return;
+    flipAndUploadTexture(slot);
+    ScreenWindow* window = pushScreenWindow(event.fl[0], event.fl[1], event.fl[2], event.fl[3], slot);
+    if (window) window->alpha = 0.0f;
+}
+
+bool fadeIn(const Event& event, float dt) {
+    ScreenWindow* head = screenLists.screenWindows;
+    if (!head) return false;
+    head->alpha += event.fl[0] > 0 ? dt / event.fl[0] : 1.0f;
+    if (head->alpha < 1.0f) return true;
+    head->alpha = 1.0f;
+    return false;
+}
+
+bool fadeOut(const Event& event, float dt) {
+    ScreenWindow* head = screenLists.screenWindows;
+    if (!head) return false;
+    head->alpha -= event.fl[0] > 0 ? dt / event.fl[0] : 1.0f;
+    if (head->alpha >= 0.0f) return true;
+    clearScreenWindows();
+    return false;
+}
+
+bool flyCamera(const Event& event) {
+    if (!inProgress(event, event.fl[12])) {
+        setCamera(event.fl + 6, event.fl + 9);
+        return false;
+    }
+    float eye[3], target[3];
+    lerp(event.fl, event.fl + 6, progressOf(event, event.fl[12]), eye);
+    lerp(event.fl + 3, event.fl + 9, progressOf(event, event.fl[12]), target);
+    setCamera(eye, target);
+    return true;
+}
+
+// The eye or the target alone.
+bool flyCameraPoint(const Event& event, float* point) {
+    if (!inProgress(event, event.fl[6])) {
+        std::copy(event.fl + 3, event.fl + 6, point);
+        updateListener();
+        return false;
+    }
+    lerp(event.fl, event.fl + 3, progressOf(event, event.fl[6]), point);
+    updateListener();
+    return true;
+}
+
+void leaveGame() {
+    interfaceState.gameLoopActive = 0;
+    gameRunState.gameRunActive = 0;
+}
+
+bool openFog(const Event& event) {
+    const float distance = float(displaySettings.viewDistance);
+    const bool goesOn = inProgress(event, event.fl[0]);
+    const float t = goesOn ? progressOf(event, event.fl[0]) : 1.0f;
+    if (gameWindowCalls.setFog) gameWindowCalls.setFog(distance * 0.7f * t, distance * 0.99f * t);
+    return goesOn;
+}
+
+void playMusic(const Event& event) {
+    if (!soundOn()) return;
+    stopMusicChannel();
+    LoadMusi((std::string("Music\\") + event.name).c_str());
+}
+
+bool orbitCamera(const Event& event) {
+    if (!inProgress(event, event.fl[7])) return false;
+    const float angle =
+        (event.fl[5] + (event.fl[6] - event.fl[5]) * progressOf(event, event.fl[7])) * 3.14159265f / 180.0f;
+    float* eye = interfaceState.cameraEye[acting()];
+    std::copy(event.fl, event.fl + 3, interfaceState.cameraTarget[acting()]);
+    eye[0] = event.fl[0] + std::sin(angle) * event.fl[3];
+    eye[1] = event.fl[1] + std::cos(angle) * event.fl[3];
+    eye[2] = event.fl[4];
+    updateListener();
+    return true;
+}
+
+void placeBird(const Event& event) {
+    for (SceneryObject* object = sceneryState.sceneryObjects; object; object = listNext(*object)) {
+        if (!(object->flags & kSceneryAlwaysDrawn) || !equalNoCase(object->modelName, "bird")) continue;
+        object->x = event.fl[0];
+        object->y = event.fl[1];
+        object->z = event.fl[2];
+        object->rotation = event.fl[3];
+        return;
+    }
+}
+
+void placeUnit(const Event& event) {
+    UnitRecord* unit = unitAt(event.a, event.b);
+    if (!unit || !isOnMap(event.c, event.d)) return;
+    unit->x = event.c;
+    unit->y = event.d;
+    unit->level = event.e;
+    unit->facing = event.f;
+    unit->torsoFacing = event.g;
+    setUnitWorldPos(unit);
+}
+
+void fireUnit(const Event& event) {
+    UnitRecord* unit = unitAt(event.a, event.b);
+    if (!unit || event.c < 0 || event.c >= itemKeyNameCount || event.d < 0 || event.d >= kLocationCount) return;
+    clearFiringPointUse(unitObject(*unit));
+    addShotFromFiringPoint(unit, event.c, event.d, event.fl);
+}
+
+void setHexFire(const Event& event) {
+    if (isOnMap(event.a, event.b)) setHexOnFire(event.a, event.b, 0);
+}
+
+// A sample with a duration turns into the event that stops it.
+bool playSequenceSample(SequenceEvent& stored, const Event& event) {
+    if (!soundOn() || !validSample(event.a)) return false;
+    playSample3D(event.a, event.fl[0], event.fl[1], event.fl[2]);
+    if (event.b <= 0) return false;
+    storeTimeAndKind(stored, event.time + event.b, kSequenceStopSample);
+    return true;
+}
+
+void stopSequenceSample(const Event& event) {
+    if (soundOn() && validSample(event.a)) stopSample(event.a);
+}
+
+void toggleUnitShown(const Event& event) {
+    if (UnitRecord* unit = unitAt(event.a, event.b)) unit->shown = unit->shown ? 0 : 1;
+}
+
 // Runs an event; true while it goes on in later frames.
 bool runEvent(SequenceEvent& stored, float dt) {
     const Event event = decode(stored);
-    const int32_t now = interfaceState.frameClock;
-    auto progress = [&](float duration) { return duration > 0 ? float(now - event.time) / duration : 1.0f; };
-    auto running = [&](float duration) { return float(now) < float(event.time) + duration; };
-    ScreenWindow* head = screenLists.screenWindows;
     switch (event.kind) {
-    case 0: resetVisibility(); break;
-    case 1: setCamera(event.fl, event.fl + 3); break;
-    case 2: {
-        const int32_t slot = loadEffectTexture(event.name, event.a);
-        if (slot < 0) break;
-        flipAndUploadTexture(slot);
-        ScreenWindow* window = pushScreenWindow(event.fl[0], event.fl[1], event.fl[2], event.fl[3], slot);
-        if (window) window->alpha = 0.0f;
-        break;
+    case kSequenceShowAllHexes: resetVisibility(); return false;
+    case kSequenceSetCamera: setCamera(event.fl, event.fl + 3); return false;
+    case kSequencePicture: showPicture(event); return false;
+    case kSequenceFadeIn: return fadeIn(event, dt);
+    case kSequenceFadeOut: return fadeOut(event, dt);
+    case kSequenceCameraFlight: return flyCamera(event);
+    case kSequenceEyeFlight: return flyCameraPoint(event, interfaceState.cameraEye[acting()]);
+    case kSequenceTargetFlight: return flyCameraPoint(event, interfaceState.cameraTarget[acting()]);
+    case kSequenceLeave: leaveGame(); return false;
+    case kSequenceFogOpening: return openFog(event);
+    case kSequenceMusic: playMusic(event); return false;
+    case kSequenceOrbit: return orbitCamera(event);
+    case kSequenceBird: placeBird(event); return false;
+    case kSequenceUnitGlide: glide(event, false); return false;
+    case kSequenceUnitPlace: placeUnit(event); return false;
+    case kSequenceUnitShot: fireUnit(event); return false;
+    case kSequenceHexFire: setHexFire(event); return false;
+    case kSequenceUnitGlideOnLevel: glide(event, true); return false;
+    case kSequenceSampleType: return playSequenceSample(stored, event);
+    case kSequenceStopSample: stopSequenceSample(event); return false;
+    case kSequenceUnitShown: toggleUnitShown(event); return false;
+    default: return false;
     }
-    case 3:
-        if (!head) break;
-        head->alpha += event.fl[0] > 0 ? dt / event.fl[0] : 1.0f;
-        if (head->alpha < 1.0f) return true;
-        head->alpha = 1.0f;
-        break;
-    case 4:
-        if (!head) break;
-        head->alpha -= event.fl[0] > 0 ? dt / event.fl[0] : 1.0f;
-        if (head->alpha >= 0.0f) return true;
-        clearScreenWindows();
-        break;
-    case 5: {
-        if (!running(event.fl[12])) {
-            setCamera(event.fl + 6, event.fl + 9);
-            break;
-        }
-        float eye[3], target[3];
-        lerp(event.fl, event.fl + 6, progress(event.fl[12]), eye);
-        lerp(event.fl + 3, event.fl + 9, progress(event.fl[12]), target);
-        setCamera(eye, target);
-        return true;
-    }
-    case 6:
-    case 7: {
-        float* point = event.kind == 6 ? interfaceState.cameraEye[acting()] : interfaceState.cameraTarget[acting()];
-        if (!running(event.fl[6])) {
-            std::copy(event.fl + 3, event.fl + 6, point);
-            updateListener();
-            break;
-        }
-        lerp(event.fl, event.fl + 3, progress(event.fl[6]), point);
-        updateListener();
-        return true;
-    }
-    case 8:
-        interfaceState.gameLoopActive = 0;
-        gameRunState.gameRunActive = 0;
-        break;
-    case 9: {
-        const float distance = float(displaySettings.viewDistance);
-        const bool goesOn = running(event.fl[0]);
-        const float t = goesOn ? progress(event.fl[0]) : 1.0f;
-        if (gameWindowCalls.setFog) gameWindowCalls.setFog(distance * 0.7f * t, distance * 0.99f * t);
-        return goesOn;
-    }
-    case 10:
-        if (!soundOn()) break;
-        stopMusicChannel();
-        LoadMusi((std::string("Music\\") + event.name).c_str());
-        break;
-    case 11: {
-        if (!running(event.fl[7])) break;
-        const float angle = (event.fl[5] + (event.fl[6] - event.fl[5]) * progress(event.fl[7])) * 3.14159265f / 180.0f;
-        float* eye = interfaceState.cameraEye[acting()];
-        std::copy(event.fl, event.fl + 3, interfaceState.cameraTarget[acting()]);
-        eye[0] = event.fl[0] + std::sin(angle) * event.fl[3];
-        eye[1] = event.fl[1] + std::cos(angle) * event.fl[3];
-        eye[2] = event.fl[4];
-        updateListener();
-        return true;
-    }
-    case 12:
-        for (SceneryObject* object = sceneryState.sceneryObjects; object; object = listNext(*object)) {
-            if (!(object->flags & kSceneryAlwaysDrawn) || !equalsNoCase(object->modelName, "bird")) continue;
-            object->x = event.fl[0];
-            object->y = event.fl[1];
-            object->z = event.fl[2];
-            object->rotation = event.fl[3];
-            break;
-        }
-        break;
-    case 13: glide(event, false); break;
-    case 14: {
-        UnitRecord* unit = unitAt(event.a, event.b);
-        if (!unit || !isOnMap(event.c, event.d)) break;
-        unit->x = event.c;
-        unit->y = event.d;
-        unit->level = event.e;
-        unit->facing = event.f;
-        unit->torsoFacing = event.g;
-        setUnitWorldPos(unit);
-        break;
-    }
-    case 15: {
-        UnitRecord* unit = unitAt(event.a, event.b);
-        if (!unit || event.c < 0 || event.c >= itemKeyNameCount || event.d < 0 || event.d >= kLocationCount) break;
-        clearFiringPointUse(unitObject(*unit));
-        addShotFromFiringPoint(unit, event.c, event.d, event.fl);
-        break;
-    }
-    case 16:
-        if (isOnMap(event.a, event.b)) setHexOnFire(event.a, event.b, 0);
-        break;
-    case 17: glide(event, true); break;
-    case 18:
-        if (!soundOn() || !validSample(event.a)) break;
-        playSample3D(event.a, event.fl[0], event.fl[1], event.fl[2]);
-        if (event.b > 0) {
-            storeTimeAndKind(stored, event.time + event.b, 19);
-            return true;
-        }
-        break;
-    case 19:
-        if (soundOn() && validSample(event.a)) stopSample(event.a);
-        break;
-    case 20:
-        if (UnitRecord* unit = unitAt(event.a, event.b)) unit->shown = unit->shown ? 0 : 1;
-        break;
-    default: break;
-    }
-    return false;
 }
 
 }  // namespace

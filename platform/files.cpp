@@ -187,6 +187,14 @@ bool readFileBytes(std::string_view path, std::vector<uint8_t>& bytes) {
     return ok;
 }
 
+bool fileLength(std::FILE* file, uint64_t& length) {
+    if (std::fseek(file, 0, SEEK_END) != 0) return false;
+    const long end = std::ftell(file);
+    if (end < 0) return false;
+    length = static_cast<uint64_t>(end);
+    return true;
+}
+
 std::vector<std::string> listFolderFiles(std::string_view folder, std::string_view extension) {
     std::vector<std::string> names;
     std::error_code error;

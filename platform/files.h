@@ -4,6 +4,7 @@
 // case-sensitive file system these helpers find the file that is meant.
 
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,6 +27,10 @@ bool writeFileAtomically(std::string_view path, std::span<const uint8_t> bytes);
 // Reads the whole file (resolved with resolvePathNoCase) into bytes; false,
 // with bytes untouched, when it cannot be opened or read.
 bool readFileBytes(std::string_view path, std::vector<uint8_t>& bytes);
+
+// The length of an open file, found by seeking to its end (the position is
+// left there); false when the stream cannot seek or tell.
+bool fileLength(std::FILE* file, uint64_t& length);
 
 // The names of the regular files in the folder (resolved with
 // resolvePathNoCase) whose names end in the extension without regard to

@@ -12,6 +12,7 @@
 #include "render/render.h"
 #include "render/render_paint.h"
 #include "render/render_state.h"
+#include "rules/command_ids.h"
 #include "rules/rules.h"
 #include "rules/rules_state.h"
 #include "rules/slot_queries.h"
@@ -198,8 +199,8 @@ void openWeaponChoice() {
         drawTextureText(text, kCentred, kCentred, 3, face + 1);
         flipTextureVertical(face);
     }
-    addScreenButton(0.45f, -0.2036f, 0.336f, -0.23f, 16, 17, 25);
-    addScreenButton(-0.004f, -0.2036f, -0.11f, -0.23f, 18, 19, 26);
+    addScreenButton(0.45f, -0.2036f, 0.336f, -0.23f, 16, 17, kCommandDeclareWeapons);
+    addScreenButton(-0.004f, -0.2036f, -0.11f, -0.23f, 18, 19, kCommandWeaponPanelBack);
     pushScreenWindow(-0.1f, 0.4f, 0.1f, 0.35f, kTitleSlot);
     pushScreenWindow(0.12f, 0.3f, 0.52f, -0.1f, kListSlot);
     pushScreenWindow(-0.135f, 0.11f, 0.055f, 0.3f, kFirstPicture);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "rules/command_ids.h"
 #include "rules/rules.h"
 #include "rules/rules_calls.h"
 
@@ -229,19 +230,22 @@ struct MoveButton {
     int commandId;
 };
 
-constexpr MoveButton kEndOfMoveButton{-0.256f, -0.2736f, -0.37f, -0.3f, 24, 25, 15};
-constexpr MoveButton kRamButton{-0.256f, -0.2736f, -0.37f, -0.3f, 28, 29, 17};
-constexpr MoveButton kForwardButton{-0.35f, -0.03f, -0.41f, -0.09f, 56, 57, 7};
-constexpr MoveButton kTurnRightButton{-0.29f, -0.08f, -0.35f, -0.14f, 60, 61, 8};
-constexpr MoveButton kTurnLeftButton{-0.41f, -0.08f, -0.47f, -0.14f, 58, 59, 9};
-constexpr MoveButton kBackwardButton{-0.35f, -0.12f, -0.41f, -0.18f, 62, 63, 10};
-constexpr MoveButton kLevelUpButton{-0.256f, -0.2236f, -0.37f, -0.25f, 20, 21, 13};
-constexpr MoveButton kLevelDownButton{-0.39f, -0.2236f, -0.504f, -0.25f, 22, 23, 14};
-constexpr MoveButton kStandUpButton{-0.323f, -0.3236f, -0.437f, -0.35f, 16, 17, 11};
-constexpr MoveButton kGoProneButton{-0.323f, -0.3236f, -0.437f, -0.35f, 18, 19, 12};
+constexpr MoveButton kEndOfMoveButton{-0.256f, -0.2736f, -0.37f, -0.3f, 24, 25, kCommandEndOfMove};
+constexpr MoveButton kRamButton{-0.256f, -0.2736f, -0.37f, -0.3f, 28, 29, kCommandRam};
+constexpr MoveButton kForwardButton{-0.35f, -0.03f, -0.41f, -0.09f, 56, 57, kCommandForward};
+constexpr MoveButton kTurnLeftButton{-0.29f, -0.08f, -0.35f, -0.14f, 60, 61, kCommandTurnLeft};
+constexpr MoveButton kTurnRightButton{-0.41f, -0.08f, -0.47f, -0.14f, 58, 59, kCommandTurnRight};
+constexpr MoveButton kBackwardButton{-0.35f, -0.12f, -0.41f, -0.18f, 62, 63, kCommandBackward};
+constexpr MoveButton kLevelUpButton{-0.256f, -0.2236f, -0.37f, -0.25f, 20, 21, kCommandLevelUp};
+constexpr MoveButton kLevelDownButton{-0.39f, -0.2236f, -0.504f, -0.25f, 22, 23, kCommandLevelDown};
+constexpr MoveButton kStandUpButton{-0.323f, -0.3236f, -0.437f, -0.35f, 16, 17, kCommandStandUp};
+constexpr MoveButton kGoProneButton{-0.323f, -0.3236f, -0.437f, -0.35f, 18, 19, kCommandGoProne};
 
 // The buttons of the movement bar, cleared before they are shown anew.
-constexpr int kMoveButtonIds[] = {7, 8, 9, 10, 11, 12, 13, 14, 15, 17, 49, 50, 51};
+constexpr int kMoveButtonIds[] = {kCommandForward,    kCommandTurnLeft,     kCommandTurnRight, kCommandBackward,
+                                   kCommandStandUp,    kCommandGoProne,      kCommandLevelUp,   kCommandLevelDown,
+                                   kCommandEndOfMove,  kCommandRam,          kCommandStandUpRight,
+                                   kCommandStandUpLeft, kCommandStandUpDone};
 
 void showButton(const MoveButton& button) {
     if (renderCalls.addScreenButton) {
@@ -279,9 +283,9 @@ void showStepButtons(const UnitRecord* unit) {
                 forwardShown = true;
             }
         } else if (option.code == kStepTurnRight) {
-            showButton(kTurnRightButton);
-        } else if (option.code == kStepTurnLeft) {
             showButton(kTurnLeftButton);
+        } else if (option.code == kStepTurnLeft) {
+            showButton(kTurnRightButton);
         } else if (option.code == kStepLevelUp) {
             showButton(kLevelUpButton);
         } else if (option.code == kStepLevelDown) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "rules/command_ids.h"
 #include "rules/intrusive_list.h"
 #include "rules/move_support.h"
 
@@ -17,14 +18,6 @@ namespace {
 // The unit status window whose top lines show the movement.
 constexpr int kStatusSlot = 1;
 
-// Command ids of the jump arrows (+ direction), level buttons, end of the
-// jump and the jump attack.
-constexpr int kArrowCommand = 27;
-constexpr int kLevelUpCommand = 13;
-constexpr int kLevelDownCommand = 14;
-constexpr int kEndOfJumpCommand = 33;
-constexpr int kJumpAttackCommand = 40;
-
 // Texture slots of the arrow pointing in each direction (the next slot is its
 // highlight).
 constexpr int kArrowSlots[6] = {56, 90, 94, 62, 96, 92};
@@ -33,10 +26,10 @@ struct Button {
     float x1, y1, x2, y2;
     int normalSlot, highlightSlot, command;
 };
-constexpr Button kLevelUpButton{-0.256f, -0.2236f, -0.37f, -0.25f, 20, 21, kLevelUpCommand};
-constexpr Button kLevelDownButton{-0.39f, -0.2236f, -0.504f, -0.25f, 22, 23, kLevelDownCommand};
-constexpr Button kEndOfJumpButton{-0.256f, -0.2736f, -0.37f, -0.3f, 16, 17, kEndOfJumpCommand};
-constexpr Button kJumpAttackButton{-0.256f, -0.2736f, -0.37f, -0.3f, 20, 21, kJumpAttackCommand};
+constexpr Button kLevelUpButton{-0.256f, -0.2236f, -0.37f, -0.25f, 20, 21, kCommandLevelUp};
+constexpr Button kLevelDownButton{-0.39f, -0.2236f, -0.504f, -0.25f, 22, 23, kCommandLevelDown};
+constexpr Button kEndOfJumpButton{-0.256f, -0.2736f, -0.37f, -0.3f, 16, 17, kCommandEndOfJump};
+constexpr Button kJumpAttackButton{-0.256f, -0.2736f, -0.37f, -0.3f, 20, 21, kCommandJumpAttack};
 
 void showButton(const Button& button) {
     if (renderCalls.addScreenButton) {
@@ -90,7 +83,8 @@ void showJumpArrow(int32_t direction) {
     const float cx = static_cast<float>(std::sin(angle) * 0.06);
     const float cy = static_cast<float>(std::cos(angle) * 0.06);
     const int slot = kArrowSlots[direction];
-    showButton(Button{cx + 0.03f, cy + 0.03f, cx - 0.03f, cy - 0.03f, slot, slot + 1, kArrowCommand + direction});
+    showButton(
+        Button{cx + 0.03f, cy + 0.03f, cx - 0.03f, cy - 0.03f, slot, slot + 1, kCommandJumpArrowFirst + direction});
 }
 
 // A mech of the active player's list standing on the hex's top that has
@@ -205,8 +199,8 @@ void undoMoveStep() {
 }
 
 void drawMoveArrows() {
-    for (int command : {kLevelUpCommand, kLevelDownCommand, kJumpAttackCommand}) removeButton(command);
-    for (int command = kArrowCommand; command <= kEndOfJumpCommand; ++command) removeButton(command);
+    for (int command : {kCommandLevelUp, kCommandLevelDown, kCommandJumpAttack}) removeButton(command);
+    for (int command = kCommandJumpArrowFirst; command <= kCommandEndOfJump; ++command) removeButton(command);
     const UnitRecord* unit = interfaceState.selectedUnit;
     if (!unit) return;
 

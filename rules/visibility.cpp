@@ -9,6 +9,7 @@
 #include <string>
 
 #include "rules/buildings.h"
+#include "rules/command_ids.h"
 #include "rules/intrusive_list.h"
 #include "rules/minefields.h"
 #include "rules/phase_support.h"
@@ -41,7 +42,6 @@ constexpr int kLeaveButtonSlot = 48;
 constexpr int kLeaveButtonHighlightSlot = 49;
 constexpr int kLastBottomBarSlot = 55;
 constexpr int32_t kLabelLeaveGame = 35;
-constexpr int kCommandLeaveGame = 121;
 constexpr int kCentred = -1;
 
 // The seen maps hold 300 rows per column; a hex beyond them is never seen.
@@ -280,7 +280,7 @@ void addLeaveButton() {
     if (renderCalls.flipTextureVertical) renderCalls.flipTextureVertical(kLeaveButtonSlot);
     if (renderCalls.addScreenButton) {
         renderCalls.addScreenButton(0.52f, -0.373f, 0.335f, -0.4f, kLeaveButtonSlot, kLeaveButtonHighlightSlot,
-                                    kCommandLeaveGame);
+                                    kCommandMenuQuit);
     }
 }
 

@@ -11,10 +11,7 @@
 #include "platform/files.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -26,23 +23,10 @@ constexpr const char* kDatabasePath = "DATA\\UNITS.DAT";
 // failure, so that it is never replaced by a file without its designs.
 bool readDatabase(std::vector<uint8_t>& bytes) {
     bytes.clear();
-    const std::string path = resolvePathNoCase(kDatabasePath);
-    std::error_code ec;
-    const std::filesystem::file_status status = std::filesystem::status(path, ec);
-    if (status.type() == std::filesystem::file_type::not_found) return true;
-    if (ec || status.type() != std::filesystem::file_type::regular) return false;
-    const std::uintmax_t length = std::filesystem::file_size(path, ec);
-    if (ec) return false;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    bool ok = false;
-    try {
-        bytes.resize(static_cast<std::size_t>(length));
-        ok = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    } catch (const std::bad_alloc&) {
-    }
-    std::fclose(file);
-    return ok;
+    bool missing = false;
+    if (readUnitDatabaseFile(bytes, nullptr, &missing)) return true;
+    bytes.clear();
+    return missing;
 }
 
 bool commitDatabase(const std::vector<uint8_t>& bytes) {

@@ -8,6 +8,7 @@
 
 #include "datafiles/datafiles_state.h"
 #include "platform/bytes.h"
+#include "platform/files.h"
 #include "vedozerev/ase_support.h"
 
 #include <cerrno>
@@ -33,14 +34,6 @@ struct OpenFile {
     }
     std::FILE* release() { return std::exchange(file, nullptr); }
 };
-
-bool fileLength(std::FILE* file, uint64_t& length) {
-    if (std::fseek(file, 0, SEEK_END) != 0) return false;
-    const long end = std::ftell(file);
-    if (end < 0) return false;
-    length = static_cast<uint64_t>(end);
-    return true;
-}
 
 bool seekTo(std::FILE* file, uint64_t offset) { return std::fseek(file, static_cast<long>(offset), SEEK_SET) == 0; }
 

@@ -1,4 +1,5 @@
 #include "platform/audio/audio_library.h"
+#include "platform/files.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -557,15 +558,11 @@ uint32_t audioOpenStream(const char* path) {
 }
 
 uint32_t audioLoadModule(const char* path) {
-    std::FILE* in = isRegularFile(path) ? std::fopen(path, "rb") : nullptr;
-    if (!in) {
+    std::vector<uint8_t> bytes;
+    if (!isRegularFile(path) || !readFileBytes(path, bytes)) {
         layer().error = errorData;
         return 0;
     }
-    std::vector<uint8_t> bytes;
-    uint8_t chunk[65536];
-    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) bytes.insert(bytes.end(), chunk, chunk + n);
-    std::fclose(in);
     openmpt_module* module =
         openmpt_module_create_from_memory2(bytes.data(), bytes.size(), nullptr, nullptr, nullptr, nullptr, nullptr,
                                            nullptr, nullptr);

@@ -152,8 +152,9 @@ bool blockTarget(const UnitRecord& unit, int32_t block, int32_t base, float poin
     const UnitRecord* found = findTargetUnit(target, 0);
     if (!found) {
         // A broken game state: said once, and the arrow is left out.
-        uint8_t& logged = frameState.missingTargetLogged[base == 3 ? 0 : 1];
-        if (!logged) writeLog(base == 3 ? "Fehler 4 !!! Ziel war null." : "Fehler 6 !!! Ziel war null.");
+        const bool weapons = base == kModeWeaponDeclaration;
+        uint8_t& logged = frameState.missingTargetLogged[weapons ? 0 : 1];
+        if (!logged) writeLog(weapons ? "Fehler 4 !!! Ziel war null." : "Fehler 6 !!! Ziel war null.");
         logged = 1;
         return false;
     }

@@ -334,6 +334,33 @@ TEST(HelpTexts, TheDeploymentButtonsAreEachNamedOnceForWhatTheyDo) {
     }
 }
 
+// The help says what the player sees: the briefing pages have no button
+// (a click anywhere or Enter turns the page), and a line of the weapon
+// choice names the weapon and its location while its numbers stand beside.
+TEST(HelpTexts, DescribeTheBriefingAndTheWeaponChoiceAsShown) {
+    const std::string file = readBytes(kGame / "DATA" / "Texte.txt");
+    ASSERT_FALSE(file.empty());
+    const struct {
+        int number;
+        const char* says;
+        const char* notSays;
+    } cases[] = {
+        {0, "Ein Klick irgendwohin oder Enter", "Knopf"},
+        {57, "Ein Klick irgendwohin oder Enter", "Knopf"},
+        {58, "Ein Klick irgendwohin oder Enter", "Knopf"},
+        {59, "Ein Klick irgendwohin oder Enter", "Knopf"},
+        {11, "Jede Zeile zeigt eine Waffe und ihre Zone", "Zeile zeigt Zone, Mindestwurf"},
+    };
+    for (const auto& c : cases) {
+        bool found = false;
+        std::string joined;
+        for (const std::string& line : helpText(file, c.number, found)) joined += line + " ";
+        EXPECT_TRUE(found) << "help text " << c.number;
+        EXPECT_NE(joined.find(c.says), std::string::npos) << "help text " << c.number << ": " << joined;
+        EXPECT_EQ(joined.find(c.notSays), std::string::npos) << "help text " << c.number << ": " << joined;
+    }
+}
+
 TEST(HelpPage, LiesInTheGameFolderInLatin1AsItDeclares) {
     const std::string page = readBytes(kGame / "gorvantide3d_hilfe.htm");
     ASSERT_FALSE(page.empty());
@@ -342,6 +369,25 @@ TEST(HelpPage, LiesInTheGameFolderInLatin1AsItDeclares) {
     EXPECT_NE(page.find("id=\"deutsch\""), std::string::npos);
     EXPECT_NE(page.find("id=\"english\""), std::string::npos);
     expectLatin1(page, "gorvantide3d_hilfe.htm");
+}
+
+// Era 0 is the successor states in both languages, on the page and in the
+// launcher's legend; the weapon panel's lines are described as shown.
+TEST(HelpPage, NamesTheErasAndTheWeaponLinesAsTheGameShowsThem) {
+    std::string page;
+    for (const char c : readBytes(kGame / "gorvantide3d_hilfe.htm")) {
+        const bool blank = std::isspace(static_cast<unsigned char>(c)) != 0;
+        if (!blank || (!page.empty() && page.back() != ' ')) page += blank ? ' ' : c;
+    }
+    ASSERT_FALSE(page.empty());
+    for (const char* says : {"0 Nachfolgestaaten", "0 Successor States", "Jede Zeile zeigt eine Waffe und ihre Zone",
+                             "Each line shows a weapon and its location"})
+        EXPECT_NE(page.find(says), std::string::npos) << says;
+    for (const char* notSays : {"Succession", "Zeile zeigt Zone, Mindestwurf", "line shows location, to-hit"})
+        EXPECT_EQ(page.find(notSays), std::string::npos) << notSays;
+    const std::unique_ptr<TextTables> english = parsedTables("Texte_e.txt");
+    EXPECT_NE(std::strstr(english->interfaceTexts[506], "0-> Successor States,"), nullptr)
+        << english->interfaceTexts[506];
 }
 
 }  // namespace

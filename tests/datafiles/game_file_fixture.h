@@ -81,7 +81,7 @@ inline UnitRecord design(const char* name, int32_t kind) {
     unit.walkPoints = 4;
     unit.jumpPoints = 2;
     unit.heatSinks = 10;
-    std::strcpy(unit.modelName, "zeus");
+    std::strcpy(unit.modelName, "wolf");
     return unit;
 }
 
@@ -93,7 +93,7 @@ protected:
         UnitRecord fire = design("Feuerteufel", kUnitMech);
         fire.slots[kLocRightTorso][0] = {190, 0};
         UnitRecord mine = design("Minenfeld", kUnitMineMarker);
-        storeDatabase({design("Zeus", kUnitMech), design("Manticore", kUnitTracked), fire, mine});
+        storeDatabase({design("Wolf", kUnitMech), design("Mammut", kUnitTracked), fire, mine});
         installFakes();
         releaseGameFileState();
         for (int32_t h = packedBufferTable.count - 1; h >= 0; --h) releasePackedBuffer(h);

@@ -112,7 +112,7 @@ protected:
         setup.startZones[1] = {8, 6, 11, 9};
         setup.startZoneCount = 2;
 
-        UnitRecord* hurt = makeUnit("Zeus", 1, 0, 2, 3);
+        UnitRecord* hurt = makeUnit("Wolf", 1, 0, 2, 3);
         hurt->armour[kLocHead] = 2;
         hurt->structure[kLocLeftArm] = 0;
         hurt->heat = 7;
@@ -128,24 +128,24 @@ protected:
         hurt->shots[0][0] = DeclaredShot{35, 1, 8, 1, 5, 3, 1, 13, 777, 0};
         addPilotingCheck(hurt, 2, 301);
         addPilotingCheck(hurt, 101, 302);
-        pushFront(unitState.unitLists[1], makeUnit("Manticore", 2, 1, 9, 8));
+        pushFront(unitState.unitLists[1], makeUnit("Mammut", 2, 1, 9, 8));
         pushFront(unitState.unitLists[1], hurt);
-        pushFront(unitState.unitLists[1], makeUnit("Zeus", 3, 1, 10, 2));
+        pushFront(unitState.unitLists[1], makeUnit("Wolf", 3, 1, 10, 2));
         ASSERT_TRUE(CloneTheUnits());
         goalState.startUnitCount[0] = 1;
         goalState.startUnitCount[1] = 2;
 
-        UnitRecord* waiting = makeUnit("Manticore", 4, 0, 1, 1);
+        UnitRecord* waiting = makeUnit("Mammut", 4, 0, 1, 1);
         ArrivalCondition* first = condition(1, 5, 0, kGoalLinkOr);
         first->next = condition(kGoalOnCall, 0, 0, kGoalLinkAnd);
         setUnitArrivals(*waiting, first);
         pushFront(unitState.waitingUnits, waiting);
-        UnitRecord* later = makeUnit("Zeus", 5, 1, 8, 8);
+        UnitRecord* later = makeUnit("Wolf", 5, 1, 8, 8);
         setUnitArrivals(*later, condition(1, 3, 0, kGoalLinkOr));
         pushFront(unitState.waitingUnits, later);
 
         for (int32_t id : {8, 9}) {
-            UnitRecord* gone = makeUnit("Zeus", id, 1, 4, 4);
+            UnitRecord* gone = makeUnit("Wolf", id, 1, 4, 4);
             gone->hexesMoved = 20 + id;
             pushFront(unitState.removedUnits, gone);
         }
@@ -489,7 +489,7 @@ std::vector<uint8_t> mapPayload(const MapShape& shape) {
     b.u16(static_cast<uint32_t>(shape.units.size()));
     int32_t id = 1;
     for (const std::vector<uint8_t>& unit : shape.units) {
-        b.line("Zeus").u16(static_cast<uint32_t>(id++));
+        b.line("Wolf").u16(static_cast<uint32_t>(id++));
         b.data.insert(b.data.end(), unit.begin(), unit.end());
     }
     b.data.insert(b.data.end(), shape.afterUnits.begin(), shape.afterUnits.end());
@@ -547,7 +547,7 @@ TEST_F(MapTest, ModelThatCannotBeLoadedEndsTheProgramWithCodeOne) {
             });
             loadPayload(payload, "insel.map");
         },
-        ::testing::ExitedWithCode(1), "ERROR !!!\\|no object zeus");
+        ::testing::ExitedWithCode(1), "ERROR !!!\\|no object wolf");
 }
 
 // No limit (999999) written into the 16-bit field comes back as 16959 and
@@ -575,7 +575,7 @@ TEST_F(MapTest, MapWrittenWithTheLayoutHelpersLoads) {
     goal.parameters[0] = 2;
     goal.parameters[1] = 3;
     const StartZone zone{0, 0, 2, 2};
-    UnitRecord unit = design("Zeus", kUnitMech);
+    UnitRecord unit = design("Wolf", kUnitMech);
     unit.x = 1;
     unit.y = 1;
     unit.owner = 2;
@@ -694,10 +694,10 @@ TEST_F(MapTest, TextureNamedTwiceUsesTheLoadedIndex) {
 TEST_F(MapTest, AUnitsModelNameHoldsNothingBehindItsEnd) {
     UnitRecord* unit = allocUnitRecord();
     litterTheStack();
-    loadUnitModel(unit, "zeus", 0.0f, 0.0f);
+    loadUnitModel(unit, "wolf", 0.0f, 0.0f);
     const char* name = unit->modelName;
     const char* end = name + sizeof unit->modelName;
-    EXPECT_STREQ(name, "zeus");
+    EXPECT_STREQ(name, "wolf");
     EXPECT_TRUE(std::all_of(name + strnlen(name, sizeof unit->modelName), end, [](char c) { return c == 0; }));
     freeUnitRecord(unit);
 }
@@ -729,11 +729,11 @@ TEST_F(MapTest, LastUnitWithFireItemSwitchesFireRulesOnAndDamagedArmLosesItsPart
     // The fire devil, with its slots from the database, as the last unit.
     shape.units = {unitAt(1, 1, 0), unitAt(2, 2, 0)};
     payload = mapPayload(shape);
-    const std::string zeus = "Zeus\n";
-    auto at = std::find_end(payload.begin(), payload.end(), zeus.begin(), zeus.end());
+    const std::string wolf = "Wolf\n";
+    auto at = std::find_end(payload.begin(), payload.end(), wolf.begin(), wolf.end());
     ASSERT_NE(at, payload.end());
     const std::string fire = "Feuerteufel\n";
-    payload.erase(at, at + static_cast<std::ptrdiff_t>(zeus.size()));
+    payload.erase(at, at + static_cast<std::ptrdiff_t>(wolf.size()));
     payload.insert(at, fire.begin(), fire.end());
     ASSERT_TRUE(loadPayload(payload, "insel.map")) << gameFileState.loadError;
     EXPECT_EQ(seatState.optionFlags[kOptUseFireRules], 1);
@@ -747,12 +747,12 @@ TEST_F(MapTest, MissingDesignShowsItsNameAndFailsTheLoad) {
     MapShape shape;
     shape.units = {unitAt(1, 1, 0)};
     std::vector<uint8_t> payload = mapPayload(shape);
-    const std::string zeus = "Zeus\n";
-    auto at = std::search(payload.begin(), payload.end(), zeus.begin(), zeus.end());
+    const std::string wolf = "Wolf\n";
+    auto at = std::search(payload.begin(), payload.end(), wolf.begin(), wolf.end());
     *at = 'X';
     EXPECT_FALSE(loadPayload(payload, "insel.map"));
     setMessageBoxHandler(previous);
-    EXPECT_EQ(shown, (std::vector<std::string>{"ERROR !!!|Einheit fehlt: 'Xeus'"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"ERROR !!!|Einheit fehlt: 'Xolf'"}));
 }
 
 // Every value a file gives that indexes a table or places something on the map.
@@ -902,7 +902,7 @@ std::vector<uint8_t> writtenBy(const std::function<bool(int32_t)>& write) {
 }
 
 TEST_F(MapTest, UnitEntryIsWrittenInTagOrder) {
-    UnitRecord unit = design("Zeus", kUnitMech);
+    UnitRecord unit = design("Wolf", kUnitMech);
     std::strcpy(unit.typeName, "M\x01nch");   // a font code turns back into its Latin-1 letter
     std::strcpy(unit.pilotName, "Ede");
     unit.unitId = 0x0102;
@@ -926,7 +926,7 @@ TEST_F(MapTest, UnitEntryIsWrittenInTagOrder) {
     unit.target[0] = kTargetNone;
     unit.target[1] = 7;
     unit.unitSeed = 0xABCD;
-    std::strcpy(unit.modelName, "zeus");
+    std::strcpy(unit.modelName, "wolf");
     ArrivalCondition* order = condition(1, 9, 0, kGoalLinkAnd);
     setUnitArrivals(unit, order);
     addPilotingCheck(&unit, 3, 300);
@@ -941,7 +941,7 @@ TEST_F(MapTest, UnitEntryIsWrittenInTagOrder) {
     for (int i = 0; i < 96; ++i) expected.u32(0).u32(0);
     expected.u8(7).u8(kLocHead).u8(1).u8(8).u8(kLocLeftLeg).u8(2).u8(28).u8(1);
     expected.u8(38).u8(1).u8(1).u16(9).u8(kGoalLinkAnd).u8(39).u16(1).u16(3).u16(300);
-    expected.u8(9).line("zeus").u8(19).u16(999).u16(1007);
+    expected.u8(9).line("wolf").u8(19).u16(999).u16(1007);
     for (int i = 0; i < 4; ++i) expected.u16(0);
     for (int i = 0; i < 6; ++i) expected.u8(0);
     expected.u8(20);

@@ -115,36 +115,36 @@ TEST(UnitDatabaseEntryTest, RefusesWhatNoReaderCouldTakeBack) {
 }
 
 TEST_F(UnitDatabaseBytesTest, ScanListsDesignsByNameWithTheirPlacesAndSummaries) {
-    const UnitRecord zeus = mechWithAmmunition("Zeus", 80);
+    const UnitRecord wolf = mechWithAmmunition("Wolf", 80);
     const UnitRecord atlas = mechWithAmmunition("atlas", 100);
     UnitRecord bushwacker = designRecord("Bushwacker", kUnitTracked, 55, 1);
     bushwacker.armour[0] = 12;
-    const std::vector<uint8_t> database = databaseOf({zeus, atlas, bushwacker});
+    const std::vector<uint8_t> database = databaseOf({wolf, atlas, bushwacker});
 
     ASSERT_TRUE(scanUnitDatabaseBytes(database, *directory, &error)) << error;
     ASSERT_EQ(directory->count, 3);
     EXPECT_STREQ(directory->names[0], "atlas");
     EXPECT_STREQ(directory->names[1], "Bushwacker");
-    EXPECT_STREQ(directory->names[2], "Zeus");
+    EXPECT_STREQ(directory->names[2], "Wolf");
 
     // Entry starts and data offsets follow from the entry lengths.
     std::vector<uint8_t> one;
-    writeUnitDatabaseEntry(zeus, one);
-    const uint32_t zeusLength = static_cast<uint32_t>(one.size());
+    writeUnitDatabaseEntry(wolf, one);
+    const uint32_t wolfLength = static_cast<uint32_t>(one.size());
     one.clear();
     writeUnitDatabaseEntry(atlas, one);
     const uint32_t atlasLength = static_cast<uint32_t>(one.size());
-    const ArchiveDirectoryRecord& zeusRecord = directory->records[2];
+    const ArchiveDirectoryRecord& wolfRecord = directory->records[2];
     const ArchiveDirectoryRecord& atlasRecord = directory->records[0];
     const ArchiveDirectoryRecord& bushRecord = directory->records[1];
-    EXPECT_EQ(zeusRecord.entryStart, 0u);
-    EXPECT_EQ(zeusRecord.dataOffset, 2u + 5 + 8);
-    EXPECT_EQ(zeusRecord.rawSize, kUnitRecordSize);
-    EXPECT_EQ(zeusRecord.dataOffset + zeusRecord.packedSize, zeusLength);
-    EXPECT_EQ(atlasRecord.entryStart, zeusLength);
-    EXPECT_EQ(atlasRecord.dataOffset, zeusLength + 2 + 6 + 8);
-    EXPECT_EQ(atlasRecord.dataOffset + atlasRecord.packedSize, zeusLength + atlasLength);
-    EXPECT_EQ(bushRecord.entryStart, zeusLength + atlasLength);
+    EXPECT_EQ(wolfRecord.entryStart, 0u);
+    EXPECT_EQ(wolfRecord.dataOffset, 2u + 5 + 8);
+    EXPECT_EQ(wolfRecord.rawSize, kUnitRecordSize);
+    EXPECT_EQ(wolfRecord.dataOffset + wolfRecord.packedSize, wolfLength);
+    EXPECT_EQ(atlasRecord.entryStart, wolfLength);
+    EXPECT_EQ(atlasRecord.dataOffset, wolfLength + 2 + 6 + 8);
+    EXPECT_EQ(atlasRecord.dataOffset + atlasRecord.packedSize, wolfLength + atlasLength);
+    EXPECT_EQ(bushRecord.entryStart, wolfLength + atlasLength);
     EXPECT_EQ(bushRecord.dataOffset + bushRecord.packedSize, database.size());
 
     // The summary is taken from the design with its maxima set from the
@@ -230,13 +230,13 @@ TEST_F(UnitDatabaseBytesTest, ADamagedEntryEndsTheScanAndKeepsTheDesignsBeforeIt
          handEntry(terminated("x"), kUnitRecordSize, trailing, static_cast<uint32_t>(trailing.size()))},
     };
     for (const Case& c : cases) {
-        std::vector<uint8_t> database = databaseOf({designRecord("Zeus", 0, 80), designRecord("atlas", 0, 100)});
+        std::vector<uint8_t> database = databaseOf({designRecord("Wolf", 0, 80), designRecord("atlas", 0, 100)});
         database.insert(database.end(), c.entry.begin(), c.entry.end());
         error.clear();
         EXPECT_FALSE(scanUnitDatabaseBytes(database, *directory, &error)) << c.what;
         EXPECT_FALSE(error.empty()) << c.what;
         ASSERT_EQ(directory->count, 2) << c.what;
-        EXPECT_STREQ(directory->names[0], "Zeus") << c.what;
+        EXPECT_STREQ(directory->names[0], "Wolf") << c.what;
         EXPECT_STREQ(directory->names[1], "atlas") << c.what;
     }
 }
@@ -256,7 +256,7 @@ TEST_F(UnitDatabaseBytesTest, MoreDesignsThanTheDirectoryHoldsAreRefused) {
 }
 
 TEST_F(UnitDatabaseBytesTest, FactoryFromBytesChecksTheIndexAndTheEntry) {
-    const std::vector<uint8_t> database = databaseOf({designRecord("Zeus", 0, 80)});
+    const std::vector<uint8_t> database = databaseOf({designRecord("Wolf", 0, 80)});
     ASSERT_TRUE(scanUnitDatabaseBytes(database, *directory, &error));
     EXPECT_EQ(newUnitFromDatabaseBytes(database, *directory, 1, &error), nullptr);
     EXPECT_EQ(newUnitFromDatabaseBytes(database, *directory, -1, &error), nullptr);
@@ -264,7 +264,7 @@ TEST_F(UnitDatabaseBytesTest, FactoryFromBytesChecksTheIndexAndTheEntry) {
     EXPECT_EQ(newUnitFromDatabaseBytes(cut, *directory, 0, &error), nullptr);
     UnitRecord* unit = newUnitFromDatabaseBytes(database, *directory, 0, &error);
     ASSERT_NE(unit, nullptr) << error;
-    EXPECT_STREQ(unit->typeName, "Zeus");
+    EXPECT_STREQ(unit->typeName, "Wolf");
     freeUnitRecord(unit);
 }
 
@@ -288,19 +288,19 @@ TEST_F(UnitDatabaseFileTest, AFolderInPlaceOfTheDatabaseIsNoDatabase) {
 }
 
 TEST_F(UnitDatabaseFileTest, ADamagedFileKeepsTheDesignsBeforeTheDamage) {
-    std::vector<uint8_t> database = databaseOf({designRecord("Zeus", 0, 80), designRecord("atlas", 0, 100)});
+    std::vector<uint8_t> database = databaseOf({designRecord("Wolf", 0, 80), designRecord("atlas", 0, 100)});
     database.push_back(0x6D);
     writeWholeFile(databasePath(), database);
     EXPECT_FALSE(dirUnitDatabase());
     ASSERT_EQ(unitDirectory.count, 2);
-    EXPECT_STREQ(unitDirectory.names[0], "Zeus");
+    EXPECT_STREQ(unitDirectory.names[0], "Wolf");
     UnitRecord* unit = newUnitFromDatabase("ATLAS");
     ASSERT_NE(unit, nullptr);
     freeUnitRecord(unit);
 }
 
 TEST_F(UnitDatabaseFileTest, FactoryFindsNamesWithoutRegardToCase) {
-    storeDatabase({mechWithAmmunition("Zeus", 80), mechWithAmmunition("atlas", 100)});
+    storeDatabase({mechWithAmmunition("Wolf", 80), mechWithAmmunition("atlas", 100)});
     UnitRecord* unit = newUnitFromDatabase("ATLAS");
     ASSERT_NE(unit, nullptr);
     EXPECT_STREQ(unit->typeName, "atlas");
@@ -329,7 +329,7 @@ TEST_F(UnitDatabaseFileTest, FactoryResetsThePlayStateAndKeepsTheDesign) {
     mech.slots[kLocLeftArm][0] = {200, 7};   // ids that hold no ammunition
     mech.slots[kLocLeftArm][1] = {245, 9};
     mech.slots[kLocLeftArm][2] = {180, 1};
-    UnitRecord tank = designRecord("Manticore", kUnitTracked, 60);
+    UnitRecord tank = designRecord("Mammut", kUnitTracked, 60);
     tank.structure[kVehTurret] = 6;
     tank.armour[kVehFront] = 30;
     vehicleStunnedTurns(tank) = 2;
@@ -363,17 +363,17 @@ TEST_F(UnitDatabaseFileTest, FactoryResetsThePlayStateAndKeepsTheDesign) {
     EXPECT_EQ(unitArrivals(*atlas), nullptr);
     freeUnitRecord(atlas);
 
-    UnitRecord* manticore = newUnitFromDatabase("manticore");
-    ASSERT_NE(manticore, nullptr);
-    EXPECT_EQ(manticore->structure[kVehTurret], 0);
-    EXPECT_EQ(manticore->maxStructure[kVehTurret], 0);
-    EXPECT_EQ(manticore->maxArmour[kVehFront], 30);
-    EXPECT_EQ(vehicleStunnedTurns(*manticore), 0);
-    EXPECT_EQ(vehicleJammedTurns(*manticore), 0);
-    EXPECT_EQ(vehicleJammedSlot(*manticore), 0);
-    EXPECT_EQ(vehicleTurretLocked(*manticore), 0);
-    EXPECT_EQ(vehicleIceEngine(*manticore), 1);
-    freeUnitRecord(manticore);
+    UnitRecord* mammut = newUnitFromDatabase("mammut");
+    ASSERT_NE(mammut, nullptr);
+    EXPECT_EQ(mammut->structure[kVehTurret], 0);
+    EXPECT_EQ(mammut->maxStructure[kVehTurret], 0);
+    EXPECT_EQ(mammut->maxArmour[kVehFront], 30);
+    EXPECT_EQ(vehicleStunnedTurns(*mammut), 0);
+    EXPECT_EQ(vehicleJammedTurns(*mammut), 0);
+    EXPECT_EQ(vehicleJammedSlot(*mammut), 0);
+    EXPECT_EQ(vehicleTurretLocked(*mammut), 0);
+    EXPECT_EQ(vehicleIceEngine(*mammut), 1);
+    freeUnitRecord(mammut);
 
     UnitRecord* minefield = newUnitFromDatabase("mine");
     ASSERT_NE(minefield, nullptr);
@@ -394,14 +394,14 @@ TEST_F(UnitDatabaseFileTest, ADesignStoredProneComesOutStanding) {
 }
 
 TEST_F(UnitDatabaseFileTest, AnEntryThatLeftTheFileSinceTheScanMakesNoUnit) {
-    storeDatabase({designRecord("Zeus", 0, 80), designRecord("atlas", 0, 100)});
+    storeDatabase({designRecord("Wolf", 0, 80), designRecord("atlas", 0, 100)});
     std::vector<uint8_t> database = readWholeFile(databasePath());
     database.resize(database.size() - 10);
     writeWholeFile(databasePath(), database);
     EXPECT_EQ(newUnitFromDatabase("atlas"), nullptr);
-    UnitRecord* zeus = newUnitFromDatabase("zeus");
-    ASSERT_NE(zeus, nullptr);
-    freeUnitRecord(zeus);
+    UnitRecord* wolf = newUnitFromDatabase("wolf");
+    ASSERT_NE(wolf, nullptr);
+    freeUnitRecord(wolf);
 }
 
 }  // namespace

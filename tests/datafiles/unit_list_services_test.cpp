@@ -141,7 +141,7 @@ TEST(SplitUnitListNameTest, EntriesSplitIntoDesignPilotAndSkills) {
         {"*mod. Atlas AS7-D (Hans;4/5)", "Atlas AS7-D", "Hans", 4, 5},
         {"Atlas (Hans;3/4)", "Atlas", "Hans", 3, 4},
         {"mod. Atlas (Custom) (Ole [1];2/6)", "Atlas (Custom)", "Ole [1]", 2, 6},
-        {"Zeus (;0/9)", "Zeus", "", 0, 9},
+        {"Wolf (;0/9)", "Wolf", "", 0, 9},
         {"mod.X (P;1/2)", "mod.X", "P", 1, 2},
     };
     for (const Case& c : cases) {

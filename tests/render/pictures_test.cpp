@@ -44,7 +44,7 @@ protected:
         // red pixel at its column 1, row 2.
         std::vector<uint8_t> archive;
         ASSERT_TRUE(writeArchiveEntry(textureKindFont, "font2", picture(129, 21, 1 * 4 + 2, 1 * 5 + 3, 250), archive));
-        ASSERT_TRUE(writeArchiveEntry(textureKindUnitPicture, "zeus", picture(3, 2, 2, 0, 200), archive));
+        ASSERT_TRUE(writeArchiveEntry(textureKindUnitPicture, "wolf", picture(3, 2, 2, 0, 200), archive));
         ASSERT_TRUE(writeArchiveEntry(textureKindOther, "status", picture(2, 2, 0, 0, 0, true), archive));
         writeWholeFile(folder_ / "DATA" / "Textures.dat", archive);
         ASSERT_TRUE(dirTextureDatabase());
@@ -70,7 +70,7 @@ TEST_F(Pictures, AFontIsCutFromItsGridOfCells) {
 
 TEST_F(Pictures, AUnitPictureStandsUprightInItsPanel) {
     std::vector<uint8_t> buffer(8 * 4 * 4, 7);
-    ASSERT_TRUE(blitArchivePicture("zeus", 2, 1, buffer.data(), 8, 4));
+    ASSERT_TRUE(blitArchivePicture("wolf", 2, 1, buffer.data(), 8, 4));
     // The picture's top row lands on buffer row 1, its own pixel at column 2 + 2.
     EXPECT_EQ(buffer[(1 * 8 + 4) * 4], 200);
     EXPECT_EQ(buffer[(1 * 8 + 2) * 4], 40);

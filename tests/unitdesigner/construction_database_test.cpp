@@ -55,9 +55,9 @@ TEST_F(UnitDatabaseFileWriteTest, AppendingToAMissingDatabaseCreatesIt) {
     ASSERT_EQ(unitDirectory.count, 1);
     EXPECT_STREQ(unitDirectory.names[0], "Atlas");
 
-    const UnitRecord zeus = userDesign("Zeus", 80);
-    ASSERT_TRUE(appendUnitToDatabase(zeus));
-    EXPECT_EQ(database(), joined({atlas, zeus}));
+    const UnitRecord wolf = userDesign("Wolf", 80);
+    ASSERT_TRUE(appendUnitToDatabase(wolf));
+    EXPECT_EQ(database(), joined({atlas, wolf}));
     EXPECT_EQ(unitDirectory.count, 2);
     expectNoLeftovers();
 }
