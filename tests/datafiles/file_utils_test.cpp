@@ -91,7 +91,7 @@ TEST(NameSimilarity, ScoresSharedSubstrings) {
         {"abc", "ABC", 1000},
         {"aa", "aaa", 8},      // two overlapping occurrences of AA
         {"abc", "xabcx", 4 + 4 + 6},
-        {"Atlas", "atlas2", 2 * (2 * 4 + 3 * 3 + 4 * 2 + 5 * 1)},
+        {"Falke", "falke2", 2 * (2 * 4 + 3 * 3 + 4 * 2 + 5 * 1)},
         {"a", "a b", 0},       // single letters never count
         {"xyz", "abc", 0},
         {"", "", 1000},

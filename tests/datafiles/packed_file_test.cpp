@@ -200,8 +200,8 @@ TEST_F(PackedFileTest, FullBufferOfTheMostPackableBytesReadsBack) {
 TEST_F(PackedFileTest, FileNamesMatchWithoutRegardToCase) {
     fs::create_directories(folder / "Maps");
     const int32_t handle = createHolding(kUnitExportParams, unitRecordBytes(3));
-    ASSERT_TRUE(savePackedBuffer((folder / "Maps/Atlas.KUE").c_str(), handle, 9));
-    const std::string asNamed = folder.string() + "/maps\\atlas.kue";
+    ASSERT_TRUE(savePackedBuffer((folder / "Maps/Luchs.KUE").c_str(), handle, 9));
+    const std::string asNamed = folder.string() + "/maps\\luchs.kue";
     const int32_t opened = openPackedFile(asNamed.c_str(), 9, 12, 109, 6);
     ASSERT_EQ(opened, 0);
     std::vector<uint8_t> record(kUnitRecordSize);

@@ -74,10 +74,10 @@ protected:
 };
 
 TEST_F(ScrambledLineTest, StopsAtTheTerminatorAndLeavesTheReaderAfterIt) {
-    open(std::string("Atlas AS7-D") + '\0' + "rest");
+    open(std::string("Titan Prime") + '\0' + "rest");
     std::array<char, 300> name{};
     EXPECT_TRUE(read(name, 299));
-    EXPECT_STREQ(name.data(), "Atlas AS7-D");
+    EXPECT_STREQ(name.data(), "Titan Prime");
     EXPECT_EQ(in.position(), 12u);
 }
 

@@ -104,7 +104,7 @@ TEST(UnitDatabaseEntryTest, RefusesWhatNoReaderCouldTakeBack) {
         {"name with a line feed", [](UnitRecord& u) { std::strcpy(u.typeName, "Zwei\nZeilen"); }},
     };
     for (const Case& c : cases) {
-        UnitRecord unit = designRecord("Atlas", kUnitMech, 100);
+        UnitRecord unit = designRecord("Bollwerk", kUnitMech, 100);
         c.damage(unit);
         std::vector<uint8_t> out = {1, 2};
         std::string error;
@@ -116,15 +116,15 @@ TEST(UnitDatabaseEntryTest, RefusesWhatNoReaderCouldTakeBack) {
 
 TEST_F(UnitDatabaseBytesTest, ScanListsDesignsByNameWithTheirPlacesAndSummaries) {
     const UnitRecord wolf = mechWithAmmunition("Wolf", 80);
-    const UnitRecord atlas = mechWithAmmunition("atlas", 100);
-    UnitRecord bushwacker = designRecord("Bushwacker", kUnitTracked, 55, 1);
-    bushwacker.armour[0] = 12;
-    const std::vector<uint8_t> database = databaseOf({wolf, atlas, bushwacker});
+    const UnitRecord bollwerk = mechWithAmmunition("bollwerk", 100);
+    UnitRecord mammut = designRecord("Mammut", kUnitTracked, 90, 1);
+    mammut.armour[0] = 12;
+    const std::vector<uint8_t> database = databaseOf({wolf, bollwerk, mammut});
 
     ASSERT_TRUE(scanUnitDatabaseBytes(database, *directory, &error)) << error;
     ASSERT_EQ(directory->count, 3);
-    EXPECT_STREQ(directory->names[0], "atlas");
-    EXPECT_STREQ(directory->names[1], "Bushwacker");
+    EXPECT_STREQ(directory->names[0], "bollwerk");
+    EXPECT_STREQ(directory->names[1], "Mammut");
     EXPECT_STREQ(directory->names[2], "Wolf");
 
     // Entry starts and data offsets follow from the entry lengths.
@@ -132,36 +132,36 @@ TEST_F(UnitDatabaseBytesTest, ScanListsDesignsByNameWithTheirPlacesAndSummaries)
     writeUnitDatabaseEntry(wolf, one);
     const uint32_t wolfLength = static_cast<uint32_t>(one.size());
     one.clear();
-    writeUnitDatabaseEntry(atlas, one);
-    const uint32_t atlasLength = static_cast<uint32_t>(one.size());
+    writeUnitDatabaseEntry(bollwerk, one);
+    const uint32_t bollwerkLength = static_cast<uint32_t>(one.size());
     const ArchiveDirectoryRecord& wolfRecord = directory->records[2];
-    const ArchiveDirectoryRecord& atlasRecord = directory->records[0];
-    const ArchiveDirectoryRecord& bushRecord = directory->records[1];
+    const ArchiveDirectoryRecord& bollwerkRecord = directory->records[0];
+    const ArchiveDirectoryRecord& mammutRecord = directory->records[1];
     EXPECT_EQ(wolfRecord.entryStart, 0u);
     EXPECT_EQ(wolfRecord.dataOffset, 2u + 5 + 8);
     EXPECT_EQ(wolfRecord.rawSize, kUnitRecordSize);
     EXPECT_EQ(wolfRecord.dataOffset + wolfRecord.packedSize, wolfLength);
-    EXPECT_EQ(atlasRecord.entryStart, wolfLength);
-    EXPECT_EQ(atlasRecord.dataOffset, wolfLength + 2 + 6 + 8);
-    EXPECT_EQ(atlasRecord.dataOffset + atlasRecord.packedSize, wolfLength + atlasLength);
-    EXPECT_EQ(bushRecord.entryStart, wolfLength + atlasLength);
-    EXPECT_EQ(bushRecord.dataOffset + bushRecord.packedSize, database.size());
+    EXPECT_EQ(bollwerkRecord.entryStart, wolfLength);
+    EXPECT_EQ(bollwerkRecord.dataOffset, wolfLength + 2 + 9 + 8);
+    EXPECT_EQ(bollwerkRecord.dataOffset + bollwerkRecord.packedSize, wolfLength + bollwerkLength);
+    EXPECT_EQ(mammutRecord.entryStart, wolfLength + bollwerkLength);
+    EXPECT_EQ(mammutRecord.dataOffset + mammutRecord.packedSize, database.size());
 
     // The summary is taken from the design with its maxima set from the
     // current values and its bins from 171 on full; 170 stays as stored.
-    UnitRecord derived = atlas;
+    UnitRecord derived = bollwerk;
     std::memcpy(derived.maxStructure, derived.structure, sizeof derived.structure);
     std::memcpy(derived.maxArmour, derived.armour, sizeof derived.armour);
     derived.slots[kLocRightTorso][1].state = lookupShotsPerTon(181);
-    const UnitIndexRow& atlasRow = directory->rows[0];
-    EXPECT_EQ(atlasRow.kind, kUnitMech);
-    EXPECT_EQ(atlasRow.techBase, 0);
-    EXPECT_EQ(atlasRow.tonnage, 100);
-    EXPECT_EQ(atlasRow.kw, getKW(derived));
-    const UnitIndexRow& bushRow = directory->rows[1];
-    EXPECT_EQ(bushRow.kind, kUnitTracked);
-    EXPECT_EQ(bushRow.techBase, 1);
-    EXPECT_EQ(bushRow.tonnage, 55);
+    const UnitIndexRow& bollwerkRow = directory->rows[0];
+    EXPECT_EQ(bollwerkRow.kind, kUnitMech);
+    EXPECT_EQ(bollwerkRow.techBase, 0);
+    EXPECT_EQ(bollwerkRow.tonnage, 100);
+    EXPECT_EQ(bollwerkRow.kw, getKW(derived));
+    const UnitIndexRow& mammutRow = directory->rows[1];
+    EXPECT_EQ(mammutRow.kind, kUnitTracked);
+    EXPECT_EQ(mammutRow.techBase, 1);
+    EXPECT_EQ(mammutRow.tonnage, 90);
 }
 
 TEST_F(UnitDatabaseBytesTest, SortComparesUpperCaseBytesUnsignedAndShorterFirst) {
@@ -230,14 +230,14 @@ TEST_F(UnitDatabaseBytesTest, ADamagedEntryEndsTheScanAndKeepsTheDesignsBeforeIt
          handEntry(terminated("x"), kUnitRecordSize, trailing, static_cast<uint32_t>(trailing.size()))},
     };
     for (const Case& c : cases) {
-        std::vector<uint8_t> database = databaseOf({designRecord("Wolf", 0, 80), designRecord("atlas", 0, 100)});
+        std::vector<uint8_t> database = databaseOf({designRecord("Wolf", 0, 80), designRecord("bollwerk", 0, 100)});
         database.insert(database.end(), c.entry.begin(), c.entry.end());
         error.clear();
         EXPECT_FALSE(scanUnitDatabaseBytes(database, *directory, &error)) << c.what;
         EXPECT_FALSE(error.empty()) << c.what;
         ASSERT_EQ(directory->count, 2) << c.what;
         EXPECT_STREQ(directory->names[0], "Wolf") << c.what;
-        EXPECT_STREQ(directory->names[1], "atlas") << c.what;
+        EXPECT_STREQ(directory->names[1], "bollwerk") << c.what;
     }
 }
 
@@ -276,7 +276,7 @@ TEST_F(UnitDatabaseFileTest, AMissingDatabaseGivesAnEmptyDirectoryAndNoUnits) {
     EXPECT_FALSE(dirUnitDatabase(&error));
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(unitDirectory.count, 0);
-    EXPECT_EQ(newUnitFromDatabase("Atlas"), nullptr);
+    EXPECT_EQ(newUnitFromDatabase("Bollwerk"), nullptr);
 }
 
 TEST_F(UnitDatabaseFileTest, AFolderInPlaceOfTheDatabaseIsNoDatabase) {
@@ -288,38 +288,38 @@ TEST_F(UnitDatabaseFileTest, AFolderInPlaceOfTheDatabaseIsNoDatabase) {
 }
 
 TEST_F(UnitDatabaseFileTest, ADamagedFileKeepsTheDesignsBeforeTheDamage) {
-    std::vector<uint8_t> database = databaseOf({designRecord("Wolf", 0, 80), designRecord("atlas", 0, 100)});
+    std::vector<uint8_t> database = databaseOf({designRecord("Wolf", 0, 80), designRecord("bollwerk", 0, 100)});
     database.push_back(0x6D);
     writeWholeFile(databasePath(), database);
     EXPECT_FALSE(dirUnitDatabase());
     ASSERT_EQ(unitDirectory.count, 2);
     EXPECT_STREQ(unitDirectory.names[0], "Wolf");
-    UnitRecord* unit = newUnitFromDatabase("ATLAS");
+    UnitRecord* unit = newUnitFromDatabase("BOLLWERK");
     ASSERT_NE(unit, nullptr);
     freeUnitRecord(unit);
 }
 
 TEST_F(UnitDatabaseFileTest, FactoryFindsNamesWithoutRegardToCase) {
-    storeDatabase({mechWithAmmunition("Wolf", 80), mechWithAmmunition("atlas", 100)});
-    UnitRecord* unit = newUnitFromDatabase("ATLAS");
+    storeDatabase({mechWithAmmunition("Wolf", 80), mechWithAmmunition("bollwerk", 100)});
+    UnitRecord* unit = newUnitFromDatabase("BOLLWERK");
     ASSERT_NE(unit, nullptr);
-    EXPECT_STREQ(unit->typeName, "atlas");
+    EXPECT_STREQ(unit->typeName, "bollwerk");
     EXPECT_EQ(unit->tonnage, 100);
     freeUnitRecord(unit);
-    EXPECT_EQ(newUnitFromDatabase("Atla"), nullptr);
+    EXPECT_EQ(newUnitFromDatabase("Bollwer"), nullptr);
     EXPECT_EQ(newUnitFromDatabase(nullptr), nullptr);
 }
 
 TEST_F(UnitDatabaseFileTest, OfTwoNamesDifferingInCaseTheFirstInDirectoryOrderIsMade) {
-    storeDatabase({designRecord("ATLAS", 0, 100), designRecord("Atlas", 0, 90)});
-    UnitRecord* unit = newUnitFromDatabase("atlas");
+    storeDatabase({designRecord("BOLLWERK", 0, 100), designRecord("Bollwerk", 0, 90)});
+    UnitRecord* unit = newUnitFromDatabase("bollwerk");
     ASSERT_NE(unit, nullptr);
     EXPECT_STREQ(unit->typeName, unitDirectory.names[0]);
     freeUnitRecord(unit);
 }
 
 TEST_F(UnitDatabaseFileTest, FactoryResetsThePlayStateAndKeepsTheDesign) {
-    UnitRecord mech = mechWithAmmunition("Atlas", 100);
+    UnitRecord mech = mechWithAmmunition("Bollwerk", 100);
     for (uint8_t& mark : mech.statusMarks) mark = 1;
     mech.burnTurns = 3;
     mech.soundWord = 30;
@@ -343,25 +343,25 @@ TEST_F(UnitDatabaseFileTest, FactoryResetsThePlayStateAndKeepsTheDesign) {
     mine.structure[1] = 20;
     storeDatabase({mech, tank, mine});
 
-    UnitRecord* atlas = newUnitFromDatabase("Atlas");
-    ASSERT_NE(atlas, nullptr);
+    UnitRecord* bollwerk = newUnitFromDatabase("Bollwerk");
+    ASSERT_NE(bollwerk, nullptr);
     const uint8_t marks[kStatusMarkCount] = {0, 0, 0, 0, 0, 1, 1, 0, 1, 1};
-    for (int k = 0; k < kStatusMarkCount; ++k) EXPECT_EQ(atlas->statusMarks[k], marks[k]) << "mark " << k;
-    EXPECT_EQ(atlas->burnTurns, 0);
-    EXPECT_EQ(atlas->soundWord, 0);
-    EXPECT_EQ(atlas->unitSeed, 1234);
-    EXPECT_EQ(atlas->x, 7);
-    EXPECT_STREQ(atlas->pilotName, "Hans");
-    for (int l = 0; l < kLocationCount; ++l) EXPECT_EQ(atlas->maxStructure[l], mech.structure[l]);
-    for (int a = 0; a < kArmourLocationCount; ++a) EXPECT_EQ(atlas->maxArmour[a], mech.armour[a]);
-    EXPECT_EQ(atlas->slots[kLocLeftTorso][0].state, lookupShotsPerTon(170));
-    EXPECT_EQ(atlas->slots[kLocRightTorso][1].state, lookupShotsPerTon(181));
-    EXPECT_EQ(atlas->slots[kLocLeftArm][2].state, lookupShotsPerTon(180));
-    EXPECT_EQ(atlas->slots[kLocLeftArm][0].state, 7);
-    EXPECT_EQ(atlas->slots[kLocLeftArm][1].state, 9);
-    EXPECT_EQ(unitPendingRolls(*atlas), nullptr);
-    EXPECT_EQ(unitArrivals(*atlas), nullptr);
-    freeUnitRecord(atlas);
+    for (int k = 0; k < kStatusMarkCount; ++k) EXPECT_EQ(bollwerk->statusMarks[k], marks[k]) << "mark " << k;
+    EXPECT_EQ(bollwerk->burnTurns, 0);
+    EXPECT_EQ(bollwerk->soundWord, 0);
+    EXPECT_EQ(bollwerk->unitSeed, 1234);
+    EXPECT_EQ(bollwerk->x, 7);
+    EXPECT_STREQ(bollwerk->pilotName, "Hans");
+    for (int l = 0; l < kLocationCount; ++l) EXPECT_EQ(bollwerk->maxStructure[l], mech.structure[l]);
+    for (int a = 0; a < kArmourLocationCount; ++a) EXPECT_EQ(bollwerk->maxArmour[a], mech.armour[a]);
+    EXPECT_EQ(bollwerk->slots[kLocLeftTorso][0].state, lookupShotsPerTon(170));
+    EXPECT_EQ(bollwerk->slots[kLocRightTorso][1].state, lookupShotsPerTon(181));
+    EXPECT_EQ(bollwerk->slots[kLocLeftArm][2].state, lookupShotsPerTon(180));
+    EXPECT_EQ(bollwerk->slots[kLocLeftArm][0].state, 7);
+    EXPECT_EQ(bollwerk->slots[kLocLeftArm][1].state, 9);
+    EXPECT_EQ(unitPendingRolls(*bollwerk), nullptr);
+    EXPECT_EQ(unitArrivals(*bollwerk), nullptr);
+    freeUnitRecord(bollwerk);
 
     UnitRecord* mammut = newUnitFromDatabase("mammut");
     ASSERT_NE(mammut, nullptr);
@@ -384,21 +384,21 @@ TEST_F(UnitDatabaseFileTest, FactoryResetsThePlayStateAndKeepsTheDesign) {
 }
 
 TEST_F(UnitDatabaseFileTest, ADesignStoredProneComesOutStanding) {
-    UnitRecord mech = designRecord("Atlas", kUnitMech, 100);
+    UnitRecord mech = designRecord("Bollwerk", kUnitMech, 100);
     mech.statusMarks[kMarkProne] = 1;
     storeDatabase({mech});
-    UnitRecord* unit = newUnitFromDatabase("Atlas");
+    UnitRecord* unit = newUnitFromDatabase("Bollwerk");
     ASSERT_NE(unit, nullptr);
     EXPECT_EQ(unit->statusMarks[kMarkProne], 0);
     freeUnitRecord(unit);
 }
 
 TEST_F(UnitDatabaseFileTest, AnEntryThatLeftTheFileSinceTheScanMakesNoUnit) {
-    storeDatabase({designRecord("Wolf", 0, 80), designRecord("atlas", 0, 100)});
+    storeDatabase({designRecord("Wolf", 0, 80), designRecord("bollwerk", 0, 100)});
     std::vector<uint8_t> database = readWholeFile(databasePath());
     database.resize(database.size() - 10);
     writeWholeFile(databasePath(), database);
-    EXPECT_EQ(newUnitFromDatabase("atlas"), nullptr);
+    EXPECT_EQ(newUnitFromDatabase("bollwerk"), nullptr);
     UnitRecord* wolf = newUnitFromDatabase("wolf");
     ASSERT_NE(wolf, nullptr);
     freeUnitRecord(wolf);

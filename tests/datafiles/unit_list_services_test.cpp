@@ -138,9 +138,9 @@ TEST(SplitUnitListNameTest, EntriesSplitIntoDesignPilotAndSkills) {
         int32_t gunnery;
     };
     const Case cases[] = {
-        {"*mod. Atlas AS7-D (Hans;4/5)", "Atlas AS7-D", "Hans", 4, 5},
-        {"Atlas (Hans;3/4)", "Atlas", "Hans", 3, 4},
-        {"mod. Atlas (Custom) (Ole [1];2/6)", "Atlas (Custom)", "Ole [1]", 2, 6},
+        {"*mod. Titan Prime (Hans;4/5)", "Titan Prime", "Hans", 4, 5},
+        {"Luchs (Hans;3/4)", "Luchs", "Hans", 3, 4},
+        {"mod. Luchs (Custom) (Ole [1];2/6)", "Luchs (Custom)", "Ole [1]", 2, 6},
         {"Wolf (;0/9)", "Wolf", "", 0, 9},
         {"mod.X (P;1/2)", "mod.X", "P", 1, 2},
     };
@@ -158,8 +158,8 @@ TEST(SplitUnitListNameTest, EntriesSplitIntoDesignPilotAndSkills) {
 TEST(SplitUnitListNameTest, ShortOrMisshapenEntriesAreRefusedAndChangeNothing) {
     const char* entries[] = {
         nullptr,           "",          "*",                "(;4/5)",          "*(;4/5)",
-        "(Hans;4/5)",      "Atlas Hans;4/5)", "Atlas (Hans;4/5", "Atlas (Hans:4/5)", "Atlas (Hans;4-5)",
-        "Atlas (Hans;x/5)", "Atlas (Hans;4/y)", "Atlas ) Hans;4/5)",
+        "(Hans;4/5)",      "Luchs Hans;4/5)", "Luchs (Hans;4/5", "Luchs (Hans:4/5)", "Luchs (Hans;4-5)",
+        "Luchs (Hans;x/5)", "Luchs (Hans;4/y)", "Luchs ) Hans;4/5)",
     };
     for (const char* entry : entries) {
         std::string design = "d", pilot = "p";

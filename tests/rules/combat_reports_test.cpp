@@ -13,16 +13,16 @@ protected:
 
 TEST_F(CombatReports, RecordsCarryTheirTypeByteAndALineBreak) {
     int32_t start = -1, end = -1;
-    addReportLine(buffer, "Atlas", &start, &end);
+    addReportLine(buffer, "Luchs", &start, &end);
     EXPECT_EQ(start, 0);
     EXPECT_EQ(end, 7);
     EXPECT_EQ(reportState.reportChanged, 1);
     reportState.reportChanged = 0;
-    addReportPosLine(buffer, 7, 12, "Hunchback", &start, &end);
+    addReportPosLine(buffer, 7, 12, "Baer BR-7", &start, &end);
     EXPECT_EQ(start, 7);
     EXPECT_EQ(end, 7 + 1 + 8 + 9 + 1);
     EXPECT_EQ(reportState.reportChanged, 0);
-    EXPECT_EQ(report(0), std::string("\x01" "Atlas\n" "\x02" "   7  12Hunchback\n"));
+    EXPECT_EQ(report(0), std::string("\x01" "Luchs\n" "\x02" "   7  12Baer BR-7\n"));
 }
 
 TEST_F(CombatReports, HeaderWithNothingAfterItLeavesTheBufferAsBefore) {

@@ -82,7 +82,7 @@ TEST(TrimTrailingBlanks, CutsBlanksAndTabsAtTheEndOnly) {
     struct Case {
         const char* in;
         const char* out;
-    } cases[] = {{"Atlas  \t ", "Atlas"}, {" \t ", ""}, {"", ""}, {"a b", "a b"}, {"  lead", "  lead"}};
+    } cases[] = {{"Luchs  \t ", "Luchs"}, {" \t ", ""}, {"", ""}, {"a b", "a b"}, {"  lead", "  lead"}};
     for (const Case& c : cases) {
         std::string text = c.in;
         trimTrailingBlanks(text.data());

@@ -43,7 +43,7 @@ TEST(UnitRecordLayout, NamedFieldsLandAtTheirOffsets) {
     unit.shown = 0x5A;
     unit.done = 0xA5;
     unit.torsoFacing = 5;
-    std::strcpy(unit.typeName, "Atlas AS7-D");
+    std::strcpy(unit.typeName, "Titan Prime");
     std::strcpy(unit.pilotName, "J\xfcrgen");  // Latin-1 u-umlaut stays one byte
     unit.hexesMoved = 29;
     unit.structure[kLocCentreTorso] = 31;
@@ -73,8 +73,8 @@ TEST(UnitRecordLayout, NamedFieldsLandAtTheirOffsets) {
     unit.booster = kBoosterEngaged | 2;
     unit.unitSeed = 0x55667788;
     unit.soundWord = 30;
-    std::strcpy(unit.modelName, "atlas");
-    std::strcpy(unit.pictureName, "atlas_pic");
+    std::strcpy(unit.modelName, "titan");
+    std::strcpy(unit.pictureName, "titan_pic");
     unit.startZone = kNoStartZone;
     unit.burnTurns = 2;
     unit.animDurations[9] = 500;
@@ -93,7 +93,7 @@ TEST(UnitRecordLayout, NamedFieldsLandAtTheirOffsets) {
     EXPECT_EQ(b[26], 0x5A);
     EXPECT_EQ(b[27], 0xA5);
     EXPECT_EQ(readLe32(b, 36), 5u);
-    EXPECT_EQ(std::memcmp(&b[68], "Atlas AS7-D", 12), 0);
+    EXPECT_EQ(std::memcmp(&b[68], "Titan Prime", 12), 0);
     EXPECT_EQ(std::memcmp(&b[148], "J\xfcrgen", 7), 0);
     EXPECT_EQ(readLe32(b, 240), 29u);
     EXPECT_EQ(readLe32(b, 252 + 4 * 4), 31u);
@@ -124,8 +124,8 @@ TEST(UnitRecordLayout, NamedFieldsLandAtTheirOffsets) {
     EXPECT_EQ(readLe16(b, 4576), 18u);
     EXPECT_EQ(readLe32(b, 4588), 0x55667788u);
     EXPECT_EQ(readLe32(b, 4592), 30u);
-    EXPECT_EQ(std::memcmp(&b[4600], "atlas", 6), 0);
-    EXPECT_EQ(std::memcmp(&b[4800], "atlas_pic", 10), 0);
+    EXPECT_EQ(std::memcmp(&b[4600], "titan", 6), 0);
+    EXPECT_EQ(std::memcmp(&b[4800], "titan_pic", 10), 0);
     EXPECT_EQ(readLe16(b, 5000), 65535u);
     EXPECT_EQ(readLe16(b, 5002), 2u);
     EXPECT_EQ(readLe32(b, 5016 + 36), 500u);

@@ -49,15 +49,15 @@ protected:
 };
 
 TEST_F(UnitDatabaseFileWriteTest, AppendingToAMissingDatabaseCreatesIt) {
-    const UnitRecord atlas = userDesign("Atlas", 100);
-    ASSERT_TRUE(appendUnitToDatabase(atlas));
-    EXPECT_EQ(database(), entryOf(atlas));
+    const UnitRecord bollwerk = userDesign("Bollwerk", 100);
+    ASSERT_TRUE(appendUnitToDatabase(bollwerk));
+    EXPECT_EQ(database(), entryOf(bollwerk));
     ASSERT_EQ(unitDirectory.count, 1);
-    EXPECT_STREQ(unitDirectory.names[0], "Atlas");
+    EXPECT_STREQ(unitDirectory.names[0], "Bollwerk");
 
     const UnitRecord wolf = userDesign("Wolf", 80);
     ASSERT_TRUE(appendUnitToDatabase(wolf));
-    EXPECT_EQ(database(), joined({atlas, wolf}));
+    EXPECT_EQ(database(), joined({bollwerk, wolf}));
     EXPECT_EQ(unitDirectory.count, 2);
     expectNoLeftovers();
 }
@@ -78,8 +78,8 @@ TEST_F(UnitDatabaseFileWriteTest, ReplacingRewritesTheEntryInItsPlace) {
 }
 
 TEST_F(UnitDatabaseFileWriteTest, RemovingTheOnlyEntryLeavesAnEmptyDatabase) {
-    storeDatabase({userDesign("Atlas", 100)});
-    ASSERT_TRUE(removeUnitFromDatabase("ATLAS"));
+    storeDatabase({userDesign("Bollwerk", 100)});
+    ASSERT_TRUE(removeUnitFromDatabase("BOLLWERK"));
     ASSERT_TRUE(std::filesystem::exists(databasePath()));
     EXPECT_EQ(std::filesystem::file_size(databasePath()), 0u);
     EXPECT_TRUE(dirUnitDatabase());
@@ -118,14 +118,14 @@ TEST_F(UnitDatabaseFileWriteTest, FailedChangesLeaveTheDatabaseAsItWas) {
 
 TEST_F(UnitDatabaseFileWriteTest, AnUnreadableDatabaseIsNeverReplaced) {
     std::filesystem::create_directories(databasePath());
-    EXPECT_FALSE(appendUnitToDatabase(userDesign("Atlas", 100)));
+    EXPECT_FALSE(appendUnitToDatabase(userDesign("Bollwerk", 100)));
     EXPECT_TRUE(std::filesystem::is_directory(databasePath()));
 }
 
 TEST_F(UnitDatabaseFileWriteTest, BuiltInDesignsAreThoseWithoutTheUserMark) {
-    storeDatabase({builtInDesign("Atlas", 100), userDesign("Raven", 35)});
-    EXPECT_TRUE(isBuiltInUnit("atlas"));
-    EXPECT_FALSE(isBuiltInUnit("Raven"));
+    storeDatabase({builtInDesign("Bollwerk", 100), userDesign("Falke", 35)});
+    EXPECT_TRUE(isBuiltInUnit("bollwerk"));
+    EXPECT_FALSE(isBuiltInUnit("Falke"));
     EXPECT_FALSE(isBuiltInUnit("Missing"));
 }
 
@@ -139,51 +139,51 @@ RenameAnswer countedKeepBoth() {
 }
 
 TEST_F(UnitDatabaseFileWriteTest, ANewDesignIsAppendedAsUserMade) {
-    storeDatabase({builtInDesign("Atlas", 100)});
-    UnitRecord fresh = designRecord("Hunter", kUnitMech, 40);
+    storeDatabase({builtInDesign("Bollwerk", 100)});
+    UnitRecord fresh = designRecord("Luchs", kUnitMech, 45);
     std::strcpy(fresh.pilotName, kNewDesignPilotName);
     questionsAsked = 0;
     EXPECT_EQ(saveDesignToDatabase(fresh, countedKeepBoth), DesignSaveResult::saved);
     EXPECT_EQ(questionsAsked, 0);
     EXPECT_EQ(unitDirectory.count, 2);
-    UnitRecord* stored = newUnitFromDatabase("Hunter");
+    UnitRecord* stored = newUnitFromDatabase("Luchs");
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->statusMarks[kMarkEditorDesign], 1);
     freeUnitRecord(stored);
 }
 
 TEST_F(UnitDatabaseFileWriteTest, AnUnchangedBuiltInDesignIsStoredAgainAsBuiltIn) {
-    storeDatabase({builtInDesign("Atlas", 100), userDesign("Raven", 35)});
-    UnitRecord atlas = builtInDesign("Atlas", 100);
-    atlas.walkPoints = 3;
-    EXPECT_EQ(saveDesignToDatabase(atlas, answerCancel), DesignSaveResult::saved);
-    EXPECT_EQ(atlas.statusMarks[kMarkEditorDesign], 0);
+    storeDatabase({builtInDesign("Bollwerk", 100), userDesign("Falke", 35)});
+    UnitRecord bollwerk = builtInDesign("Bollwerk", 100);
+    bollwerk.walkPoints = 3;
+    EXPECT_EQ(saveDesignToDatabase(bollwerk, answerCancel), DesignSaveResult::saved);
+    EXPECT_EQ(bollwerk.statusMarks[kMarkEditorDesign], 0);
     EXPECT_EQ(unitDirectory.count, 2);
-    EXPECT_TRUE(isBuiltInUnit("Atlas"));
-    UnitRecord* stored = newUnitFromDatabase("Atlas");
+    EXPECT_TRUE(isBuiltInUnit("Bollwerk"));
+    UnitRecord* stored = newUnitFromDatabase("Bollwerk");
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->walkPoints, 3);
     freeUnitRecord(stored);
 }
 
 TEST_F(UnitDatabaseFileWriteTest, AChangedBuiltInDesignIsRefused) {
-    storeDatabase({builtInDesign("Atlas", 100)});
+    storeDatabase({builtInDesign("Bollwerk", 100)});
     const std::vector<uint8_t> before = database();
-    UnitRecord atlas = builtInDesign("Atlas", 100);
-    atlas.statusMarks[kMarkDesignChanged] = 1;
-    EXPECT_EQ(saveDesignToDatabase(atlas, answerKeepBoth), DesignSaveResult::builtInChanged);
+    UnitRecord bollwerk = builtInDesign("Bollwerk", 100);
+    bollwerk.statusMarks[kMarkDesignChanged] = 1;
+    EXPECT_EQ(saveDesignToDatabase(bollwerk, answerKeepBoth), DesignSaveResult::builtInChanged);
     EXPECT_EQ(database(), before);
 }
 
 TEST_F(UnitDatabaseFileWriteTest, ANameDifferingOnlyInCaseReplacesTheStoredDesign) {
-    storeDatabase({userDesign("Raven", 35), builtInDesign("Atlas", 100)});
-    UnitRecord raven = userDesign("RAVEN", 40);
-    std::strcpy(raven.pilotName, "somewhere else");
-    EXPECT_EQ(saveDesignToDatabase(raven, answerKeepBoth), DesignSaveResult::saved);
-    EXPECT_STREQ(raven.pilotName, "RAVEN");
+    storeDatabase({userDesign("Falke", 35), builtInDesign("Bollwerk", 100)});
+    UnitRecord falke = userDesign("FALKE", 40);
+    std::strcpy(falke.pilotName, "somewhere else");
+    EXPECT_EQ(saveDesignToDatabase(falke, answerKeepBoth), DesignSaveResult::saved);
+    EXPECT_STREQ(falke.pilotName, "FALKE");
     EXPECT_EQ(unitDirectory.count, 2);
-    EXPECT_EQ(findUnitDirectoryEntry(unitDirectory, "Raven"), findUnitDirectoryEntry(unitDirectory, "RAVEN"));
-    EXPECT_EQ(unitDirectory.rows[findUnitDirectoryEntry(unitDirectory, "raven")].tonnage, 40);
+    EXPECT_EQ(findUnitDirectoryEntry(unitDirectory, "Falke"), findUnitDirectoryEntry(unitDirectory, "FALKE"));
+    EXPECT_EQ(unitDirectory.rows[findUnitDirectoryEntry(unitDirectory, "falke")].tonnage, 40);
 }
 
 TEST_F(UnitDatabaseFileWriteTest, ARenamedUserDesignAsksWhetherToKeepTheOldOne) {
@@ -200,20 +200,20 @@ TEST_F(UnitDatabaseFileWriteTest, ARenamedUserDesignAsksWhetherToKeepTheOldOne) 
         {nullptr, DesignSaveResult::cancelled, true, false},
     };
     for (const Case& c : cases) {
-        storeDatabase({userDesign("Raven", 35), builtInDesign("Atlas", 100)});
-        UnitRecord renamed = userDesign("Nightraven", 35);
-        std::strcpy(renamed.pilotName, "Raven");
+        storeDatabase({userDesign("Falke", 35), builtInDesign("Bollwerk", 100)});
+        UnitRecord renamed = userDesign("Falke FK-5", 35);
+        std::strcpy(renamed.pilotName, "Falke");
         EXPECT_EQ(saveDesignToDatabase(renamed, c.answer), c.result);
-        EXPECT_EQ(findUnitDirectoryEntry(unitDirectory, "Raven") >= 0, c.oldKept);
-        EXPECT_EQ(findUnitDirectoryEntry(unitDirectory, "Nightraven") >= 0, c.newStored);
-        EXPECT_GE(findUnitDirectoryEntry(unitDirectory, "Atlas"), 0);
+        EXPECT_EQ(findUnitDirectoryEntry(unitDirectory, "Falke") >= 0, c.oldKept);
+        EXPECT_EQ(findUnitDirectoryEntry(unitDirectory, "Falke FK-5") >= 0, c.newStored);
+        EXPECT_GE(findUnitDirectoryEntry(unitDirectory, "Bollwerk"), 0);
     }
 }
 
 TEST_F(UnitDatabaseFileWriteTest, ARenamedBuiltInDesignIsAppendedWithoutAQuestion) {
-    storeDatabase({builtInDesign("Atlas", 100)});
-    UnitRecord mine = userDesign("My Atlas", 100);
-    std::strcpy(mine.pilotName, "Atlas");
+    storeDatabase({builtInDesign("Bollwerk", 100)});
+    UnitRecord mine = userDesign("Bollwerk BW-2", 100);
+    std::strcpy(mine.pilotName, "Bollwerk");
     questionsAsked = 0;
     EXPECT_EQ(saveDesignToDatabase(mine, countedKeepBoth), DesignSaveResult::saved);
     EXPECT_EQ(questionsAsked, 0);
@@ -221,9 +221,9 @@ TEST_F(UnitDatabaseFileWriteTest, ARenamedBuiltInDesignIsAppendedWithoutAQuestio
 }
 
 TEST_F(UnitDatabaseFileWriteTest, ReplacingADesignThatIsGoneStoresNothing) {
-    storeDatabase({userDesign("Raven", 35)});
-    UnitRecord renamed = userDesign("Nightraven", 35);
-    std::strcpy(renamed.pilotName, "Raven");
+    storeDatabase({userDesign("Falke", 35)});
+    UnitRecord renamed = userDesign("Falke FK-5", 35);
+    std::strcpy(renamed.pilotName, "Falke");
     writeWholeFile(databasePath(), {});
     ASSERT_TRUE(dirUnitDatabase());
     EXPECT_EQ(saveDesignToDatabase(renamed, answerReplaceOld), DesignSaveResult::oldNameMissing);
@@ -239,16 +239,16 @@ protected:
 };
 
 TEST_F(UnitExportFileTest, AnExportedDesignImportsByteForByte) {
-    UnitRecord design = designRecord("Hunter", kUnitMech, 40);
+    UnitRecord design = designRecord("Luchs", kUnitMech, 45);
     std::strcpy(design.pilotName, kNewDesignPilotName);
     design.statusMarks[kMarkEditorDesign] = 1;
     design.slots[2][3] = {181, 12};
     design.armour[4] = 17;
-    ASSERT_TRUE(writeUnitExportFile("hunter.kue", design));
+    ASSERT_TRUE(writeUnitExportFile("luchs.kue", design));
     EXPECT_EQ(packedBufferTable.count, 0);
 
     const PackedFileParams& p = kUnitExportParams;
-    const int32_t handle = openPackedFile("hunter.kue", 9, 12, 109, 6);
+    const int32_t handle = openPackedFile("luchs.kue", 9, 12, 109, 6);
     ASSERT_GE(handle, 0);
     EXPECT_EQ(p.keyIndex, 9);
     const PackedBuffer& buffer = packedBufferTable.buffers[handle];
@@ -257,7 +257,7 @@ TEST_F(UnitExportFileTest, AnExportedDesignImportsByteForByte) {
 
     UnitRecord imported = designRecord("other", kUnitTracked, 10);
     std::string error;
-    ASSERT_TRUE(readUnitExportFile("hunter.kue", imported, &error)) << error;
+    ASSERT_TRUE(readUnitExportFile("luchs.kue", imported, &error)) << error;
     EXPECT_EQ(recordBytes(imported), recordBytes(design));
     EXPECT_STREQ(imported.pilotName, "newUnit");
     EXPECT_EQ(packedBufferTable.count, 0);

@@ -140,10 +140,10 @@ TEST(Checksum, FollowsTheDesignNotItsNamesOrPlayState) {
     EXPECT_EQ(unitChecksum(scoutMech()), base);
 
     const std::function<void(UnitRecord&)> unchanged[] = {
-        [](UnitRecord& u) { std::strcpy(u.typeName, "Heuschrecke"); },
+        [](UnitRecord& u) { std::strcpy(u.typeName, "Sperber SP-1"); },
         [](UnitRecord& u) { std::strcpy(u.pilotName, "Kai"); },
-        [](UnitRecord& u) { std::strcpy(u.modelName, "locust"); },
-        [](UnitRecord& u) { std::strcpy(u.pictureName, "locust.bmp"); },
+        [](UnitRecord& u) { std::strcpy(u.modelName, "sperber"); },
+        [](UnitRecord& u) { std::strcpy(u.pictureName, "sperber.bmp"); },
         [](UnitRecord& u) { u.pilotingSkill = 3; u.gunnerySkill = 2; },
         [](UnitRecord& u) { u.slots[kLocRightTorso][1].state = 50; },
         [](UnitRecord& u) { u.maxArmour[0] = 99; u.maxStructure[0] = 99; },

@@ -222,16 +222,16 @@ TEST_F(ArchiveEditTest, RenameRefusesNamesTheReadersCannotHold) {
 }
 
 TEST_F(ArchiveEditTest, ReplaceKeepsTheStoredNameAndTypeAndThePlace) {
-    const std::vector<uint8_t> first = entryBytes(0, "Atlas.v2.final", bytesOf("old model"));
+    const std::vector<uint8_t> first = entryBytes(0, "Baer.v2.final", bytesOf("old model"));
     const std::vector<uint8_t> last = entryBytes(2, "baum", bytesOf("tree"));
     writeFile(objects(), concat({first, last}));
     auto directory = std::make_unique<ArchiveDirectory>();
     ASSERT_TRUE(scanArchiveFile(objects().string().c_str(), *directory));
-    ASSERT_EQ(std::string(directory->names[0]), "Atlas.v2.final");
+    ASSERT_EQ(std::string(directory->names[0]), "Baer.v2.final");
 
     const std::vector<uint8_t> model = bytesOf("a new and longer model with animations");
     ASSERT_TRUE(replaceArchiveEntry(kObjectArchive, directory->records[0], model));
-    EXPECT_EQ(readFile(objects()), concat({entryBytes(0, "Atlas.v2.final", model), last}));
+    EXPECT_EQ(readFile(objects()), concat({entryBytes(0, "Baer.v2.final", model), last}));
 }
 
 TEST_F(ArchiveEditTest, ASoundEntryIsReplacedWithoutATypeByte) {
