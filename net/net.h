@@ -273,13 +273,15 @@ bool checkGameMessage(std::span<const uint8_t> payload, int32_t connection, std:
 bool receiveGameMessage(std::span<const uint8_t> payload, int32_t connection, std::string* why);
 
 // A new connection during play: only a machine that plays a seat may come
-// back (a joiner reconnecting after a hand-over). It gets this phase's play
-// messages again, as the departed host may not have passed them all on;
-// what it knows already it lets be.
+// back (a joiner reconnecting after a hand-over). It gets this host's last
+// go-ahead and this phase's play messages again, as the departed host may
+// not have passed them all on; what it knows already it lets be.
 bool acceptInGame(int32_t connection);
-// A joiner connected to the host again after a hand-over: the play messages
-// of this phase it sent or had and a phase-end report the departed host
-// never answered go to the new one.
+// A joiner connected to the host again after a hand-over: the new host
+// first sends the last go-ahead it sent or applied, which the joiner applies
+// when it missed it; once the new host's greeting follows, the play messages
+// of this phase the joiner sent or had and a phase-end report the departed
+// host never answered go to the new one.
 void rejoinedHost();
 
 // Leaving a game before it is decided: the host names its first joiner the

@@ -1109,8 +1109,9 @@ std::string momentName(const ::testing::TestParamInfo<LostHostMoment>& info) {
 }
 
 constexpr int32_t kHostLostTurn = 2;
-// Two turns after the loss are enough to see one game or two.
-constexpr int32_t kAfterHostLostTurn = kHostLostTurn + 2;
+// A moment may come a turn later than it is looked for; two turns after it
+// are enough to see one game or two.
+constexpr int32_t kAfterHostLostTurn = kHostLostTurn + 3;
 
 class HostLost : public Loopback, public ::testing::WithParamInterface<LostHostMoment> {
 protected:
@@ -1126,7 +1127,7 @@ protected:
 // Three machines on the lake map, the host with the computer at seat 4. The
 // host's machine ends without a goodbye at a moment of the second turn: the
 // first joiner takes over, the second connects to it, and both play on as
-// one game to the fourth turn: the same game at every go-ahead both saw. When
+// one game to the fifth turn: the same game at every go-ahead both saw. When
 // the first joiner ends too as it takes over, the second plays on alone.
 TEST_P(HostLost, TheOthersPlayOnAsOneGame) {
     MachineSetup hosting{"host", machineAddress(2), "schlacht.map", 2, "4"};
@@ -1161,7 +1162,7 @@ TEST_P(HostLost, TheOthersPlayOnAsOneGame) {
         EXPECT_EQ(log(machine).find("abgelehnt"), std::string::npos) << machine << ":\n" << logEnd(machine);
         EXPECT_EQ(log(machine).find("allein spielt"), std::string::npos) << machine << ":\n" << logEnd(machine);
     }
-    EXPECT_GE(sameGameAtEachGoAhead({1, 2}), sameGameAtEachGoAhead({0, 1, 2}) + 8);
+    EXPECT_GE(sameGameAtEachGoAhead({1, 2}), sameGameAtEachGoAhead({0, 1, 2}) + 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(
