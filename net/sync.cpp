@@ -275,6 +275,7 @@ void hostLeft(const std::string& departed, const std::string& newHost) {
     const uint8_t seats = netState.hostSeats;
     netState.handedOver = 1;
     netState.rejoining = 0;
+    netState.reportOwed = 0;
     const bool becomeHost = newHost == netState.ownAddress;
     if (becomeHost) {
         writeLog("Ich werde neuer Server!\n");
@@ -318,7 +319,9 @@ bool acceptInGame(int32_t connection) {
 }
 
 void rejoinedHost() {
-    if (netState.inGame) netState.rejoining = 1;
+    if (!netState.inGame) return;
+    netState.rejoining = 1;
+    netState.reportOwed = seatState.netzMode == 0 ? 1 : 0;
 }
 
 bool goAheadMissed(std::span<const uint8_t> payload) {
@@ -335,6 +338,7 @@ bool goAheadMissed(std::span<const uint8_t> payload) {
         return false;
     }
     writeLog("Freigabe des neuen Servers verpasst, hole sie nach\n");
+    netState.reportOwed = 0;
     return true;
 }
 
@@ -342,7 +346,9 @@ void newHostGreeted() {
     if (!netState.rejoining) return;
     netState.rejoining = 0;
     for (const std::vector<uint8_t>& payload : netCheckState.phaseMessages) sendToHost(payload);
-    if (seatState.netzMode == 0) reportToHost(kMsgPhaseReport, 1);
+    // A report given since went to this host already.
+    if (netState.reportOwed && seatState.netzMode == 0) reportToHost(kMsgPhaseReport, 1);
+    netState.reportOwed = 0;
 }
 
 void sendLeaving() {

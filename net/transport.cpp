@@ -300,4 +300,5 @@ void resetNetConnections() {
     netState.lastGoAhead.clear();
     netState.goAheadBefore.clear();
     netState.rejoining = 0;
+    netState.reportOwed = 0;
 }

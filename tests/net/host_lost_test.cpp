@@ -95,6 +95,22 @@ TEST_F(HostLost, AJoinerComingBackIsBroughtLevelOrToldWhyNot) {
     }
 }
 
+// A joiner that caught up with the new host and ended its part before the
+// new host's greeting came reported to that host already: once is all.
+TEST_F(HostLost, AReportGivenToTheNewHostIsNotGivenAgain) {
+    beJoiner();
+    const Bytes missed = goAheadInto(kModeReaction, 11);
+    phaseState.GameMode = kModeMovementDone;
+    seatState.netzMode = 0;
+    netState.handedOver = 1;
+    rejoinedHost();
+    receiveFrom(kHostConnection, missed);
+    ASSERT_EQ(seatState.netzMode, 1) << log();
+    EXPECT_FALSE(syncPlayers(34, 35, 1));
+    receiveFrom(kHostConnection, text({10}, "alpha"));
+    EXPECT_EQ(sentWithId(kHostConnection, 34).size(), 1u);
+}
+
 // The new host gives a joiner that comes back its last go-ahead before the
 // messages of the phase.
 TEST_F(HostLost, TheNewHostGivesItsLastGoAheadFirst) {

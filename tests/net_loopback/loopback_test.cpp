@@ -588,7 +588,8 @@ protected:
     // machine whose person declared a move holds the path and mode as he
     // planned them, the others as the move's message brought them; the saves
     // after the replay show every machine played the same moves.
-    int32_t sameGameAtEachGoAhead(const std::vector<std::size_t>& machines) const {
+    // Go-aheads up to `after` are not compared either.
+    int32_t sameGameAtEachGoAhead(const std::vector<std::size_t>& machines, int32_t after = 0) const {
         int32_t compared = 0;
         const std::string intoReplay = "-" + std::to_string(kModeMoveReplay);
         for (const auto& entry : fs::directory_iterator(folders[machines[0]] / "sync")) {
@@ -596,7 +597,7 @@ protected:
             // A save still being written is not one yet; the damage list is
             // saved beside the game.
             if ((name.extension() != ".sav" && name.extension() != ".damage") ||
-                name.stem().string().ends_with(intoReplay))
+                name.stem().string().ends_with(intoReplay) || std::atoi(name.string().c_str()) <= after)
                 continue;
             const std::vector<uint8_t> first = unpackedSave(entry.path());
             EXPECT_FALSE(first.empty()) << entry.path();
@@ -1128,7 +1129,8 @@ protected:
 // host's machine ends without a goodbye at a moment of the second turn: the
 // first joiner takes over, the second connects to it, and both play on as
 // one game to the fifth turn: the same game at every go-ahead both saw. When
-// the first joiner ends too as it takes over, the second plays on alone.
+// the first joiner ends too as it takes over, the second plays on alone
+// until its person closes the game at the fifth turn.
 TEST_P(HostLost, TheOthersPlayOnAsOneGame) {
     MachineSetup hosting{"host", machineAddress(2), "schlacht.map", 2, "4"};
     hosting.endAt = GetParam().moment;
@@ -1142,6 +1144,8 @@ TEST_P(HostLost, TheOthersPlayOnAsOneGame) {
     if (GetParam().newHostLost) endsItself(first);
     joining.endAt = "-";
     joining.address = machineAddress(4);
+    // Alone it sends no go-aheads to stop at: its person closes the game.
+    if (GetParam().newHostLost) joining.quitTurn = -kAfterHostLostTurn;
     const pid_t second = startMachine(joining);
     ASSERT_EQ(finished(second), 0) << out(2);
     finished(host);
@@ -1162,7 +1166,17 @@ TEST_P(HostLost, TheOthersPlayOnAsOneGame) {
         EXPECT_EQ(log(machine).find("abgelehnt"), std::string::npos) << machine << ":\n" << logEnd(machine);
         EXPECT_EQ(log(machine).find("allein spielt"), std::string::npos) << machine << ":\n" << logEnd(machine);
     }
-    EXPECT_GE(sameGameAtEachGoAhead({1, 2}), sameGameAtEachGoAhead({0, 1, 2}) + 5);
+    // The go-ahead the host gave one joiner alone reaches the other from the
+    // new host: it is the same go-ahead, but the first joiner saved it before
+    // the loss, the other after it, with the lost host's seats the
+    // computer's. Compared are the go-aheads both saw after the loss.
+    const bool partial = std::string(GetParam().moment).starts_with("first-");
+    if (partial) EXPECT_NE(log(2).find("verpasst, hole sie nach"), std::string::npos) << logEnd(2);
+    int32_t hostGoAheads = 0;
+    for (const auto& entry : fs::directory_iterator(folders[0] / "sync"))
+        hostGoAheads += entry.path().extension() == ".sav" ? 1 : 0;
+    EXPECT_GT(sameGameAtEachGoAhead({0, 1, 2}), 0);
+    EXPECT_GE(sameGameAtEachGoAhead({1, 2}, hostGoAheads + (partial ? 1 : 0)), 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(
