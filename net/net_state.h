@@ -36,10 +36,10 @@ struct NetState {
     // last one whether the two stand at the same phase.
     std::vector<uint8_t> lastGoAhead;
     std::vector<uint8_t> goAheadBefore;
-    // A joiner connected to a new host that has not yet said where it stands,
-    // and whether it owes that host the report it gave the lost one.
+    // A joiner connected to a new host that has not yet said where it stands:
+    // its messages of play and its report wait until it has.
     uint8_t rejoining = 0;
-    uint8_t reportOwed = 0;
+    uint8_t reportOwed = 0;   // and the report it owes the new host then
     char bindAddress[kNetTextSize] = {};  // where to listen and connect from; empty: any
     int32_t smtpPort = 25;
     char smtpStatus[32] = {};   // the mail dialogue's state

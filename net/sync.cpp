@@ -30,8 +30,13 @@ void logCounters(const char* format, const int32_t* c) { logFormat(format, c[0],
 
 int32_t orderCount() { return std::clamp(phaseState.playerCount, 0, kMaxPlayers); }
 
-// This machine's report to the host that its seats' parts are over.
+// This machine's report to the host that its seats' parts are over. Back
+// with a new host that has not said where it stands, it waits for that.
 void reportToHost(int32_t messageId, int32_t flag) {
+    if (netState.rejoining) {
+        netState.reportOwed = 1;
+        return;
+    }
     uint8_t seats = 0;
     for (int32_t p = 0; p < kMaxPlayers; ++p) seats |= uint8_t((seatState.localPlayers[p] ? 1 : 0) << p);
     ByteWriter out;
@@ -346,7 +351,6 @@ void newHostGreeted() {
     if (!netState.rejoining) return;
     netState.rejoining = 0;
     for (const std::vector<uint8_t>& payload : netCheckState.phaseMessages) sendToHost(payload);
-    // A report given since went to this host already.
     if (netState.reportOwed && seatState.netzMode == 0) reportToHost(kMsgPhaseReport, 1);
     netState.reportOwed = 0;
 }

@@ -267,7 +267,9 @@ void sendInGame(std::span<const uint8_t> payload) {
     if (!payload.empty() && relayed(payload[0]))
         netCheckState.phaseMessages.emplace_back(payload.begin(), payload.end());
     if (netRole.isServer) sendToEveryJoiner(payload);
-    else sendToHost(payload);
+    // Back with a new host that has not said where it stands: kept, and
+    // given once it has.
+    else if (!netState.rejoining) sendToHost(payload);
 }
 
 void netBytesRead(int32_t connection, std::span<const uint8_t> bytes) {

@@ -95,9 +95,10 @@ TEST_F(HostLost, AJoinerComingBackIsBroughtLevelOrToldWhyNot) {
     }
 }
 
-// A joiner that caught up with the new host and ended its part before the
-// new host's greeting came reported to that host already: once is all.
-TEST_F(HostLost, AReportGivenToTheNewHostIsNotGivenAgain) {
+// A joiner back with a new host plays on meanwhile, but its messages and its
+// report wait for the new host's greeting, behind what it gives again: the
+// new host cannot go ahead before it has them all.
+TEST_F(HostLost, AJoinerComingBackWaitsForTheGreetingWithItsMessages) {
     beJoiner();
     const Bytes missed = goAheadInto(kModeReaction, 11);
     phaseState.GameMode = kModeMovementDone;
@@ -106,9 +107,14 @@ TEST_F(HostLost, AReportGivenToTheNewHostIsNotGivenAgain) {
     rejoinedHost();
     receiveFrom(kHostConnection, missed);
     ASSERT_EQ(seatState.netzMode, 1) << log();
+    const Bytes twist = bytesOf({{36, 1}, be(5), be(201), {2}});
+    sendInGame(twist);
     EXPECT_FALSE(syncPlayers(34, 35, 1));
+    EXPECT_TRUE(fakeSockets.sent.empty());
     receiveFrom(kHostConnection, text({10}, "alpha"));
-    EXPECT_EQ(sentWithId(kHostConnection, 34).size(), 1u);
+    ASSERT_EQ(fakeSockets.sent[kHostConnection].size(), 2u);
+    EXPECT_EQ(fakeSockets.sent[kHostConnection][0], twist);
+    EXPECT_EQ(fakeSockets.sent[kHostConnection][1][0], 34);
 }
 
 // The new host gives a joiner that comes back its last go-ahead before the
