@@ -279,9 +279,10 @@ bool receiveGameMessage(std::span<const uint8_t> payload, int32_t connection, st
 bool acceptInGame(int32_t connection);
 // A joiner connected to the host again after a hand-over: the new host
 // first sends the last go-ahead it sent or applied, which the joiner applies
-// when it missed it; once the new host's greeting follows, the play messages
-// of this phase the joiner sent or had and a phase-end report the departed
-// host never answered go to the new one.
+// when it missed it. Until the new host's greeting follows, the joiner's
+// messages of play and its report wait; then the play messages of this phase
+// it sent or had and a report the departed host never answered go to the
+// new one.
 void rejoinedHost();
 
 // Leaving a game before it is decided: the host names its first joiner the
