@@ -49,6 +49,8 @@ void markDone(UnitRecord& unit) {
 // menu, the status sheet, the chat line), which add multiples of 200.
 int32_t phaseBeneath(int32_t mode) { return mode % kModeMessageWindowOffset; }
 
+}  // namespace
+
 // The mode once the acting player's part of a phase is over. A part that
 // ends while this machine still shows the phase's window ends as well: the
 // window is taken down, or play would wait here for a part already over. A
@@ -69,6 +71,8 @@ int32_t partOver(int32_t mode) {
     default: return mode;
     }
 }
+
+namespace {
 
 // Another machine's unit or part is over: who acts next is asked anew here.
 // A machine whose own part is over waits for the go-ahead in the phase it
@@ -322,6 +326,7 @@ void applyGameMessage(const GameMessage& m, int32_t connection) {
 bool receiveGameMessage(std::span<const uint8_t> payload, int32_t connection, std::string* why) {
     GameMessage message;
     if (!checkGameMessage(payload, connection, why, &message)) return false;
+    if (message.id == kMsgGoAhead) keepGoAhead(payload);
     applyGameMessage(message, connection);
     return true;
 }

@@ -273,14 +273,18 @@ bool checkGameMessage(std::span<const uint8_t> payload, int32_t connection, std:
 bool receiveGameMessage(std::span<const uint8_t> payload, int32_t connection, std::string* why);
 
 // A new connection during play: only a host that took over takes one, from
-// a machine whose name heads a seat that no connection holds yet. It holds
+// a machine whose name heads a seat that no connection holds yet. It gets
+// this host's last go-ahead at once, as it may have missed it, and holds
 // nothing until it names its players; then it gets this phase's play
 // messages again, as the departed host may not have passed them all on, and
 // what it knows already it lets be.
 bool acceptInGame(int32_t connection);
-// A joiner connected to the host again after a hand-over: the play messages
-// of this phase it sent or had and a phase-end report the departed host
-// never answered go to the new one.
+// A joiner connected to the host again after a hand-over: the new host
+// first sends the last go-ahead it sent or applied, which the joiner applies
+// when it missed it. Until the new host's greeting follows, the joiner's
+// messages of play and its report wait; then the play messages of this phase
+// it sent or had and a report the departed host never answered go to the
+// new one.
 void rejoinedHost();
 
 // Leaving a game before it is decided: the host names its first joiner the

@@ -35,6 +35,15 @@ struct NetState {
     // Set while a machine goes ahead as it takes over: that go-ahead's seed
     // is drawn as a message's, never 1.
     uint8_t goingAheadOnTakeOver = 0;
+    // The last go-ahead this machine sent or applied, and the one before: a
+    // joiner that comes back after a hand-over learns from the new host's
+    // last one whether the two stand at the same phase.
+    std::vector<uint8_t> lastGoAhead;
+    std::vector<uint8_t> goAheadBefore;
+    // A joiner connected to a new host that has not yet said where it stands:
+    // its messages of play and its report wait until it has.
+    uint8_t rejoining = 0;
+    uint8_t reportOwed = 0;   // and the report it owes the new host then
     char bindAddress[kNetTextSize] = {};  // where to listen and connect from; empty: any
     int32_t smtpPort = 25;
     char smtpStatus[32] = {};   // the mail dialogue's state

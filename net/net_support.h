@@ -111,3 +111,17 @@ void hostLeft(const std::string& departed, const std::string& newHost);
 // word: the one heading the lowest seat that is no computer seat, not the
 // host's, and not the lost host's own name.
 std::string successorOf(const std::string& lostHost);
+
+// The mode once the acting player's part of a phase is over; a phase-change
+// window shown for it is taken down.
+int32_t partOver(int32_t mode);
+
+// A go-ahead this machine sends or applies, kept with the one before it.
+void keepGoAhead(std::span<const uint8_t> payload);
+// A go-ahead from the host a joiner came back to after a hand-over: true
+// when the joiner missed it and applies it now; false when it is the one the
+// joiner applied last, or when the two stand apart and play has ended here.
+bool goAheadMissed(std::span<const uint8_t> payload);
+// The new host's greeting came, behind its last go-ahead and this phase's
+// messages: the joiner gives it its own of this phase and its report.
+void newHostGreeted();

@@ -14,6 +14,7 @@
 #include "net/net_support.h"
 #include "platform/bytes.h"
 #include "platform/clock.h"
+#include "platform/messagebox.h"
 #include "platform/random.h"
 #include "render/render.h"
 #include "rules/game_modes.h"
@@ -29,8 +30,13 @@ void logCounters(const char* format, const int32_t* c) { logFormat(format, c[0],
 
 int32_t orderCount() { return std::clamp(phaseState.playerCount, 0, kMaxPlayers); }
 
-// This machine's report to the host that its seats' parts are over.
+// This machine's report to the host that its seats' parts are over. Back
+// with a new host that has not said where it stands, it waits for that.
 void reportToHost(int32_t messageId, int32_t flag) {
+    if (netState.rejoining) {
+        netState.reportOwed = 1;
+        return;
+    }
     uint8_t seats = 0;
     for (int32_t p = 0; p < kMaxPlayers; ++p) seats |= uint8_t((seatState.localPlayers[p] ? 1 : 0) << p);
     ByteWriter out;
@@ -48,18 +54,34 @@ std::string machineOfSeat(int32_t seat) {
     return colon == std::string::npos ? std::string() : name.substr(0, colon);
 }
 
-// Whoever takes over a seat while it acts lets the computer act at once; in
-// the twist and physical declaration phases, where it never acts, the seat's
-// part ends as its end-phase button ends it.
+// Whoever takes over a seat while it acts lets the computer act at once.
 void actForTakenSeats(uint8_t seats) {
     const int32_t acting = phaseState.aktPlr;
     if (acting < 0 || acting >= kMaxPlayers || !(seats >> acting & 1) || seatState.netzMode == 0) return;
     const int32_t mode = phaseState.GameMode;
     if (mode == kModeMovement || mode == kModeWeaponDeclaration || mode == kModeDeployment) {
         interfaceState.computerMayAct = 1;
-    } else if (mode == kModeReaction || mode == kModePhysicalDeclaration) {
-        gameMenuCommand(kCommandEndPart);
     }
+}
+
+// The computer never acts in the twist and physical declaration phases: a
+// seat it takes over there has its units done, as a computer seat's are from
+// the phase's start, and a part it was playing is over. Every machine does
+// so when it learns of the departure, whenever the seat's part comes, with
+// no message that could reach a machine at another player's part.
+void endTakenSeatsParts(uint8_t seats) {
+    const int32_t phase = phaseState.GameMode % kModeMessageWindowOffset;
+    const bool twist = phase == kModeReaction || phase == kModeWindowReaction || phase == kModeReactionDone;
+    const bool physical = phase == kModePhysicalDeclaration || phase == kModeWindowPhysicalDeclaration ||
+                          phase == kModePhysicalDone;
+    if (!twist && !physical) return;
+    for (UnitRecord* head : unitState.unitLists)
+        for (UnitRecord* unit : listNodes(head))
+            if (unit->owner >= 0 && unit->owner < kMaxPlayers && (seats >> unit->owner & 1)) unit->done = 1;
+    const int32_t acting = phaseState.aktPlr;
+    if (acting < 0 || acting >= kMaxPlayers || !(seats >> acting & 1) || seatState.netzMode == 0) return;
+    phaseState.GameMode = partOver(phaseState.GameMode);
+    phaseState.gameModeChanged = 1;
 }
 
 // A machine that is host after a departure goes on: a phase change it was
@@ -95,6 +117,20 @@ void continueAsHost(bool newHost, uint8_t taken) {
     }
 }
 
+// A joiner that stands at another phase than the host it came back to: the
+// two cannot be brought level, and play ends here with a word why rather
+// than apart.
+void endGameApart() {
+    writeLog("Der neue Server steht in einer anderen Phase: Spiel beendet\n");
+    netState.rejoining = 0;
+    showMessageBox("Gorvantide 3D",
+                   "The host that took over and this machine stand at different phases: the game cannot go on "
+                   "as one game and ends here.");
+    sendLeaving();
+    phaseState.GameMode = kModeGameOver;
+    interfaceState.gameLoopActive = 0;
+}
+
 }  // namespace
 
 uint8_t seatsOfMachine(const std::string& name) {
@@ -125,6 +161,7 @@ void takeOverSeats(uint8_t seats) {
         }
         logFormat("%s %d %s\n", interfaceTextOf(3), p + 1, interfaceTextOf(65));
     }
+    endTakenSeatsParts(seats);
 }
 
 bool everyoneReported() {
@@ -206,6 +243,7 @@ void sendServerOk(int32_t messageId) {
     seeds.Zuffi = zuffi;
     const std::vector<uint8_t> payload = encodeGoAhead(zuffi);
     logFormat("sende Befehl %d, Zuffi %d,  netzMode = 1\n", messageId, zuffi);
+    keepGoAhead(payload);
     sendToEveryJoiner(payload);
     netCheckState = {};
     seatState.netzMode = 1;
@@ -238,6 +276,8 @@ void hostLeft(const std::string& departed, const std::string& newHost) {
               newHost.c_str());
     const uint8_t seats = netState.hostSeats;
     netState.handedOver = 1;
+    netState.rejoining = 0;
+    netState.reportOwed = 0;
     const bool becomeHost = newHost == netState.ownAddress;
     if (becomeHost) {
         writeLog("Ich werde neuer Server!\n");
@@ -266,6 +306,11 @@ std::string successorOf(const std::string& lostHost) {
     return std::string();
 }
 
+void keepGoAhead(std::span<const uint8_t> payload) {
+    netState.goAheadBefore = std::move(netState.lastGoAhead);
+    netState.lastGoAhead.assign(payload.begin(), payload.end());
+}
+
 bool acceptInGame(int32_t connection) {
     if (!netState.inGame) return true;
     // Every seat is held by the connection it was given to: only a host that
@@ -274,16 +319,46 @@ bool acceptInGame(int32_t connection) {
     const uint8_t seats = seatsOfMachine(connectionName(connection));
     for (int32_t p = 0; p < kMaxPlayers; ++p) {
         if ((seats >> p & 1) && !seatState.localPlayers[p] && !seatState.computerPlayers[p] &&
-            netState.seatConnections[p] < 0)
+            netState.seatConnections[p] < 0) {
+            // Where this host stands first, before its greeting: the joiner
+            // may have missed it.
+            if (!netState.lastGoAhead.empty()) sendMessage(connection, netState.lastGoAhead);
             return true;
+        }
     }
     return false;
 }
 
 void rejoinedHost() {
     if (!netState.inGame) return;
+    netState.rejoining = 1;
+    netState.reportOwed = seatState.netzMode == 0 ? 1 : 0;
+}
+
+bool goAheadMissed(std::span<const uint8_t> payload) {
+    if (!netState.rejoining) return true;
+    const std::vector<uint8_t> given(payload.begin(), payload.end());
+    if (given == netState.lastGoAhead) {
+        writeLog("Freigabe des neuen Servers schon bekannt\n");
+        return false;
+    }
+    // Only a joiner that waits for a go-ahead can have missed one; one it
+    // applied before the last means it went further than the new host.
+    if (given == netState.goAheadBefore || seatState.netzMode != 0) {
+        endGameApart();
+        return false;
+    }
+    writeLog("Freigabe des neuen Servers verpasst, hole sie nach\n");
+    netState.reportOwed = 0;
+    return true;
+}
+
+void newHostGreeted() {
+    if (!netState.rejoining) return;
+    netState.rejoining = 0;
     for (const std::vector<uint8_t>& payload : netCheckState.phaseMessages) sendToHost(payload);
-    if (seatState.netzMode == 0) reportToHost(kMsgPhaseReport, 1);
+    if (netState.reportOwed && seatState.netzMode == 0) reportToHost(kMsgPhaseReport, 1);
+    netState.reportOwed = 0;
 }
 
 void sendLeaving() {

@@ -60,14 +60,17 @@ bool relayed(int32_t id) {
 
 // Lobby messages during play: chat is let be; after a hand-over the
 // greeting of a reconnection passes (the host's 10, 4 and 8, the joiner's 2).
+// Of the host's, only the name is taken: the map data's player flags would
+// overwrite the order of the game in play, and the limits are the lobby's.
 enum class LobbyInPlay { handle, ignore, refuse };
 
 LobbyInPlay lobbyInPlay(int32_t id) {
     if (!netState.inGame) return LobbyInPlay::handle;
     if (id == kLobbyChat) return LobbyInPlay::ignore;
-    const bool greeting = netRole.isServer ? id == kLobbyClaimedNames
-                                           : id == kLobbyYourName || id == kLobbyMapData || id == kLobbyLimitGrid;
-    return greeting && netState.handedOver ? LobbyInPlay::handle : LobbyInPlay::refuse;
+    if (!netState.handedOver) return LobbyInPlay::refuse;
+    if (netRole.isServer) return id == kLobbyClaimedNames ? LobbyInPlay::handle : LobbyInPlay::refuse;
+    if (id == kLobbyYourName) return LobbyInPlay::handle;
+    return id == kLobbyMapData || id == kLobbyLimitGrid ? LobbyInPlay::ignore : LobbyInPlay::refuse;
 }
 
 bool contains(const std::vector<int32_t>& connections, int32_t connection) {
@@ -140,6 +143,8 @@ void dispatch(int32_t connection, const std::vector<uint8_t>& payload) {
         } else if (netLobbyCalls.preGameMessage2) {
             netLobbyCalls.preGameMessage2(message);
         }
+        // A new host greets a joiner behind what it sent of play.
+        if (netState.inGame && id == kLobbyYourName) newHostGreeted();
         return;
     }
     if (!netState.inGame) {
@@ -149,6 +154,7 @@ void dispatch(int32_t connection, const std::vector<uint8_t>& payload) {
     // Whether this machine hosts is decided before the message: a hand-over
     // it brings does not make it relay.
     const bool host = netRole.isServer;
+    if (id == kMsgGoAhead && !host && !goAheadMissed(payload)) return;
     auto& seen = netCheckState.phaseMessages;
     if (netState.handedOver && relayed(id) && std::find(seen.begin(), seen.end(), payload) != seen.end()) {
         // Given again after the host changed: known here, but perhaps not
@@ -269,7 +275,9 @@ void sendInGame(std::span<const uint8_t> payload) {
     if (!payload.empty() && relayed(payload[0]))
         netCheckState.phaseMessages.emplace_back(payload.begin(), payload.end());
     if (netRole.isServer) sendToEveryJoiner(payload);
-    else sendToHost(payload);
+    // Back with a new host that has not said where it stands: kept, and
+    // given once it has.
+    else if (!netState.rejoining) sendToHost(payload);
 }
 
 void netBytesRead(int32_t connection, std::span<const uint8_t> bytes) {
@@ -299,4 +307,8 @@ void netGameLoaded() {
 void resetNetConnections() {
     transport = TransportState{};
     netCheckState = {};
+    netState.lastGoAhead.clear();
+    netState.goAheadBefore.clear();
+    netState.rejoining = 0;
+    netState.reportOwed = 0;
 }

@@ -76,7 +76,6 @@ void TForm1::ClientSocketConnect() {
 }
 
 void TForm1::ClientSocketError(const std::string& reason) {
-    if (netState.inGame) return;
     launcherWindows.einsteigenDlg->disconnecting(true);
     showMessageBox(kProgramTitle, "No connection: " + reason);
 }

@@ -183,6 +183,12 @@ void connectFailed(const std::string& reason) {
         QTimer::singleShot(kHandOverRetry, layer.client, tryHost);
         return;
     }
+    // In play the machine that was to take over is lost as well: it is
+    // handed over from anew, as when a host is lost later.
+    if (netState.inGame) {
+        netConnectionLost(kHostConnectionNumber);
+        return;
+    }
     if (layer.events.connectFailed) layer.events.connectFailed(reason);
 }
 

@@ -416,8 +416,9 @@ TEST_F(HandOver, TheGoAheadOnTakingOverNeverCarriesTheSeedOne) {
 
 // Messages the departed host may not have passed on are given again after
 // a hand-over: a joiner coming back gives the messages of the phase it sent
-// or had and gets the new host's; what a machine knows already it lets be,
-// and the new host still passes it on to the others.
+// or had once the new host has greeted it, and gets the new host's; what a
+// machine knows already it lets be, and the new host still passes it on to
+// the others.
 TEST_F(HandOver, APhasesMessagesAreGivenAgainOnAReconnection) {
     beJoiner();
     const Bytes fromAlpha = bytesOf({{36, 1}, be(5), be(201), {2}});
@@ -427,6 +428,8 @@ TEST_F(HandOver, APhasesMessagesAreGivenAgainOnAReconnection) {
     netState.handedOver = 1;
     fakeSockets.sent.clear();
     rejoinedHost();
+    EXPECT_TRUE(fakeSockets.sent.empty()) << "nothing before the new host said where it stands";
+    receiveFrom(kHostConnection, text({10}, "alpha"));
     EXPECT_EQ(sentWithId(kHostConnection, 36), (std::vector<Bytes>{fromAlpha, fromHost}));
     EXPECT_EQ(sentWithId(kHostConnection, 34).size(), 0u) << "its part is not over";
 

@@ -66,6 +66,7 @@
 #include "tests/game_window/frame_capture.h"
 #include "tests/game_window/window_input.h"
 #include "tests/launcher/window/mail_server.h"
+#include "tests/net_loopback/end_at_moment.h"
 #include "tests/net_loopback/raw_peer.h"
 
 namespace fs = std::filesystem;
@@ -115,6 +116,10 @@ struct MachineSetup {
     // A file whose appearance this machine's first report to the host
     // waits for ("-": none).
     std::string reportAfter = "-";
+    // The moment at which this machine ends without a goodbye, and the turn
+    // from which on it is looked for (end_at_moment.h; "-": never).
+    std::string endAt = "-";
+    int32_t endTurn = 0;
 };
 MachineSetup setup;
 
@@ -429,7 +434,7 @@ std::string setupText(const MachineSetup& machine) {
     std::ostringstream text;
     text << machine.role << ' ' << machine.address << ' ' << machine.map << ' ' << machine.joiners << ' '
          << machine.computerSeats << ' ' << machine.quitTurn << ' ' << machine.mail << ' ' << machine.stopTurn << ' '
-         << machine.reportAfter;
+         << machine.reportAfter << ' ' << machine.endAt << ' ' << machine.endTurn;
     return text.str();
 }
 
@@ -583,7 +588,8 @@ protected:
     // machine whose person declared a move holds the path and mode as he
     // planned them, the others as the move's message brought them; the saves
     // after the replay show every machine played the same moves.
-    int32_t sameGameAtEachGoAhead(const std::vector<std::size_t>& machines) const {
+    // Go-aheads up to `after` are not compared either.
+    int32_t sameGameAtEachGoAhead(const std::vector<std::size_t>& machines, int32_t after = 0) const {
         int32_t compared = 0;
         const std::string intoReplay = "-" + std::to_string(kModeMoveReplay);
         for (const auto& entry : fs::directory_iterator(folders[machines[0]] / "sync")) {
@@ -591,7 +597,7 @@ protected:
             // A save still being written is not one yet; the damage list is
             // saved beside the game.
             if ((name.extension() != ".sav" && name.extension() != ".damage") ||
-                name.stem().string().ends_with(intoReplay))
+                name.stem().string().ends_with(intoReplay) || std::atoi(name.string().c_str()) <= after)
                 continue;
             const std::vector<uint8_t> first = unpackedSave(entry.path());
             EXPECT_FALSE(first.empty()) << entry.path();
@@ -631,7 +637,7 @@ TEST(LoopbackMachine, Run) {
     if (!text) GTEST_SKIP() << "run by the loopback tests only";
     std::istringstream in(text);
     in >> setup.role >> setup.address >> setup.map >> setup.joiners >> setup.computerSeats >> setup.quitTurn >>
-        setup.mail >> setup.stopTurn >> setup.reportAfter;
+        setup.mail >> setup.stopTurn >> setup.reportAfter >> setup.endAt >> setup.endTurn;
     // A machine goes with the test that started it, also when that one is
     // stopped for taking too long.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -674,6 +680,7 @@ TEST(LoopbackMachine, Run) {
     player = &script;
     std::snprintf(netState.bindAddress, sizeof netState.bindAddress, "%s", setup.address == "-" ? "" : setup.address.c_str());
     createLauncherWindows();
+    endAtMoment(setup.endAt, setup.endTurn);
     // The mail server as the person set it up.
     std::snprintf(netState.smtpServer, sizeof netState.smtpServer, "127.0.0.1");
     netState.smtpPort = kMailPort;
@@ -1170,3 +1177,100 @@ TEST_F(SmtpTurns, TwoGameFoldersTradeTurnsByMail) {
     // second turn.
     EXPECT_GE(sameGameAtEachGoAhead({anna, bert}), 1);
 }
+
+namespace {
+
+// A moment at which the host's machine of the lake battle ends without a
+// goodbye, in the second turn, and whether the first joiner, named to take
+// over, ends too as it does so.
+struct LostHostMoment {
+    const char* moment;
+    bool newHostLost = false;
+};
+
+std::string momentName(const ::testing::TestParamInfo<LostHostMoment>& info) {
+    std::string name = std::string(info.param.moment) + (info.param.newHostLost ? "-then-new-host" : "");
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+}
+
+constexpr int32_t kHostLostTurn = 2;
+// A moment may come a turn later than it is looked for; two turns after it
+// are enough to see one game or two.
+constexpr int32_t kAfterHostLostTurn = kHostLostTurn + 3;
+
+class HostLost : public Loopback, public ::testing::WithParamInterface<LostHostMoment> {
+protected:
+    // The machine is to end itself: its end is not a failure.
+    void endsItself(pid_t pid) {
+        for (Machine& machine : machines)
+            if (machine.pid == pid) machine.switchedOff = true;
+    }
+};
+
+}  // namespace
+
+// Three machines on the lake map, the host with the computer at seat 4. The
+// host's machine ends without a goodbye at a moment of the second turn: the
+// first joiner takes over, the second connects to it, and both play on as
+// one game to the fifth turn: the same game at every go-ahead both saw. When
+// the first joiner ends too as it takes over, the second plays on alone
+// until its person closes the game at the fifth turn.
+TEST_P(HostLost, TheOthersPlayOnAsOneGame) {
+    MachineSetup hosting{"host", machineAddress(2), "schlacht.map", 2, "4"};
+    hosting.endAt = GetParam().moment;
+    hosting.endTurn = kHostLostTurn;
+    const pid_t host = startMachine(hosting);
+    endsItself(host);
+    MachineSetup joining{"joiner", machineAddress(3)};
+    joining.stopTurn = kAfterHostLostTurn;
+    if (GetParam().newHostLost) joining.endAt = "taking-over";
+    const pid_t first = startMachine(joining);
+    if (GetParam().newHostLost) endsItself(first);
+    joining.endAt = "-";
+    joining.address = machineAddress(4);
+    // Alone it sends no go-aheads to stop at: its person closes the game.
+    if (GetParam().newHostLost) joining.quitTurn = -kAfterHostLostTurn;
+    const pid_t second = startMachine(joining);
+    ASSERT_EQ(finished(second), 0) << out(2);
+    finished(host);
+    const int firstStatus = finished(first);
+    EXPECT_NE(out(0).find("ended without a goodbye at " + std::string(GetParam().moment)), std::string::npos)
+        << out(0);
+    EXPECT_EQ(outLine(2, "turn"), "turn " + std::to_string(kAfterHostLostTurn)) << out(2);
+    EXPECT_NE(log(2).find("Ich bleibe Client!"), std::string::npos);
+    if (GetParam().newHostLost) {
+        EXPECT_NE(out(1).find("ended without a goodbye at taking-over"), std::string::npos) << out(1);
+        EXPECT_NE(log(2).find("Server schliesst Socket, da er allein spielt"), std::string::npos);
+        return;
+    }
+    ASSERT_EQ(firstStatus, 0) << out(1);
+    EXPECT_EQ(outLine(1, "turn"), outLine(2, "turn"));
+    EXPECT_NE(log(1).find("Ich werde neuer Server!"), std::string::npos);
+    for (std::size_t machine : {1u, 2u}) {
+        EXPECT_EQ(log(machine).find("abgelehnt"), std::string::npos) << machine << ":\n" << logEnd(machine);
+        EXPECT_EQ(log(machine).find("allein spielt"), std::string::npos) << machine << ":\n" << logEnd(machine);
+    }
+    // The go-ahead the host gave one joiner alone reaches the other from the
+    // new host: it is the same go-ahead, but the first joiner saved it before
+    // the loss, the other after it, with the lost host's seats the
+    // computer's. Compared are the go-aheads both saw after the loss.
+    const bool partial = std::string(GetParam().moment).starts_with("first-");
+    if (partial) EXPECT_NE(log(2).find("verpasst, hole sie nach"), std::string::npos) << logEnd(2);
+    int32_t hostGoAheads = 0;
+    for (const auto& entry : fs::directory_iterator(folders[0] / "sync"))
+        hostGoAheads += entry.path().extension() == ".sav" ? 1 : 0;
+    EXPECT_GT(sameGameAtEachGoAhead({0, 1, 2}), 0);
+    EXPECT_GE(sameGameAtEachGoAhead({1, 2}, hostGoAheads + (partial ? 1 : 0)), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, HostLost,
+    ::testing::Values(LostHostMoment{"relayed-move"}, LostHostMoment{"relayed-attacks"},
+                      LostHostMoment{"unrelayed-end"}, LostHostMoment{"go-ahead-2"}, LostHostMoment{"go-ahead-3"},
+                      LostHostMoment{"go-ahead-30"}, LostHostMoment{"go-ahead-49"}, LostHostMoment{"go-ahead-80"},
+                      LostHostMoment{"first-go-ahead-2"}, LostHostMoment{"first-go-ahead-3"},
+                      LostHostMoment{"first-go-ahead-30"},
+                      LostHostMoment{"first-go-ahead-49"}, LostHostMoment{"first-go-ahead-80"},
+                      LostHostMoment{"go-ahead-2", true}),
+    momentName);

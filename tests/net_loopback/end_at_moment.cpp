@@ -1,0 +1,72 @@
+#include "tests/net_loopback/end_at_moment.h"
+
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "net/net.h"
+#include "rules/rules_state.h"
+
+namespace {
+
+struct Moment {
+    std::string what;
+    int32_t turn = 0;
+    int32_t goAheadMode = -1;   // the phase of a go-ahead moment
+    int32_t (*write)(int32_t, const uint8_t*, int32_t) = nullptr;
+    void (*goAheadDone)() = nullptr;
+};
+Moment moment;
+
+[[noreturn]] void endHere() {
+    std::fprintf(stderr, "ended without a goodbye at %s in turn %d, GameMode %d\n", moment.what.c_str(),
+                 phaseState.turnNumber, phaseState.GameMode);
+    std::fflush(nullptr);
+    ::raise(SIGKILL);
+    std::_Exit(9);
+}
+
+bool due() { return phaseState.turnNumber >= moment.turn; }
+
+// A frame of play this host passes on from a joiner: its player is seated
+// elsewhere.
+bool relaying(const uint8_t* frame, int32_t length, uint8_t id) {
+    if (length < 6 || frame[4] != id || !netRole.isServer) return false;
+    const uint8_t player = frame[5];
+    return player < kMaxPlayers && !seatState.localPlayers[player];
+}
+
+int32_t writeThenMaybeEnd(int32_t connection, const uint8_t* frame, int32_t length) {
+    const bool goAhead = length > 4 && frame[4] == kMsgGoAhead && netRole.isServer;
+    if (due() && moment.what == "unrelayed-end" && relaying(frame, length, kMsgRoundEnd)) endHere();
+    const int32_t written = moment.write(connection, frame, length);
+    if (!due()) return written;
+    if (moment.what == "relayed-move" && relaying(frame, length, kMsgMove)) endHere();
+    if (moment.what == "relayed-attacks" && relaying(frame, length, kMsgAttacks)) endHere();
+    if (moment.what.starts_with("first-") && goAhead && phaseState.GameMode == moment.goAheadMode) endHere();
+    return written;
+}
+
+void goAheadThenMaybeEnd() {
+    if (moment.goAheadDone) moment.goAheadDone();
+    if (due() && moment.what.starts_with("go-ahead-") && netRole.isServer &&
+        phaseState.GameMode == moment.goAheadMode)
+        endHere();
+}
+
+void takeOverThenEnd() { endHere(); }
+
+}  // namespace
+
+void endAtMoment(const std::string& what, int32_t turn) {
+    if (what == "-") return;
+    moment.what = what;
+    moment.turn = turn;
+    if (what.find("go-ahead-") != std::string::npos) moment.goAheadMode = std::atoi(what.c_str() + what.rfind('-') + 1);
+    moment.write = netSockets.write;
+    netSockets.write = writeThenMaybeEnd;
+    moment.goAheadDone = netWatchCalls.goAheadDone;
+    netWatchCalls.goAheadDone = goAheadThenMaybeEnd;
+    if (what == "taking-over") netSockets.becomeHost = takeOverThenEnd;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// A machine of the loopback tests that ends itself without a goodbye at a
+// scripted moment, as a killed process does: its peers learn of it only by
+// the connection they lose.
+
+#include <cstdint>
+#include <string>
+
+// Arms the moment once the launcher has filled the network's tables; "-"
+// arms nothing. From turn `turn` on, the machine ends
+// - "relayed-move": once it passed a joiner's move on to the other joiner;
+// - "relayed-attacks": once it passed a joiner's attack declaration on;
+// - "unrelayed-end": when a joiner's end of part has arrived and been
+//   applied here, before it is passed on;
+// - "go-ahead-M": right after its go-ahead into phase M went to every joiner;
+// - "first-go-ahead-M": right after that go-ahead went to its first joiner,
+//   before the others have it;
+// - "taking-over": as it takes over as host, before it listens.
+void endAtMoment(const std::string& moment, int32_t turn);
