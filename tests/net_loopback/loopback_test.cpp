@@ -677,6 +677,9 @@ TEST(LoopbackMachine, Run) {
     if (setup.role == "mail") {
         playedEMailStuff = netCalls.EMailStuff;
         netCalls.EMailStuff = saveAtEachPart;
+        // The mail dialogue's pauses wait for slow servers; the test's
+        // answers at once.
+        setSleepSource([](uint32_t) {});
     }
     static ScriptPlayer script(setup.quitTurn);
     player = &script;
@@ -1054,6 +1057,8 @@ const std::vector<MailGame> kMailGames = {
     {"lakeOfFour", "schlacht.map", {"anna", "bert", "carl", "dora"}, kMailPort + 5, 36},
 };
 
+void PrintTo(const MailGame& game, std::ostream* out) { *out << game.name; }
+
 class EmailGames : public Loopback, public ::testing::WithParamInterface<MailGame> {
 protected:
     void SetUp() override {
@@ -1136,9 +1141,10 @@ TEST_P(EmailGames, ArePlayedByMailUntilTheyEnd) {
     ASSERT_EQ(finished(runIn(0, first)), 0) << out(0);
     int32_t turn = 1, mail = 1;
     bool ended = false;
+    std::string lastRun = "the first run";
     for (; !ended; ++mail) {
         const fs::path message = received / ("mail" + std::to_string(mail) + ".eml");
-        ASSERT_TRUE(fs::exists(message)) << "nobody holds turn " << turn << " after " << mail - 1 << " mails";
+        ASSERT_TRUE(fs::exists(message)) << "nobody got a file after " << lastRun;
         const std::string text = readText(message);
         std::size_t player = 0;
         while (player < game.players.size() && text.find("To: " + game.players[player] + "@") == std::string::npos)
@@ -1150,8 +1156,8 @@ TEST_P(EmailGames, ArePlayedByMailUntilTheyEnd) {
         if (turn >= kLastTurn) break;
         ASSERT_EQ(finished(runIn(player, machineOf(player, turnFile))), 0) << out(player);
         ended = gameEnded(player);
-        std::printf("mail %d: %s played to %s%s\n", mail, turnFile.c_str(), outLine(player, "turn").c_str(),
-                    ended ? ", the end" : "");
+        lastRun = turnFile + " played to " + outLine(player, "turn");
+        std::printf("mail %d: %s%s\n", mail, lastRun.c_str(), ended ? ", the end" : "");
     }
     std::printf("%d mails, turn %d\n", mail - 1, turn);
     EXPECT_GE(sameGameAtEachPart(), turn);
