@@ -1142,6 +1142,9 @@ TEST_P(EmailGames, ArePlayedByMailUntilTheyEnd) {
     int32_t turn = 1, mail = 1;
     bool ended = false;
     std::string lastRun = "the first run";
+    // Each player acts once in each phase of these games: a file that comes
+    // twice has been sent from two forks of the game.
+    std::set<std::string> mailed;
     for (; !ended; ++mail) {
         const fs::path message = received / ("mail" + std::to_string(mail) + ".eml");
         ASSERT_TRUE(fs::exists(message)) << "nobody got a file after " << lastRun;
@@ -1152,6 +1155,7 @@ TEST_P(EmailGames, ArePlayedByMailUntilTheyEnd) {
         ASSERT_LT(player, game.players.size()) << text.substr(0, 400);
         const std::string turnFile = takeTurnFile(mail, player);
         ASSERT_EQ(turnFile.rfind(game.players[player] + "_", 0), 0u) << turnFile;
+        ASSERT_TRUE(mailed.insert(turnFile).second) << turnFile << " came twice, after " << lastRun;
         turn = std::atoi(turnFile.c_str() + game.players[player].size() + 1);
         if (turn >= kLastTurn) break;
         ASSERT_EQ(finished(runIn(player, machineOf(player, turnFile))), 0) << out(player);
