@@ -1037,7 +1037,7 @@ TEST_F(Loopback, BadFramesOfAJoinerAreDroppedAndPlayGoesOn) {
 // launcher mailing the turn files; each mail's file is put into its
 // recipient's eMail folder and played on from his launcher, mail after mail,
 // until the game ends or its last turn begins. Each game has a mail port and
-// addresses of its own, so that the games can be played side by side.
+// addresses of its own.
 struct MailGame {
     const char* name;
     const char* map;
