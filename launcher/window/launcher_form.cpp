@@ -270,10 +270,13 @@ void TForm1::ListBox1Click() {
         // A greyed-out button alone would leave the user guessing.
         const std::string line = std::string("Cannot read ") + gameFileState.currentFileName + ": " + why;
         stStatus->setText(latin1(line));
+        // A long reason runs past the window's edge: the hint holds it whole.
+        stStatus->setToolTip(latin1(line));
         logFormat("%s\n", line.c_str());
         unreadableFileShown = true;
     } else if (unreadableFileShown) {
         stStatus->clear();
+        stStatus->setToolTip(QString());
         unreadableFileShown = false;
     }
     saveSettings();

@@ -323,7 +323,13 @@ TEST_F(LauncherForm, AnUnreadableTurnFileSaysWhy) {
         const std::string line =
             std::string(c.why).empty() ? "" : "Cannot read eMail\\" + std::string(c.file) + ": " + c.why;
         EXPECT_EQ(shown(f.stStatus), line);
+        EXPECT_EQ(latin1Bytes(f.stStatus->toolTip()), line);
         if (!line.empty()) logged += line + "\n";
+        // The line as the user sees it, kept beside the test binary.
+        if (c.bytes == flipped) {
+            f.resize(536, 440);
+            picture(f, "launcher_unreadable");
+        }
     }
     std::ifstream in("log.txt", std::ios::binary);
     std::string log(std::istreambuf_iterator<char>(in), {}), told;
