@@ -170,7 +170,8 @@ TEST_F(EmailTurns, APartAfterAResolutionIsMailedUnlessEveryMachineCameThere) {
             EMailStuff(part.previous);
         }
         std::vector<std::string> seat1;
-        if (c.phaseWord) seat1.push_back("seat3@example.org eMail\\seat3_007_" + std::string(interfaceTextOf(c.phaseWord)) + ".vzm");
+        if (c.phaseWord)
+            seat1.push_back("seat3@example.org eMail\\seat3_007_" + std::string(interfaceTextOf(c.phaseWord)) + ".vzm");
         EXPECT_EQ(queued(), seat1);
         EXPECT_TRUE(runEnded());
     }
