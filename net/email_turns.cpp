@@ -101,11 +101,11 @@ void endGameRun() {
 
 bool seatHere(int32_t seat) { return seat >= 0 && seat < kMaxPlayers && seatState.localPlayers[seat]; }
 
+bool computerSeat(int32_t seat) { return seat >= 0 && seat < kMaxPlayers && seatState.computerPlayers[seat]; }
+
 // The computer plays its seats on whichever machine runs the game when
 // their part comes: nobody is there to mail.
-bool playedHere(int32_t seat) {
-    return seatHere(seat) || (seat >= 0 && seat < kMaxPlayers && seatState.computerPlayers[seat]);
-}
+bool playedHere(int32_t seat) { return seatHere(seat) || computerSeat(seat); }
 
 // The owed file: the recipient the files at the switch into the resolution
 // named, written from the resolution's state.
@@ -165,16 +165,20 @@ void EMailStuff(int32_t previousMode) {
         writeResolutionFiles();
         return;
     } else if (!playedHere(phaseState.aktPlr) && (previousMode < kFirstResolutionMode || mode < kFirstResolutionMode)) {
-        const bool newTurnAfterResolution = phaseState.initiativeRolled && phaseState.turnNumber >= 2 && files.turnFilesSent;
-        const bool hitsToPhysical = previousMode == kModeWeaponHits && mode == kModePhysicalDeclaration;
-        if (!newTurnAfterResolution && !hitsToPhysical) {
-            writeTurnFile(phaseState.aktPlr);
-            files.turnFilesSent = 0;
-        }
+        // While the flag stands, every machine has played the last resolution
+        // from its own file and no person has acted since: the acting
+        // player's machine has come to this very part and goes on from it,
+        // and a file would fork the game.
+        if (!files.turnFilesSent) writeTurnFile(phaseState.aktPlr);
+        files.turnFilesSent = 0;
         if (!resolutionMode(mode)) {
             endGameRun();
             return;
         }
+    } else if (mode < kFirstResolutionMode && !computerSeat(phaseState.aktPlr)) {
+        // A person acts here, where the other machines stop: the parts after
+        // his get their files, a new turn's first one too.
+        files.turnFilesSent = 0;
     }
     writeLog("EMailStuff done\n");
 }

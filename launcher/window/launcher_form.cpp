@@ -251,7 +251,8 @@ void TForm1::ListBox1Click() {
     const bool turnFile = endsWithNoCase(item, ".vzm");
     copyText(gameFileState.currentFileName, sizeof gameFileState.currentFileName,
              (turnFile ? "eMail\\" : "maps\\") + item);
-    const bool readable = loadMapData(gameFileState.currentFileName);
+    std::string why;
+    const bool readable = loadMapData(gameFileState.currentFileName, &why);
     Button1->setEnabled(readable);
     int32_t caption = 36, hint = 59;
     if (turnFile) {
@@ -268,13 +269,24 @@ void TForm1::ListBox1Click() {
         Label8->setText(interfaceString(3) + QStringLiteral(": "));
         Label9->setText(interfaceString(18));
         Label2->setText(interfaceString(15));
+        // A greyed-out button alone would leave the user guessing.
+        const std::string line = std::string("Cannot read ") + gameFileState.currentFileName + ": " + why;
+        stStatus->setText(latin1(line));
+        // A long reason runs past the window's edge: the hint holds it whole.
+        stStatus->setToolTip(latin1(line));
+        logFormat("%s\n", line.c_str());
+        unreadableFileShown = true;
+    } else if (unreadableFileShown) {
+        stStatus->clear();
+        stStatus->setToolTip(QString());
+        unreadableFileShown = false;
     }
     saveSettings();
 }
 
-bool TForm1::loadMapData(const char* path) {
+bool TForm1::loadMapData(const char* path, std::string* why) {
     Label2->setText(interfaceString(15) + latin1(formatFileDate(path)));
-    if (!::loadMapData(path)) return false;
+    if (!::loadMapData(path, why)) return false;
     Label7->setText(interfaceString(16) + latin1(gameSetupNames.mapTitle));
     Label8->setText(latin1(std::string(interfaceTextOf(3)) + ": " + definedPlayersText()));
     Label9->setText(interfaceString(18) + QString::number(mapState.mapWidth) + QStringLiteral(" * ") +

@@ -39,7 +39,9 @@ public:
     // File list and selection.
     void lookForMapFiles();
     void ListBox1Click();
-    bool loadMapData(const char* path);
+    // The file's header into the file data; false, with the reason in why
+    // when given, when the file cannot be read.
+    bool loadMapData(const char* path, std::string* why = nullptr);
 
     // Settings.
     void saveSettings();
@@ -130,6 +132,9 @@ private:
     // when it plays.
     void playRandomTitle();
     void selectFileRow(int32_t row);
+
+    // The status line tells why the selected file cannot be read.
+    bool unreadableFileShown = false;
 };
 
 // "day.month.year   hh:mm:ss" of the file's last change; empty when it

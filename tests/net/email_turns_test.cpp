@@ -118,15 +118,64 @@ TEST_F(EmailTurns, ARemotePlayersPartGetsHisFile) {
     EXPECT_TRUE(written(netState.mailQueue[1].path));
 
     netState.mailQueueCount = 0;
-    phaseState.GameMode = kModePhysicalDeclaration;
-    EMailStuff(kModeWeaponHits);
-    EXPECT_TRUE(queued().empty());
-
     seatState.emailGame = 0;
     interfaceState.gameLoopActive = gameRunState.gameRunActive = 1;
     EMailStuff(kModeReaction);
     EXPECT_TRUE(queued().empty());
     EXPECT_FALSE(runEnded());
+}
+
+// A remote player's part after a resolution: while every machine has played
+// it from its own file and no person has acted since, his machine has come
+// to the same part and goes on from it, so he gets no second file; once a
+// person here acted, he gets his file, a new turn's first player too. Each
+// case is a run: the parts it passes (the first as the run starts from its
+// file), and whether seat 1 then gets a file.
+TEST_F(EmailTurns, APartAfterAResolutionIsMailedUnlessEveryMachineCameThere) {
+    struct Part {
+        int32_t previous, mode, acting;
+        bool newTurn = false;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Part> parts;
+        int32_t phaseWord;   // the interface text of seat 1's file; 0: no file
+    };
+    seatState.computerPlayers[2] = 1;
+    const std::vector<Case> cases = {
+        {"the physical declarations right after the weapon fire", {{kModeWeaponFire, kModePhysicalDeclaration, 1}}, 0},
+        {"the physical declarations after the hit phase", {{kModeWeaponHits, kModePhysicalDeclaration, 1}}, 0},
+        {"the reaction after the move replay", {{kModeMoveReplay, kModeReaction, 1}}, 0},
+        {"a new turn right after the physical fire", {{kModeMovement, kModeMovement, 1, true}}, 0},
+        {"a new turn after the computer moved first",
+         {{kModeMovement, kModeMovement, 2, true}, {kModeMovement, kModeMovement, 1}},
+         0},
+        {"a new turn after this machine's person declared",
+         {{kModePhysicalDeclaration, kModePhysicalDeclaration, 0}, {kModeMovement, kModeMovement, 1, true}},
+         419},
+        {"the physical declarations after this machine's person's",
+         {{kModeWeaponFire, kModePhysicalDeclaration, 0}, {kModePhysicalDeclaration, kModePhysicalDeclaration, 1}},
+         422},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        netState.mailQueueCount = 0;
+        interfaceState.gameLoopActive = gameRunState.gameRunActive = 1;
+        // As every file of a resolution and every file after one carries it.
+        gameFileState.turnFilesSent = 1;
+        for (const Part& part : c.parts) {
+            phaseState.GameMode = part.mode;
+            phaseState.aktPlr = part.acting;
+            phaseState.initiativeRolled = part.newTurn ? 1 : 0;
+            EMailStuff(part.previous);
+        }
+        std::vector<std::string> seat1;
+        if (c.phaseWord)
+            seat1.push_back("seat3@example.org eMail\\seat3_007_" + std::string(interfaceTextOf(c.phaseWord)) + ".vzm");
+        EXPECT_EQ(queued(), seat1);
+        EXPECT_TRUE(runEnded());
+    }
+    seatState.computerPlayers[2] = 0;
 }
 
 // After the move replay the owed file and the file of the player's next

@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -120,6 +121,7 @@ struct MachineSetup {
     // from which on it is looked for (end_at_moment.h; "-": never).
     std::string endAt = "-";
     int32_t endTurn = 0;
+    int32_t mailPort = kMailPort;   // where an e-mail game's mail server listens
 };
 MachineSetup setup;
 
@@ -250,24 +252,25 @@ void saveAtGoAhead() {
 }
 
 // In an e-mail game every machine plays each resolution from its own turn
-// file. The first turn that a run of a machine starts is saved as
-// sync/TTT-M-Z.sav (T the turn, M the mode it starts in, Z the shared seed
-// the run loaded) before its turn files go out: the game as the resolution
-// before it left it. The two files of one resolution carry one seed; files
-// of forks of the game other seeds.
+// file, and on from it until a part of another machine's person comes. Each
+// part that a run of a machine comes to is saved, before its turn files go
+// out, as sync/TTT-M-P-Z@R.sav: T the turn, M the mode, P the acting player,
+// Z the shared seed, R the run's process. Every run of every machine that
+// comes to the same part of the same game holds the same game there; a fork
+// of the game has other seeds. Whether a turn file is still owed, or this
+// machine's files went out at the resolution's start, is this machine's own.
 void (*playedEMailStuff)(int32_t) = nullptr;
 
-void saveAtNewTurn(int32_t previousMode) {
-    static const int32_t firstTurn = phaseState.turnNumber;
-    static const int32_t loadedSeed = seeds.Zuffi;
-    static bool saved = false;
-    if (!saved && phaseState.turnNumber > firstTurn) {
-        saved = true;
-        char path[64];
-        std::snprintf(path, sizeof path, "sync/%03d-%d-%d.sav", phaseState.turnNumber, phaseState.GameMode,
-                      loadedSeed);
-        saveAsEveryMachineHoldsIt(path);
-    }
+void saveAtEachPart(int32_t previousMode) {
+    GameFileState& files = gameFileState;
+    const auto own = std::make_pair(files.pendingRecipient, files.turnFilesSent);
+    files.pendingRecipient = -1;
+    files.turnFilesSent = 0;
+    char path[96];
+    std::snprintf(path, sizeof path, "sync/%03d-%d-%d-%d@%d.sav", phaseState.turnNumber, phaseState.GameMode,
+                  phaseState.aktPlr, seeds.Zuffi, int(::getpid()));
+    saveAsEveryMachineHoldsIt(path);
+    std::tie(files.pendingRecipient, files.turnFilesSent) = own;
     playedEMailStuff(previousMode);
 }
 
@@ -344,6 +347,11 @@ int answerNewGame(TnewGameDlg& dialog) {
         for (std::string address; std::getline(addresses, address, ',');) {
             dialog.Edit2->setText(QString::fromStdString(address));
             dialog.SeatButton[seat++]->click();
+        }
+        // The map's further players take no part.
+        for (; seat <= kMaxPlayers; ++seat) {
+            dialog.ComboBox[seat]->setCurrentIndex(kSeatAbsent);
+            dialog.ComboBox1Change(dialog.ComboBox[seat]);
         }
         std::fprintf(stderr, "new e-mail game, OK %d\n", dialog.OKBtn->isEnabled() ? 1 : 0);
         dialog.hide();
@@ -434,7 +442,7 @@ std::string setupText(const MachineSetup& machine) {
     std::ostringstream text;
     text << machine.role << ' ' << machine.address << ' ' << machine.map << ' ' << machine.joiners << ' '
          << machine.computerSeats << ' ' << machine.quitTurn << ' ' << machine.mail << ' ' << machine.stopTurn << ' '
-         << machine.reportAfter << ' ' << machine.endAt << ' ' << machine.endTurn;
+         << machine.reportAfter << ' ' << machine.endAt << ' ' << machine.endTurn << ' ' << machine.mailPort;
     return text.str();
 }
 
@@ -637,7 +645,7 @@ TEST(LoopbackMachine, Run) {
     if (!text) GTEST_SKIP() << "run by the loopback tests only";
     std::istringstream in(text);
     in >> setup.role >> setup.address >> setup.map >> setup.joiners >> setup.computerSeats >> setup.quitTurn >>
-        setup.mail >> setup.stopTurn >> setup.reportAfter >> setup.endAt >> setup.endTurn;
+        setup.mail >> setup.stopTurn >> setup.reportAfter >> setup.endAt >> setup.endTurn >> setup.mailPort;
     // A machine goes with the test that started it, also when that one is
     // stopped for taking too long.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -674,7 +682,10 @@ TEST(LoopbackMachine, Run) {
     }
     if (setup.role == "mail") {
         playedEMailStuff = netCalls.EMailStuff;
-        netCalls.EMailStuff = saveAtNewTurn;
+        netCalls.EMailStuff = saveAtEachPart;
+        // The mail dialogue's pauses wait for slow servers; the test's
+        // answers at once.
+        setSleepSource([](uint32_t) {});
     }
     static ScriptPlayer script(setup.quitTurn);
     player = &script;
@@ -683,7 +694,7 @@ TEST(LoopbackMachine, Run) {
     endAtMoment(setup.endAt, setup.endTurn);
     // The mail server as the person set it up.
     std::snprintf(netState.smtpServer, sizeof netState.smtpServer, "127.0.0.1");
-    netState.smtpPort = kMailPort;
+    netState.smtpPort = setup.mailPort;
     TForm1& launcher = *launcherWindows.Form1;
     if (window) {
         // A window of the list's third size; the joiner's walks shown as the
@@ -1113,17 +1124,40 @@ TEST_F(Loopback, BadFramesOfAJoinerAreDroppedAndPlayGoesOn) {
     EXPECT_EQ(relayed, sent);
 }
 
-// An e-mail game of the duel between two copies of the game folder, through
-// the test mail server on this machine: each part played ends with the
-// launcher sending the turn file; the file is taken from its mail into the
-// other folder's eMail folder and played on from that launcher.
-class SmtpTurns : public Loopback {
+// E-mail games between one copy of the game folder per player, through the
+// test mail server on this machine: each run of a machine ends with its
+// launcher mailing the turn files; each mail's file is put into its
+// recipient's eMail folder and played on from his launcher, mail after mail,
+// until the game ends or its last turn begins. Each game has a mail port and
+// addresses of its own.
+struct MailGame {
+    const char* name;
+    const char* map;
+    std::vector<std::string> players;   // the seats' address prefixes in order
+    int32_t port;
+    int32_t firstAddress;   // of the players' machines, one after another
+};
+
+// Every map of the game folder with two players, and the lake with four; the
+// demonstration starts without the new-game dialog, so nobody can seat an
+// e-mail player there.
+const std::vector<MailGame> kMailGames = {
+    {"duel", "duell.map", {"anna", "bert"}, kMailPort + 1, 20},
+    {"fortress", "festung.map", {"anna", "bert"}, kMailPort + 2, 24},
+    {"valley", "flusstal.map", {"anna", "bert"}, kMailPort + 3, 28},
+    {"lake", "schlacht.map", {"anna", "bert"}, kMailPort + 4, 32},
+    {"lakeOfFour", "schlacht.map", {"anna", "bert", "carl", "dora"}, kMailPort + 5, 36},
+};
+
+void PrintTo(const MailGame& game, std::ostream* out) { *out << game.name; }
+
+class EmailGames : public Loopback, public ::testing::WithParamInterface<MailGame> {
 protected:
     void SetUp() override {
         received = fs::temp_directory_path() / ("gorv-mail-turns-" + std::to_string(::getpid()));
         fs::remove_all(received);
         fs::create_directories(received);
-        server = mail_server::start(kMailPort, received);
+        server = mail_server::start(GetParam().port, received);
         ASSERT_GT(server, 0) << "the mail server did not start";
     }
     void TearDown() override {
@@ -1135,7 +1169,6 @@ protected:
     // the name it was sent with; that name.
     std::string takeTurnFile(int32_t mail, std::size_t folder) {
         const fs::path message = received / ("mail" + std::to_string(mail) + ".eml");
-        EXPECT_TRUE(fs::exists(message)) << message;
         const fs::path unpacked = received / ("attachment" + std::to_string(mail));
         fs::create_directories(unpacked);
         EXPECT_TRUE(mail_server::extractAttachment(message, unpacked));
@@ -1146,36 +1179,84 @@ protected:
         }
         return {};
     }
+    // The player's machine, playing the file (the map, for the first).
+    MachineSetup machineOf(std::size_t player, const std::string& file) const {
+        MachineSetup machine{"mail", machineAddress(GetParam().firstAddress + int32_t(player)), file};
+        machine.mailPort = GetParam().port;
+        return machine;
+    }
+    // Every part of the game that runs of the machines came to is the same
+    // game in each of them; the number of parts that two machines came to.
+    int32_t sameGameAtEachPart() const {
+        std::map<std::string, std::vector<std::pair<std::size_t, fs::path>>> held;
+        for (std::size_t machine = 0; machine < folders.size(); ++machine)
+            for (const auto& entry : fs::directory_iterator(folders[machine] / "sync")) {
+                const std::string name = entry.path().filename().string();
+                const std::size_t at = name.find('@');
+                if (at == std::string::npos) continue;
+                held[name.substr(0, at) + entry.path().extension().string()].emplace_back(machine, entry.path());
+            }
+        int32_t compared = 0;
+        for (const auto& [part, runs] : held) {
+            const std::vector<uint8_t> first = unpackedSave(runs[0].second);
+            EXPECT_FALSE(first.empty()) << runs[0].second;
+            bool twoMachines = false;
+            for (const auto& [machine, path] : runs) {
+                twoMachines = twoMachines || machine != runs[0].first;
+                const std::vector<uint8_t> bytes = unpackedSave(path);
+                const auto differ = std::mismatch(first.begin(), first.end(), bytes.begin(), bytes.end());
+                EXPECT_TRUE(differ.first == first.end() && differ.second == bytes.end())
+                    << part << ": " << runs[0].second << " and " << path << " differ from byte "
+                    << (differ.first - first.begin()) << " of " << first.size() << " and " << bytes.size();
+            }
+            compared += twoMachines && part.ends_with(".sav") ? 1 : 0;
+        }
+        return compared;
+    }
     fs::path received;
     pid_t server = 0;
 };
 
-TEST_F(SmtpTurns, TwoGameFoldersTradeTurnsByMail) {
-    const std::size_t anna = newFolder(), bert = newFolder();
-    MachineSetup game{"mail", "-", "duell.map"};
-    game.mail = "anna@example.org,bert@example.org";
-    ASSERT_EQ(finished(runIn(anna, game)), 0) << out(anna);
-    // Each mail in turn, played where its recipient plays: its turn file
-    // is named for him. The resolutions go to every player, the one who
-    // sent them too. Until the first turn is over on both sides.
-    int32_t turn = 1;
-    std::set<std::size_t> played;
-    for (int32_t mail = 1; turn < 2 || played.size() < 2; ++mail) {
-        ASSERT_LT(mail, 16) << "the turns do not go on";
-        const std::size_t folder = readText(received / ("mail" + std::to_string(mail) + ".eml")).find("To: bert") !=
-                                           std::string::npos
-                                       ? bert
-                                       : anna;
-        const std::string turnFile = takeTurnFile(mail, folder);
-        ASSERT_EQ(turnFile.rfind(folder == anna ? "anna_" : "bert_", 0), 0u) << turnFile;
-        ASSERT_EQ(finished(runIn(folder, {"mail", "-", turnFile})), 0) << out(folder);
-        turn = std::atoi(outLine(folder, "turn").c_str() + 5);
-        if (turn >= 2) played.insert(folder);
-        std::printf("mail %d: %s played to turn %d\n", mail, turnFile.c_str(), turn);
+// Each mail in turn, played where its recipient plays: its turn file is
+// named for him. A run whose player's part never comes ends without a mail:
+// another machine goes on from the same part. The game goes on until it is
+// won or its last turn begins: every new turn reaches its first player.
+TEST_P(EmailGames, ArePlayedByMailUntilTheyEnd) {
+    const MailGame& game = GetParam();
+    std::string addresses;
+    for (const std::string& player : game.players) {
+        newFolder();
+        addresses += (addresses.empty() ? "" : ",") + player + "@example.org";
     }
-    // Both played turn 1's weapon fire, each from his own file, into one
-    // second turn.
-    EXPECT_GE(sameGameAtEachGoAhead({anna, bert}), 1);
+    MachineSetup first = machineOf(0, game.map);
+    first.mail = addresses;
+    ASSERT_EQ(finished(runIn(0, first)), 0) << out(0);
+    int32_t turn = 1, mail = 1;
+    bool ended = false;
+    std::string lastRun = "the first run";
+    // Each player acts once in each phase of these games: a file that comes
+    // twice has been sent from two forks of the game.
+    std::set<std::string> mailed;
+    for (; !ended; ++mail) {
+        const fs::path message = received / ("mail" + std::to_string(mail) + ".eml");
+        ASSERT_TRUE(fs::exists(message)) << "nobody got a file after " << lastRun;
+        const std::string text = readText(message);
+        std::size_t player = 0;
+        while (player < game.players.size() && text.find("To: " + game.players[player] + "@") == std::string::npos)
+            ++player;
+        ASSERT_LT(player, game.players.size()) << text.substr(0, 400);
+        const std::string turnFile = takeTurnFile(mail, player);
+        ASSERT_EQ(turnFile.rfind(game.players[player] + "_", 0), 0u) << turnFile;
+        ASSERT_TRUE(mailed.insert(turnFile).second) << turnFile << " came twice, after " << lastRun;
+        turn = std::atoi(turnFile.c_str() + game.players[player].size() + 1);
+        if (turn >= kLastTurn) break;
+        ASSERT_EQ(finished(runIn(player, machineOf(player, turnFile))), 0) << out(player);
+        ended = gameEnded(player);
+        lastRun = turnFile + " played to " + outLine(player, "turn");
+        std::printf("mail %d: %s%s\n", mail, lastRun.c_str(), ended ? ", the end" : "");
+    }
+    std::printf("%d mails, turn %d\n", mail - 1, turn);
+    EXPECT_GE(sameGameAtEachPart(), turn);
 }
 
 namespace {
@@ -1274,3 +1355,6 @@ INSTANTIATE_TEST_SUITE_P(
                       LostHostMoment{"first-go-ahead-49"}, LostHostMoment{"first-go-ahead-80"},
                       LostHostMoment{"go-ahead-2", true}),
     momentName);
+
+INSTANTIATE_TEST_SUITE_P(Maps, EmailGames, ::testing::ValuesIn(kMailGames),
+                         [](const ::testing::TestParamInfo<MailGame>& info) { return std::string(info.param.name); });

@@ -270,6 +270,74 @@ TEST_F(LauncherForm, TheFileListMixesMapsSavesAndTurnFilesSortedWithoutCase) {
     EXPECT_EQ(shown(f.Button1), interfaceTextOf(36));
 }
 
+// A turn file of a map of one hex, the second of two players acting.
+std::vector<uint8_t> oneHexTurnFile() {
+    std::string payload = "Ein Feld\n\x01\n\x01\n\x01\n";       // title, three empty briefing sections
+    payload += std::string("\x03\x02\x01\0\0", 5);                 // players 1 and 2, foes of each other
+    payload += std::string(4, '\xff');                                  // no goals
+    payload += std::string("\x01\0\x01\0", 4);                      // one column, one row
+    payload += "anna@example.org\nbert@example.org\n\n\n\n\n\n\n\x01"; // names, passwords, acting
+    payload += "\x01\n\x01\n";                                      // two empty line lists
+    payload += std::string(5, '\0');                                    // level, terrain, further word
+    for (int32_t limit = 0; limit < 12; ++limit)                       // tonnage, units, value: 0 each
+        payload += limit < 4 || limit >= 8 ? std::string("\x01\0\0\0", 4) : std::string("\x01\0", 2);
+    payload += std::string(4 + 2 + 2 + 4 + 1, '\0');                    // start zones, units, buildings, scenery
+    const PackedFileParams& p = kSavedGameParams;
+    std::vector<uint8_t> contents(std::size_t(p.fixedLeadIn + 1 + p.skipCount), 0);
+    contents[std::size_t(p.fixedLeadIn)] = p.marker;
+    contents.insert(contents.end(), payload.begin(), payload.end());
+    return encodePackedFile(contents, p.keyIndex);
+}
+
+// A turn file that cannot be read greys out its start button, and the
+// status line and the log say why; a good one clears the line again.
+TEST_F(LauncherForm, AnUnreadableTurnFileSaysWhy) {
+    const std::vector<uint8_t> good = oneHexTurnFile();
+    struct Case {
+        const char* file;
+        std::vector<uint8_t> bytes;
+        const char* why;   // empty: readable
+    };
+    std::vector<uint8_t> short1 = good, flipped = good;
+    short1.pop_back();
+    flipped[flipped.size() / 2] ^= 0x10;
+    // The cut file's trailer is its stream's last byte and three bytes of
+    // the real one; the whole file unpacks to 158 bytes.
+    const std::vector<Case> cases = {
+        {"anna_003_Bewegungsphase.vzm", short1, "packed file trailer holds an impossible length 2892149012"},
+        {"bert_003_Bewegungsphase.vzm", good, ""},
+        {"carl_003_Bewegungsphase.vzm", flipped, "packed file does not unpack to the 158 bytes its trailer holds"},
+        {"dora_003_Bewegungsphase.vzm", good, ""},
+    };
+    fs::create_directories("eMail");
+    for (const Case& c : cases)
+        std::ofstream("eMail/" + std::string(c.file), std::ios::binary)
+            .write(reinterpret_cast<const char*>(c.bytes.data()), std::streamsize(c.bytes.size()));
+    TForm1& f = start();
+    std::string logged;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        click(c.file);
+        EXPECT_EQ(shown(f.Button1), interfaceTextOf(11));
+        EXPECT_EQ(f.Button1->isEnabled(), std::string(c.why).empty());
+        const std::string line =
+            std::string(c.why).empty() ? "" : "Cannot read eMail\\" + std::string(c.file) + ": " + c.why;
+        EXPECT_EQ(shown(f.stStatus), line);
+        EXPECT_EQ(latin1Bytes(f.stStatus->toolTip()), line);
+        if (!line.empty()) logged += line + "\n";
+        // The line as the user sees it, kept beside the test binary.
+        if (c.bytes == flipped) {
+            f.resize(536, 440);
+            picture(f, "launcher_unreadable");
+        }
+    }
+    std::ifstream in("log.txt", std::ios::binary);
+    std::string log(std::istreambuf_iterator<char>(in), {}), told;
+    for (std::size_t at = log.find("Cannot read"); at != std::string::npos; at = log.find("Cannot read", at + 1))
+        told += log.substr(at, log.find('\n', at) + 1 - at);
+    EXPECT_EQ(told, logged);
+}
+
 // The language switch gives every caption its text; a saved game stays
 // selected for loading. Pictures of both languages are kept beside the
 // test binary.
