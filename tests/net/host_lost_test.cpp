@@ -126,9 +126,15 @@ TEST_F(HostLost, TheNewHostGivesItsLastGoAheadFirst) {
     sendInGame(twist);
     const Bytes goAhead = sentWithId(1, 35).at(0);
     fakeSockets.sent.clear();
+    // This host took over, and beta comes back to it.
+    netState.handedOver = 1;
+    netState.seatConnections[2] = -1;
     EXPECT_TRUE(acceptInGame(2));
-    ASSERT_EQ(fakeSockets.sent[2].size(), 2u);
+    ASSERT_EQ(fakeSockets.sent[2].size(), 1u);
     EXPECT_EQ(fakeSockets.sent[2][0], goAhead);
+    // The phase's messages follow once it names its players.
+    EXPECT_TRUE(claimSeats(2, {"Cora"}));
+    ASSERT_EQ(fakeSockets.sent[2].size(), 2u);
     EXPECT_EQ(fakeSockets.sent[2][1], twist);
 }
 
