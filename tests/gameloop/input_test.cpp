@@ -64,6 +64,15 @@ protected:
         for (const ScreenButton* b = screenLists.screenButtons; b; b = b->next) ++n;
         return n;
     }
+    // The camera above the map's south edge, looking at the point (2.6, 3.5).
+    static void lookAtTheMapsMiddle() {
+        interfaceState.cameraEye[0][0] = 2.6f;
+        interfaceState.cameraEye[0][1] = -2.0f;
+        interfaceState.cameraEye[0][2] = 8.0f;
+        interfaceState.cameraTarget[0][0] = 2.6f;
+        interfaceState.cameraTarget[0][1] = 3.5f;
+        interfaceState.cameraTarget[0][2] = 3.0f;
+    }
     HexMesh mesh{};
 };
 
@@ -285,12 +294,7 @@ TEST_F(Input, APressAndItsReleaseBetweenTwoFramesAreAClick) {
     interfaceState.selectedUnit = nullptr;
 
     // The hex at the middle of the window, where the camera looks.
-    interfaceState.cameraEye[0][0] = 2.6f;
-    interfaceState.cameraEye[0][1] = -2.0f;
-    interfaceState.cameraEye[0][2] = 8.0f;
-    interfaceState.cameraTarget[0][0] = 2.6f;
-    interfaceState.cameraTarget[0][1] = 3.5f;
-    interfaceState.cameraTarget[0][2] = 3.0f;
+    lookAtTheMapsMiddle();
     depthUnderCursor = 1.0f - 0.5f / std::hypot(5.5f, 5.0f);
     gameWindowCalls.readDepth = [](int32_t, int32_t) { return depthUnderCursor; };
     int32_t column = 0, row = 0;
@@ -321,12 +325,7 @@ TEST_F(Input, TheDepthForPickingIsReadInsideTheWindow) {
     unit->kind = kUnitMech;
     phaseState.GameMode = 3;
     interfaceState.actingUnit = unit;
-    interfaceState.cameraEye[0][0] = 2.6f;
-    interfaceState.cameraEye[0][1] = -2.0f;
-    interfaceState.cameraEye[0][2] = 8.0f;
-    interfaceState.cameraTarget[0][0] = 2.6f;
-    interfaceState.cameraTarget[0][1] = 3.5f;
-    interfaceState.cameraTarget[0][2] = 3.0f;
+    lookAtTheMapsMiddle();
     depthReads.clear();
     gameWindowCalls.readDepth = [](int32_t x, int32_t y) {
         depthReads.emplace_back(x, y);

@@ -824,20 +824,10 @@ Bytes joinersMove() {
 // game to the duel's end.
 TEST_F(Loopback, ConnectionsFromASeatedJoinersAddressHoldNoSeat) {
     const pid_t host = startMachine(duelMachine("host", 2));
-    struct Silent {
-        RawPeer peer;
-        std::thread reading;
-        ~Silent() {
-            peer.stop();
-            if (reading.joinable()) reading.join();
-        }
-    } silent;
-    ASSERT_TRUE(silent.peer.connect(machineAddress(3).c_str(), machineAddress(2).c_str()));
-    ASSERT_TRUE(silent.peer.readUntil([](const Bytes& f) { return f[0] == kLobbyYourName; }, 10000));
-    std::string name;
-    for (const Bytes& f : silent.peer.frames)
-        if (f[0] == kLobbyYourName) name = std::string(reinterpret_cast<const char*>(&f[1]));
-    silent.reading = std::thread([&silent] { silent.peer.readUntilClosed(kMachineLimit); });
+    ReadingPeer silent;
+    const std::string name = silent.peer.connectAndHearName(machineAddress(3).c_str(), machineAddress(2).c_str());
+    ASSERT_FALSE(name.empty());
+    silent.readUntilClosed(kMachineLimit);
     const fs::path tried = folders[0] / "connections-tried";
     MachineSetup joining = duelMachine("joiner", 3);
     joining.reportAfter = tried.string();
@@ -1040,27 +1030,16 @@ TEST_F(Loopback, BadFramesOfAJoinerAreDroppedAndPlayGoesOn) {
     joining.reportAfter = allSent.string();
     const pid_t joiner = startMachine(joining);
     RawPeer peer;
-    ASSERT_TRUE(peer.connect(machineAddress(4).c_str(), machineAddress(2).c_str()));
-    ASSERT_TRUE(peer.readUntil([](const Bytes& f) { return f[0] == kLobbyYourName; }, 10000));
-    std::string name;
-    for (const Bytes& f : peer.frames)
-        if (f[0] == kLobbyYourName) name = std::string(reinterpret_cast<const char*>(&f[1]));
+    const std::string name = peer.connectAndHearName(machineAddress(4).c_str(), machineAddress(2).c_str());
+    ASSERT_FALSE(name.empty());
     ASSERT_TRUE(peer.send(bytesOf({{kLobbyClaimedNames, 1}, Bytes{'P', 'e', 't', 'e', 'r', 0}})));
     ASSERT_TRUE(peer.readUntil([&](const Bytes& f) { return f[0] == kLobbySeatTexts && holdsText(f, name + ": Peter"); },
                                kDialogTimeout));
     // The watcher comes while the host still waits for the seats to be ready.
-    struct Watcher {
-        RawPeer peer;
-        std::thread reading;
-        ~Watcher() {
-            peer.stop();
-            if (reading.joinable()) reading.join();
-        }
-    } watcher;
-    ASSERT_TRUE(watcher.peer.connect(machineAddress(5).c_str(), machineAddress(2).c_str()));
-    ASSERT_TRUE(watcher.peer.readUntil([](const Bytes& f) { return f[0] == kLobbyYourName; }, 10000));
+    ReadingPeer watcher;
+    ASSERT_FALSE(watcher.peer.connectAndHearName(machineAddress(5).c_str(), machineAddress(2).c_str()).empty());
     ASSERT_TRUE(watcher.peer.send(bytesOf({{kLobbyClaimedNames, 1}, Bytes{'W', 'e', 'r', 'a', 0}})));
-    watcher.reading = std::thread([&watcher] { watcher.peer.readUntilClosed(600000); });
+    watcher.readUntilClosed(600000);
     ASSERT_TRUE(peer.send({kLobbyReady}));
     ASSERT_TRUE(peer.readUntil([](const Bytes& f) { return f[0] == kLobbyGameStart; }, kDialogTimeout));
     ASSERT_TRUE(peer.send({kLobbyUnitList, kPeerPlayer, 0}));

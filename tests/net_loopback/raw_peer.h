@@ -102,6 +102,16 @@ public:
         return closed;
     }
 
+    // Connects as `connect` does and waits for the host's greeting: the name
+    // the host knows this machine by, empty when none came.
+    std::string connectAndHearName(const char* from, const char* host) {
+        if (!connect(from, host) || !readUntil([](const Bytes& f) { return f[0] == kLobbyYourName; }, 10000))
+            return {};
+        for (const Bytes& f : frames)
+            if (f[0] == kLobbyYourName) return std::string(reinterpret_cast<const char*>(&f[1]));
+        return {};
+    }
+
     std::vector<Bytes> frames;
     bool closed = false;
 
@@ -119,4 +129,18 @@ private:
 
     int fd = -1;
     Bytes pending;
+};
+
+// A peer that, once started, reads on a thread of its own until the host
+// closes it; the read ends with the test at the latest.
+struct ReadingPeer {
+    RawPeer peer;
+    std::thread reading;
+    ~ReadingPeer() {
+        peer.stop();
+        if (reading.joinable()) reading.join();
+    }
+    void readUntilClosed(int milliseconds) {
+        reading = std::thread([this, milliseconds] { peer.readUntilClosed(milliseconds); });
+    }
 };
