@@ -571,6 +571,19 @@ protected:
     bool duelOver(std::size_t machine) const {
         return gameEnded(machine) || outLine(machine, "turn") == "turn " + std::to_string(kLastDuelTurn);
     }
+    // Both machines of a duel ended well, at the same end of one game.
+    void oneDuelPlayed(pid_t host, pid_t joiner) {
+        const int joinerStatus = finished(joiner);
+        ASSERT_EQ(finished(host), 0) << out(0);
+        ASSERT_EQ(joinerStatus, 0) << out(1);
+        std::printf("host: %s, %s; joiner: %s, %s\n", outLine(0, "turn").c_str(), outLine(0, "winners").c_str(),
+                    outLine(1, "turn").c_str(), outLine(1, "winners").c_str());
+        EXPECT_TRUE(duelOver(0)) << out(0);
+        EXPECT_EQ(outLine(0, "winners"), outLine(1, "winners"));
+        EXPECT_EQ(outLine(0, "turn"), outLine(1, "turn"));
+        // A duel may be won in its second turn, after nine go-aheads.
+        EXPECT_GT(sameGameAtEachGoAhead({0, 1}), 3);
+    }
     // Waits until the machine's log holds the text `count` times; not
     // beyond a machine's failure.
     void waitForLog(std::size_t machine, const std::string& text, int32_t count) {
@@ -731,16 +744,7 @@ TEST(LoopbackMachine, Run) {
 TEST_F(Loopback, TheDuelIsPlayedToItsEndOnTwoMachines) {
     const pid_t host = startMachine(duelMachine("host", 2));
     const pid_t joiner = startMachine(duelMachine("joiner", 3));
-    const int joinerStatus = finished(joiner);
-    ASSERT_EQ(finished(host), 0) << out(0);
-    ASSERT_EQ(joinerStatus, 0) << out(1);
-    std::printf("host: %s, %s; joiner: %s, %s\n", outLine(0, "turn").c_str(), outLine(0, "winners").c_str(),
-                outLine(1, "turn").c_str(), outLine(1, "winners").c_str());
-    EXPECT_TRUE(duelOver(0)) << out(0);
-    EXPECT_EQ(outLine(0, "winners"), outLine(1, "winners"));
-    EXPECT_EQ(outLine(0, "turn"), outLine(1, "turn"));
-    // A duel may be won in its second turn, after nine go-aheads.
-    EXPECT_GT(sameGameAtEachGoAhead({0, 1}), 3);
+    oneDuelPlayed(host, joiner);
 }
 
 // The duel with the host's person in the game window: he sees the wait box
@@ -754,13 +758,7 @@ TEST_F(Loopback, TheHostPlaysTheDuelInTheGameWindow) {
     MachineSetup joining = duelMachine("joiner", 3);
     joining.reportAfter = (folders[0] / "network_wait.png").string();
     const pid_t joiner = startMachine(joining);
-    const int joinerStatus = finished(joiner);
-    ASSERT_EQ(finished(host), 0) << out(0);
-    ASSERT_EQ(joinerStatus, 0) << out(1);
-    EXPECT_TRUE(duelOver(0)) << out(0);
-    EXPECT_EQ(outLine(0, "winners"), outLine(1, "winners"));
-    EXPECT_EQ(outLine(0, "turn"), outLine(1, "turn"));
-    EXPECT_GT(sameGameAtEachGoAhead({0, 1}), 3);
+    ASSERT_NO_FATAL_FAILURE(oneDuelPlayed(host, joiner));
     // The box: a filled block at the top of the window, in its middle.
     int32_t pixels = 0, left = 0, right = 0, bottom = 0, top = 0, w = 0, h = 0;
     const std::string box = outLine(0, "waitbox");
@@ -846,13 +844,7 @@ TEST_F(Loopback, ConnectionsFromASeatedJoinersAddressHoldNoSeat) {
     EXPECT_TRUE(silent.peer.closed) << "the host kept the connection";
     std::ofstream{tried};
 
-    const int joinerStatus = finished(joiner);
-    ASSERT_EQ(finished(host), 0) << out(0);
-    ASSERT_EQ(joinerStatus, 0) << out(1);
-    EXPECT_TRUE(duelOver(0)) << out(0);
-    EXPECT_EQ(outLine(0, "winners"), outLine(1, "winners"));
-    EXPECT_EQ(outLine(0, "turn"), outLine(1, "turn"));
-    EXPECT_GT(sameGameAtEachGoAhead({0, 1}), 3);
+    ASSERT_NO_FATAL_FAILURE(oneDuelPlayed(host, joiner));
     for (std::size_t machine : {0u, 1u}) EXPECT_EQ(log(machine).find("disconnected"), std::string::npos) << machine;
     EXPECT_EQ(log(1).find("abgelehnt"), std::string::npos);
 }
