@@ -26,6 +26,7 @@
 #include "platform/messagebox.h"
 #include "render/render.h"
 #include "tests/game_run/game_folder.h"
+#include "tests/platform/x_properties.h"
 #include "unitdesigner/window/build_units.h"
 #include "unitdesigner/window/show_unit.h"
 
@@ -77,15 +78,9 @@ protected:
     }
     // The window a window names its owner (WM_TRANSIENT_FOR), 0 for none.
     uint32_t transientFor(const QWidget& window) const {
-        xcb_get_property_reply_t* reply = xcb_get_property_reply(
-            connection,
-            xcb_get_property(connection, 0, xcb_window_t(window.winId()), XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW,
-                             0, 1),
-            nullptr);
+        const std::string bytes = windowProperty(connection, xcb_window_t(window.winId()), XCB_ATOM_WM_TRANSIENT_FOR);
         uint32_t owner = 0;
-        if (reply && xcb_get_property_value_length(reply) == sizeof owner)
-            std::memcpy(&owner, xcb_get_property_value(reply), sizeof owner);
-        std::free(reply);
+        if (bytes.size() == sizeof owner) std::memcpy(&owner, bytes.data(), sizeof owner);
         return owner;
     }
     // The whole screen as the window system shows it, saved beside the test.

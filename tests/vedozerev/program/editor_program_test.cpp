@@ -14,25 +14,9 @@
 #include <string>
 #include <thread>
 
+#include "tests/platform/x_properties.h"
+
 namespace {
-
-xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
-
-// The bytes of a window's property, empty when it has none.
-std::string property(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t name) {
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, window, name, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr);
-    std::string value;
-    if (reply) value.assign(static_cast<const char*>(xcb_get_property_value(reply)), std::size_t(xcb_get_property_value_length(reply)));
-    std::free(reply);
-    return value;
-}
 
 // The title of the program's main window: the top-level window of that
 // process whose title names the editor. Empty while there is none.
@@ -44,12 +28,12 @@ std::string editorTitle(xcb_connection_t* connection, xcb_window_t root, int64_t
     std::string title;
     const xcb_window_t* children = xcb_query_tree_children(tree);
     for (int i = 0; i < xcb_query_tree_children_length(tree) && title.empty(); ++i) {
-        const std::string owner = property(connection, children[i], netPid);
+        const std::string owner = windowProperty(connection, children[i], netPid);
         uint32_t ownerPid = 0;
         if (owner.size() != sizeof ownerPid) continue;
         std::memcpy(&ownerPid, owner.data(), sizeof ownerPid);
         if (int64_t(ownerPid) != pid) continue;
-        const std::string name = property(connection, children[i], netName);
+        const std::string name = windowProperty(connection, children[i], netName);
         if (name.rfind("Vedozerevn", 0) == 0) title = name;
     }
     std::free(tree);
