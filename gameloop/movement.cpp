@@ -263,11 +263,7 @@ void confirmMovement(uint8_t ram, uint8_t jump) {
     }
     fillTextureNoiseInset(1, 20);
     fillTextureNoiseRect(1, 5, 5, 250, 31, 20);
-    unit->x = start.x;
-    unit->y = start.y;
-    unit->level = start.level;
-    unit->facing = start.facing;
-    unit->torsoFacing = start.torsoFacing;
+    setUnitPlace(unit, start);
     setUnitWorldPos(unit);
     for (int32_t i = 0; i < count; ++i) {
         DeclaredShot& stored = unit->shots[0][i];
@@ -371,11 +367,7 @@ bool startMovement(UnitRecord* unit) {
         savePosition(*unit);
         if (count > 0) {
             const MoveOption& last = movement.moveSteps[count - 1].option;
-            unit->x = last.x;
-            unit->y = last.y;
-            unit->facing = last.facing;
-            unit->level = last.level;
-            unit->torsoFacing = last.torsoFacing;
+            setUnitPlace(unit, MoveStart{last.x, last.y, last.level, last.facing, last.torsoFacing});
         }
     } else {
         phaseState.GameMode = kModeWalkAnimation;

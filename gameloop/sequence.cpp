@@ -201,11 +201,7 @@ void placeBird(const Event& event) {
 void placeUnit(const Event& event) {
     UnitRecord* unit = unitAt(event.a, event.b);
     if (!unit || !isOnMap(event.c, event.d)) return;
-    unit->x = event.c;
-    unit->y = event.d;
-    unit->level = event.e;
-    unit->facing = event.f;
-    unit->torsoFacing = event.g;
+    setUnitPlace(unit, MoveStart{event.c, event.d, event.e, event.f, event.g});
     setUnitWorldPos(unit);
 }
 

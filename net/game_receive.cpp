@@ -128,11 +128,7 @@ void receivePositions(const GameMessage& m) {
     for (const UnitPosition& p : m.positions) {
         UnitRecord* unit = findUnitById(p.unitId, m.player);
         if (!unit) continue;
-        unit->x = p.x;
-        unit->y = p.y;
-        unit->level = p.level;
-        unit->facing = p.facing;
-        unit->torsoFacing = p.torsoFacing;
+        setUnitPlace(unit, MoveStart{p.x, p.y, p.level, p.facing, p.torsoFacing});
         updateUnitCopies(unit);
         logFormat("empfange: Einheit %s nach %d,%d H:%d R:%d\n", unit->typeName, p.x, p.y, p.level, p.facing);
     }

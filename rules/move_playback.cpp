@@ -61,11 +61,7 @@ void doMoveStep(int32_t previousSlot, const MoveStep* step) {
     if (option.code != kStepStandUp && option.code != kStepGoProne) movementState.movePointsLeft -= option.cost;
 
     setUnitWorldPos(unit);
-    unit->x = option.x;
-    unit->y = option.y;
-    unit->level = option.level;
-    unit->torsoFacing = option.torsoFacing;
-    unit->facing = option.facing;
+    setUnitPlace(unit, MoveStart{option.x, option.y, option.level, option.facing, option.torsoFacing});
     const HexWorldPos target = hexCenterWorld(unit->x, unit->y, unit->level);
     unit->animTarget[0] = target.x;
     unit->animTarget[1] = target.y;

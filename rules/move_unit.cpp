@@ -159,12 +159,7 @@ void undoMoveStep() {
     count = std::min(count, kMoveStepsSize) - 1;
     if (movementState.moveSteps[count].option.code == kStepStandUp) unit->statusMarks[kMarkProne] = 1;
 
-    const MoveStart& start = movementState.moveStart;
-    unit->x = start.x;
-    unit->y = start.y;
-    unit->level = start.level;
-    unit->facing = start.facing;
-    unit->torsoFacing = start.torsoFacing;
+    setUnitPlace(unit, movementState.moveStart);
     setUnitWorldPos(unit);
     movePathState.pathPointCount = 0;
     appendPathPoint(*unit);

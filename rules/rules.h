@@ -16,6 +16,8 @@
 UnitRecord* cloneUnitRecord(const UnitRecord* source);
 void addRemovedUnit(const UnitRecord* unit, int32_t reason);
 void setUnitWorldPos(UnitRecord* unit);
+// Puts the unit at the hex, level and facings, leaving its drawn place to the caller.
+void setUnitPlace(UnitRecord* unit, const MoveStart& place);
 void copyUnitKeepShown(UnitRecord* destination, const UnitRecord* source);
 void updateUnitCopies(UnitRecord* unit);
 bool CloneTheUnits();

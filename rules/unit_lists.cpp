@@ -37,6 +37,14 @@ void setUnitWorldPos(UnitRecord* unit) {
     std::memcpy(unit->animTarget, unit->worldPos, sizeof(unit->animTarget));
 }
 
+void setUnitPlace(UnitRecord* unit, const MoveStart& place) {
+    unit->x = place.x;
+    unit->y = place.y;
+    unit->level = place.level;
+    unit->facing = place.facing;
+    unit->torsoFacing = place.torsoFacing;
+}
+
 void copyUnitKeepShown(UnitRecord* destination, const UnitRecord* source) {
     uint8_t shown = destination->shown;
     std::memcpy(destination, source, sizeof(UnitRecord));
