@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -271,8 +272,8 @@ void TForm1::ListBox1Click() {
         Label2->setText(interfaceString(15));
         // A greyed-out button alone would leave the user guessing.
         const std::string line = std::string("Cannot read ") + gameFileState.currentFileName + ": " + why;
-        stStatus->setText(latin1(line));
-        // A long reason runs past the window's edge: the hint holds it whole.
+        // A long reason ends in dots at the window's edge: the hint holds it whole.
+        stStatus->setText(QFontMetrics(stStatus->font()).elidedText(latin1(line), Qt::ElideRight, stStatus->width()));
         stStatus->setToolTip(latin1(line));
         logFormat("%s\n", line.c_str());
         unreadableFileShown = true;

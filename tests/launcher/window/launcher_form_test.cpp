@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHostAddress>
 #include <QImage>
 #include <QLabel>
@@ -322,7 +323,17 @@ TEST_F(LauncherForm, AnUnreadableTurnFileSaysWhy) {
         EXPECT_EQ(f.Button1->isEnabled(), std::string(c.why).empty());
         const std::string line =
             std::string(c.why).empty() ? "" : "Cannot read eMail\\" + std::string(c.file) + ": " + c.why;
-        EXPECT_EQ(shown(f.stStatus), line);
+        // The status line fits the window: where the reason is longer, it
+        // is cut at a character and ends in dots.
+        const QString text = f.stStatus->text(), whole = QString::fromLatin1(line.c_str());
+        EXPECT_LE(QFontMetrics(f.stStatus->font()).horizontalAdvance(text), f.stStatus->width());
+        if (!line.empty()) {
+            EXPECT_TRUE(text.startsWith(QString::fromLatin1("Cannot read eMail\\") + c.file)) << text.toStdString();
+            EXPECT_TRUE(text == whole || (text.endsWith(QChar(0x2026)) && whole.startsWith(text.chopped(1))))
+                << text.toStdString();
+        } else {
+            EXPECT_TRUE(text.isEmpty()) << text.toStdString();
+        }
         EXPECT_EQ(latin1Bytes(f.stStatus->toolTip()), line);
         if (!line.empty()) logged += line + "\n";
         // The line as the user sees it, kept beside the test binary.
