@@ -81,8 +81,8 @@ int32_t drawMessageSeed();
 // The go-ahead from the current state with the recorded phase seeds, which
 // it empties.
 std::vector<uint8_t> encodeGoAhead(int32_t zuffi);
-// The connections of the joiners, in the order accepted, but one being
-// handled as lost.
+// The connections of the joiners, but one being handled as lost, by the
+// lowest seat each plays, then in the order accepted.
 std::vector<int32_t> joinerConnections();
 
 // The phase may end: the host's own part is over, every joiner playing a

@@ -363,8 +363,8 @@ void newHostGreeted() {
 
 void sendLeaving() {
     if (netRole.isServer) {
-        // The first connection that plays a seat names the machine that
-        // takes over; with none, nobody is left to take over.
+        // The machine at the lowest seat takes over, as when this host is
+        // lost; with no seated joiner, nobody is left to take over.
         for (int32_t joiner : joinerConnections()) {
             if (seatsOfConnection(joiner) == 0) continue;
             sendToEveryJoiner(textMessage(kMsgHostLeaves, connectionName(joiner)));

@@ -3,6 +3,7 @@
 // host's relay between joiners, and a connection's end.
 
 #include <algorithm>
+#include <bit>
 #include <deque>
 #include <map>
 
@@ -219,6 +220,12 @@ std::vector<int32_t> joinerConnections() {
     std::vector<int32_t> joiners = netSockets.joiners ? netSockets.joiners() : std::vector<int32_t>{};
     std::erase_if(joiners, [](int32_t connection) {
         return contains(transport.losing, connection) || contains(transport.due, connection);
+    });
+    // The machine at the lowest seat takes over when this host is lost: it
+    // hears everything first, so no other joiner holds a message or a
+    // go-ahead that it lacks. Connections at no seat come last.
+    std::stable_sort(joiners.begin(), joiners.end(), [](int32_t a, int32_t b) {
+        return std::countr_zero(seatsOfConnection(a)) < std::countr_zero(seatsOfConnection(b));
     });
     return joiners;
 }

@@ -3,6 +3,7 @@
 // address (a household behind one router, a second program on the joiner's
 // machine) speaks for no seat, holds up nothing and takes nothing with it.
 
+#include "net/net_support.h"
 #include "tests/net/net_fixture.h"
 
 namespace {
@@ -242,10 +243,19 @@ TEST_F(Seats, AJoinerNeverConnectsToAHostOfNoName) {
 
 // A host that leaves names the first connection that plays a seat; with no
 // such connection it names nobody.
-TEST_F(Seats, ALeavingHostNamesAMachineThatPlaysASeat) {
+// The joiner at the lowest seat takes over, whether the host leaves or is
+// lost; it is sent everything first, so when the host is lost between two
+// sends, the others hold nothing it lacks. Joiners came in another order.
+TEST_F(Seats, TheJoinerAtTheLowestSeatHearsFirstAndTakesOver) {
     beHost();
-    fakeSockets.joiners = {9, 2, 1};
+    fakeSockets.joiners = {9, 3, 2, 1};
     fakeSockets.names[9] = "delta";
+    EXPECT_EQ(joinerConnections(), (std::vector<int32_t>{1, 2, 3, 9}));
+    EXPECT_EQ(successorOf("host"), "alpha");
+    netState.seatConnections[1] = -1;
+    seatState.computerPlayers[1] = 1;
+    EXPECT_EQ(joinerConnections(), (std::vector<int32_t>{2, 3, 9, 1}));
+    EXPECT_EQ(successorOf("host"), "beta");
     sendLeaving();
     EXPECT_EQ(sentWithId(1, kMsgHostLeaves), std::vector<Bytes>{withText({kMsgHostLeaves}, "beta")});
     EXPECT_EQ(sentWithId(9, kMsgHostLeaves), std::vector<Bytes>{withText({kMsgHostLeaves}, "beta")});

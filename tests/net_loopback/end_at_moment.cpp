@@ -29,13 +29,14 @@ Moment moment;
 
 bool due() { return phaseState.turnNumber >= moment.turn; }
 
-// A frame of play this host passes on from a joiner: its player is seated
-// elsewhere.
-bool relaying(const uint8_t* frame, int32_t length, uint8_t id) {
+// A frame of play this host sends for a seat played here, or passes on
+// from a joiner, whose player is seated elsewhere.
+bool hosting(const uint8_t* frame, int32_t length, uint8_t id, bool ownSeat) {
     if (length < 6 || frame[4] != id || !netRole.isServer) return false;
     const uint8_t player = frame[5];
-    return player < kMaxPlayers && !seatState.localPlayers[player];
+    return player < kMaxPlayers && (seatState.localPlayers[player] != 0) == ownSeat;
 }
+bool relaying(const uint8_t* frame, int32_t length, uint8_t id) { return hosting(frame, length, id, false); }
 
 int32_t writeThenMaybeEnd(int32_t connection, const uint8_t* frame, int32_t length) {
     const bool goAhead = length > 4 && frame[4] == kMsgGoAhead && netRole.isServer;
@@ -44,7 +45,8 @@ int32_t writeThenMaybeEnd(int32_t connection, const uint8_t* frame, int32_t leng
     if (!due()) return written;
     if (moment.what == "relayed-move" && relaying(frame, length, kMsgMove)) endHere();
     if (moment.what == "relayed-attacks" && relaying(frame, length, kMsgAttacks)) endHere();
-    if (moment.what.starts_with("first-") && goAhead && phaseState.GameMode == moment.goAheadMode) endHere();
+    if (moment.what.starts_with("first-go-ahead-") && goAhead && phaseState.GameMode == moment.goAheadMode) endHere();
+    if (moment.what == "first-own-move" && hosting(frame, length, kMsgMove, true)) endHere();
     return written;
 }
 

@@ -15,5 +15,7 @@
 // - "go-ahead-M": right after its go-ahead into phase M went to every joiner;
 // - "first-go-ahead-M": right after that go-ahead went to its first joiner,
 //   before the others have it;
+// - "first-own-move": right after a move of its own seat went to its first
+//   joiner, before the others have it;
 // - "taking-over": as it takes over as host, before it listens.
 void endAtMoment(const std::string& moment, int32_t turn);

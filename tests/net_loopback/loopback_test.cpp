@@ -122,6 +122,9 @@ struct MachineSetup {
     std::string endAt = "-";
     int32_t endTurn = 0;
     int32_t mailPort = kMailPort;   // where an e-mail game's mail server listens
+    // A host seats its joiners from the last seat back, the first that came
+    // at the highest.
+    bool seatsBackwards = false;
 };
 MachineSetup setup;
 
@@ -358,12 +361,14 @@ int answerNewGame(TnewGameDlg& dialog) {
         return dialog.OKBtn->isEnabled() ? 1 : 2;
     }
     std::fprintf(stderr, "host listens\n");
-    // The joiners' claimed names, given seats 2, 3 and 4 in the order they came.
+    // The joiners' claimed names, given seats 2, 3 and 4 in the order they
+    // came, or backwards.
     if (!pumpUntil([&] { return dialog.ListBox1->count() >= setup.joiners; })) return 2;
     for (int32_t i = 0; i < setup.joiners; ++i) {
+        const int32_t seat = setup.seatsBackwards ? 1 + setup.joiners - i : 2 + i;
         dialog.ListBox1->setCurrentRow(i);
-        dialog.SeatButton[2 + i]->click();
-        std::fprintf(stderr, "seat %d: %s\n", 2 + i, dialog.seatText(2 + i).c_str());
+        dialog.SeatButton[seat]->click();
+        std::fprintf(stderr, "seat %d: %s\n", seat, dialog.seatText(seat).c_str());
     }
     for (char seat : setup.computerSeats) {
         if (seat < '1' || seat > '4') continue;
@@ -442,7 +447,8 @@ std::string setupText(const MachineSetup& machine) {
     std::ostringstream text;
     text << machine.role << ' ' << machine.address << ' ' << machine.map << ' ' << machine.joiners << ' '
          << machine.computerSeats << ' ' << machine.quitTurn << ' ' << machine.mail << ' ' << machine.stopTurn << ' '
-         << machine.reportAfter << ' ' << machine.endAt << ' ' << machine.endTurn << ' ' << machine.mailPort;
+         << machine.reportAfter << ' ' << machine.endAt << ' ' << machine.endTurn << ' ' << machine.mailPort << ' '
+         << machine.seatsBackwards;
     return text.str();
 }
 
@@ -658,7 +664,8 @@ TEST(LoopbackMachine, Run) {
     if (!text) GTEST_SKIP() << "run by the loopback tests only";
     std::istringstream in(text);
     in >> setup.role >> setup.address >> setup.map >> setup.joiners >> setup.computerSeats >> setup.quitTurn >>
-        setup.mail >> setup.stopTurn >> setup.reportAfter >> setup.endAt >> setup.endTurn >> setup.mailPort;
+        setup.mail >> setup.stopTurn >> setup.reportAfter >> setup.endAt >> setup.endTurn >> setup.mailPort >>
+        setup.seatsBackwards;
     // A machine goes with the test that started it, also when that one is
     // stopped for taking too long.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -1233,15 +1240,18 @@ TEST_P(EmailGames, ArePlayedByMailUntilTheyEnd) {
 namespace {
 
 // A moment at which the host's machine of the lake battle ends without a
-// goodbye, in the second turn, and whether the first joiner, named to take
-// over, ends too as it does so.
+// goodbye, in the second turn; whether the joiner named to take over ends
+// too as it does so; and whether the host seated the joiners backwards, so
+// that the second to come takes over.
 struct LostHostMoment {
     const char* moment;
     bool newHostLost = false;
+    bool seatsBackwards = false;
 };
 
 std::string momentName(const ::testing::TestParamInfo<LostHostMoment>& info) {
-    std::string name = std::string(info.param.moment) + (info.param.newHostLost ? "-then-new-host" : "");
+    std::string name = std::string(info.param.moment) + (info.param.newHostLost ? "-then-new-host" : "") +
+                       (info.param.seatsBackwards ? "-seats-backwards" : "");
     std::replace(name.begin(), name.end(), '-', '_');
     return name;
 }
@@ -1264,41 +1274,45 @@ protected:
 
 // Three machines on the lake map, the host with the computer at seat 4. The
 // host's machine ends without a goodbye at a moment of the second turn: the
-// first joiner takes over, the second connects to it, and both play on as
-// one game to the fifth turn: the same game at every go-ahead both saw. When
-// the first joiner ends too as it takes over, the second plays on alone
+// joiner at seat 2 takes over, the other connects to it, and both play on
+// as one game to the fifth turn: the same game at every go-ahead both saw.
+// When the new host ends too as it takes over, the other plays on alone
 // until its person closes the game at the fifth turn.
 TEST_P(HostLost, TheOthersPlayOnAsOneGame) {
     MachineSetup hosting{"host", machineAddress(2), "schlacht.map", 2, "4"};
     hosting.endAt = GetParam().moment;
     hosting.endTurn = kHostLostTurn;
+    hosting.seatsBackwards = GetParam().seatsBackwards;
     const pid_t host = startMachine(hosting);
     endsItself(host);
-    MachineSetup joining{"joiner", machineAddress(3)};
-    joining.stopTurn = kAfterHostLostTurn;
-    if (GetParam().newHostLost) joining.endAt = "taking-over";
-    const pid_t first = startMachine(joining);
-    if (GetParam().newHostLost) endsItself(first);
-    joining.endAt = "-";
-    joining.address = machineAddress(4);
-    // Alone it sends no go-aheads to stop at: its person closes the game.
-    if (GetParam().newHostLost) joining.quitTurn = -kAfterHostLostTurn;
-    const pid_t second = startMachine(joining);
-    ASSERT_EQ(finished(second), 0) << out(2);
+    // The machines by the order they were started: host, then the joiners.
+    const std::size_t newHost = GetParam().seatsBackwards ? 2 : 1;
+    const std::size_t client = 3 - newHost;
+    pid_t pids[3] = {host};
+    for (std::size_t machine : {1u, 2u}) {
+        MachineSetup joining{"joiner", machineAddress(2 + int32_t(machine))};
+        joining.stopTurn = kAfterHostLostTurn;
+        if (GetParam().newHostLost && machine == newHost) joining.endAt = "taking-over";
+        // Alone it sends no go-aheads to stop at: its person closes the game.
+        if (GetParam().newHostLost && machine == client) joining.quitTurn = -kAfterHostLostTurn;
+        pids[machine] = startMachine(joining);
+    }
+    if (GetParam().newHostLost) endsItself(pids[newHost]);
+    ASSERT_EQ(finished(pids[client]), 0) << out(client);
     finished(host);
-    const int firstStatus = finished(first);
+    const int newHostStatus = finished(pids[newHost]);
     EXPECT_NE(out(0).find("ended without a goodbye at " + std::string(GetParam().moment)), std::string::npos)
         << out(0);
-    EXPECT_EQ(outLine(2, "turn"), "turn " + std::to_string(kAfterHostLostTurn)) << out(2);
-    EXPECT_NE(log(2).find("Ich bleibe Client!"), std::string::npos);
+    EXPECT_EQ(outLine(client, "turn"), "turn " + std::to_string(kAfterHostLostTurn)) << out(client);
+    EXPECT_NE(log(client).find("Ich bleibe Client!"), std::string::npos);
     if (GetParam().newHostLost) {
-        EXPECT_NE(out(1).find("ended without a goodbye at taking-over"), std::string::npos) << out(1);
-        EXPECT_NE(log(2).find("Server schliesst Socket, da er allein spielt"), std::string::npos);
+        EXPECT_NE(out(newHost).find("ended without a goodbye at taking-over"), std::string::npos) << out(newHost);
+        EXPECT_NE(log(client).find("Server schliesst Socket, da er allein spielt"), std::string::npos);
         return;
     }
-    ASSERT_EQ(firstStatus, 0) << out(1);
+    ASSERT_EQ(newHostStatus, 0) << out(newHost);
     EXPECT_EQ(outLine(1, "turn"), outLine(2, "turn"));
-    EXPECT_NE(log(1).find("Ich werde neuer Server!"), std::string::npos);
+    EXPECT_NE(log(newHost).find("Ich werde neuer Server!"), std::string::npos);
     for (std::size_t machine : {1u, 2u}) {
         EXPECT_EQ(log(machine).find("abgelehnt"), std::string::npos) << machine << ":\n" << logEnd(machine);
         EXPECT_EQ(log(machine).find("allein spielt"), std::string::npos) << machine << ":\n" << logEnd(machine);
@@ -1307,8 +1321,8 @@ TEST_P(HostLost, TheOthersPlayOnAsOneGame) {
     // new host: it is the same go-ahead, but the first joiner saved it before
     // the loss, the other after it, with the lost host's seats the
     // computer's. Compared are the go-aheads both saw after the loss.
-    const bool partial = std::string(GetParam().moment).starts_with("first-");
-    if (partial) EXPECT_NE(log(2).find("verpasst, hole sie nach"), std::string::npos) << logEnd(2);
+    const bool partial = std::string(GetParam().moment).starts_with("first-go-ahead-");
+    if (partial) EXPECT_NE(log(client).find("verpasst, hole sie nach"), std::string::npos) << logEnd(client);
     int32_t hostGoAheads = 0;
     for (const auto& entry : fs::directory_iterator(folders[0] / "sync"))
         hostGoAheads += entry.path().extension() == ".sav" ? 1 : 0;
@@ -1324,7 +1338,9 @@ INSTANTIATE_TEST_SUITE_P(
                       LostHostMoment{"first-go-ahead-2"}, LostHostMoment{"first-go-ahead-3"},
                       LostHostMoment{"first-go-ahead-30"},
                       LostHostMoment{"first-go-ahead-49"}, LostHostMoment{"first-go-ahead-80"},
-                      LostHostMoment{"go-ahead-2", true}),
+                      LostHostMoment{"go-ahead-2", true}, LostHostMoment{"first-own-move", false, true},
+                      LostHostMoment{"first-go-ahead-3", false, true},
+                      LostHostMoment{"first-go-ahead-80", false, true}),
     momentName);
 
 INSTANTIATE_TEST_SUITE_P(Maps, EmailGames, ::testing::ValuesIn(kMailGames),
