@@ -32,16 +32,20 @@ int32_t orderCount() { return std::clamp(phaseState.playerCount, 0, kMaxPlayers)
 
 // This machine's report to the host that its seats' parts are over. Back
 // with a new host that has not said where it stands, it waits for that.
+uint8_t localSeats() {
+    uint8_t seats = 0;
+    for (int32_t p = 0; p < kMaxPlayers; ++p) seats |= uint8_t((seatState.localPlayers[p] ? 1 : 0) << p);
+    return seats;
+}
+
 void reportToHost(int32_t messageId, int32_t flag) {
     if (netState.rejoining) {
         netState.reportOwed = 1;
         return;
     }
-    uint8_t seats = 0;
-    for (int32_t p = 0; p < kMaxPlayers; ++p) seats |= uint8_t((seatState.localPlayers[p] ? 1 : 0) << p);
     ByteWriter out;
     out.u8(uint8_t(messageId));
-    out.u8(seats);
+    out.u8(localSeats());
     out.u8(uint8_t(flag));
     out.be32(phaseState.GameMode);
     sendToHost(out.bytes());
@@ -52,6 +56,19 @@ std::string machineOfSeat(int32_t seat) {
     const std::string name = gameSetupNames.playerNames[seat];
     const std::size_t colon = name.find(": ");
     return colon == std::string::npos ? std::string() : name.substr(0, colon);
+}
+
+// Whether this machine takes over from a departed host that goes by the
+// name given: two programs on one machine go by one name, and of those the
+// one at the lowest seat a person plays does, as the host and every joiner
+// count it.
+bool takesOverAs(const std::string& newHost) {
+    if (newHost != netState.ownAddress) return false;
+    for (int32_t p = 0; p < kMaxPlayers; ++p) {
+        if (seatState.computerPlayers[p] || (netState.hostSeats >> p & 1) || machineOfSeat(p) != newHost) continue;
+        return seatState.localPlayers[p] != 0;
+    }
+    return true;
 }
 
 // Whoever takes over a seat while it acts lets the computer act at once.
@@ -278,7 +295,7 @@ void hostLeft(const std::string& departed, const std::string& newHost) {
     netState.handedOver = 1;
     netState.rejoining = 0;
     netState.reportOwed = 0;
-    const bool becomeHost = newHost == netState.ownAddress;
+    const bool becomeHost = takesOverAs(newHost);
     if (becomeHost) {
         writeLog("Ich werde neuer Server!\n");
         netRole.isClient = 0;
@@ -287,8 +304,9 @@ void hostLeft(const std::string& departed, const std::string& newHost) {
         if (netSockets.becomeHost) netSockets.becomeHost();
     } else {
         writeLog("Ich bleibe Client!\n");
-        // The new host's seats and the ones it takes over are the host's now.
-        netState.hostSeats = uint8_t(seatsOfMachine(newHost) | seats);
+        // The new host's seats and the ones it takes over are the host's now;
+        // this machine's own stay its own, whatever name they go by.
+        netState.hostSeats = uint8_t((seatsOfMachine(newHost) & ~localSeats()) | seats);
         sleepMilliseconds(kHandOverPause);
         writeLog("Versuche Socket neu zu \xf6" "ffnen...\n");
         if (netSockets.connectToHost) netSockets.connectToHost(newHost.c_str());

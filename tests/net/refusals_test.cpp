@@ -327,10 +327,12 @@ TEST_F(HandOver, ALostHostIsFollowedByTheSameJoinerOnEveryMachine) {
         TearDown();
         SetUp();
         beJoiner();
+        const bool newHost = std::string(self) == "beta";
         std::snprintf(netState.ownAddress, sizeof netState.ownAddress, "%s", self);
+        seatState.localPlayers[1] = !newHost;
+        seatState.localPlayers[2] = newHost;
         seatState.computerPlayers[1] = 1;  // alpha's seat went to the computer before
         netConnectionLost(kHostConnection);
-        const bool newHost = std::string(self) == "beta";
         EXPECT_EQ(netRole.isServer, newHost);
         EXPECT_EQ(fakeSockets.becameHost, newHost ? 1 : 0);
         EXPECT_EQ(fakeSockets.connectedTo, newHost ? "" : "beta");

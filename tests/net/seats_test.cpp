@@ -241,8 +241,6 @@ TEST_F(Seats, AJoinerNeverConnectsToAHostOfNoName) {
     }
 }
 
-// A host that leaves names the first connection that plays a seat; with no
-// such connection it names nobody.
 // The joiner at the lowest seat takes over, whether the host leaves or is
 // lost; it is sent everything first, so when the host is lost between two
 // sends, the others hold nothing it lacks. Joiners came in another order.
@@ -264,6 +262,42 @@ TEST_F(Seats, TheJoinerAtTheLowestSeatHearsFirstAndTakesOver) {
     fakeSockets.joiners = {9};
     sendLeaving();
     EXPECT_TRUE(fakeSockets.sent.empty());
+}
+
+// Two programs on one machine go by one name: of the two, the one at the
+// lower seat takes over, and the other connects to it by that name, its own
+// seats still its own. So whether the host leaves or is lost.
+TEST_F(Seats, OfTwoProgramsByOneNameTheLowerSeatTakesOver) {
+    struct Case {
+        const char* what;
+        bool goodbye;
+        int32_t ownSeat;
+    };
+    const Case cases[] = {
+        {"the host lost, this program at the lower seat", false, 1},
+        {"the host lost, this program at the higher seat", false, 2},
+        {"the host leaves, this program at the lower seat", true, 1},
+        {"the host leaves, this program at the higher seat", true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        beJoiner();
+        std::snprintf(gameSetupNames.playerNames[2], kPlayerNameSize, "alpha: Cora");
+        seatState.localPlayers[1] = c.ownSeat == 1;
+        seatState.localPlayers[2] = c.ownSeat == 2;
+        phaseState.playerCount = 4;
+        fakeSockets.connectedTo = "(nobody)";
+        if (c.goodbye) receiveFrom(kHostConnection, withText({kMsgHostLeaves}, "alpha"));
+        else netConnectionLost(kHostConnection);
+        const bool takesOver = c.ownSeat == 1;
+        EXPECT_EQ(fakeSockets.becameHost, takesOver ? 1 : 0);
+        EXPECT_EQ(fakeSockets.connectedTo, takesOver ? "(nobody)" : "alpha");
+        EXPECT_EQ(seatState.localPlayers[c.ownSeat], 1);
+        EXPECT_EQ(seatState.computerPlayers[c.ownSeat], 0);
+        if (!takesOver) EXPECT_EQ(netState.hostSeats, 0b0011) << "the lost host's seat and the other program's";
+    }
 }
 
 }  // namespace

@@ -125,6 +125,8 @@ struct MachineSetup {
     // A host seats its joiners from the last seat back, the first that came
     // at the highest.
     bool seatsBackwards = false;
+    // The name a joiner's person claims ("-": the one the dialog offers).
+    std::string playerName = "-";
 };
 MachineSetup setup;
 
@@ -387,6 +389,7 @@ int answerJoin(TeinsteigenDlg& dialog) {
     dialog.show();
     dialog.Edit4->clear();
     dialog.Edit5->setText(QString::fromStdString(machineAddress(2)));
+    if (setup.playerName != "-") dialog.Edit[1]->setText(QString::fromStdString(setup.playerName));
     dialog.Button1->click();
     // Until the host gave this machine's name a seat.
     const std::string unassigned = interfaceTextOf(517);
@@ -448,7 +451,7 @@ std::string setupText(const MachineSetup& machine) {
     text << machine.role << ' ' << machine.address << ' ' << machine.map << ' ' << machine.joiners << ' '
          << machine.computerSeats << ' ' << machine.quitTurn << ' ' << machine.mail << ' ' << machine.stopTurn << ' '
          << machine.reportAfter << ' ' << machine.endAt << ' ' << machine.endTurn << ' ' << machine.mailPort << ' '
-         << machine.seatsBackwards;
+         << machine.seatsBackwards << ' ' << machine.playerName;
     return text.str();
 }
 
@@ -665,7 +668,7 @@ TEST(LoopbackMachine, Run) {
     std::istringstream in(text);
     in >> setup.role >> setup.address >> setup.map >> setup.joiners >> setup.computerSeats >> setup.quitTurn >>
         setup.mail >> setup.stopTurn >> setup.reportAfter >> setup.endAt >> setup.endTurn >> setup.mailPort >>
-        setup.seatsBackwards;
+        setup.seatsBackwards >> setup.playerName;
     // A machine goes with the test that started it, also when that one is
     // stopped for taking too long.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -1242,16 +1245,19 @@ namespace {
 // A moment at which the host's machine of the lake battle ends without a
 // goodbye, in the second turn; whether the joiner named to take over ends
 // too as it does so; and whether the host seated the joiners backwards, so
-// that the second to come takes over.
+// that the second to come takes over; and whether the joiners are two
+// programs on one machine, at one address.
 struct LostHostMoment {
     const char* moment;
     bool newHostLost = false;
     bool seatsBackwards = false;
+    bool oneAddress = false;
 };
 
 std::string momentName(const ::testing::TestParamInfo<LostHostMoment>& info) {
     std::string name = std::string(info.param.moment) + (info.param.newHostLost ? "-then-new-host" : "") +
-                       (info.param.seatsBackwards ? "-seats-backwards" : "");
+                       (info.param.seatsBackwards ? "-seats-backwards" : "") +
+                       (info.param.oneAddress ? "-one-address" : "");
     std::replace(name.begin(), name.end(), '-', '_');
     return name;
 }
@@ -1290,7 +1296,9 @@ TEST_P(HostLost, TheOthersPlayOnAsOneGame) {
     const std::size_t client = 3 - newHost;
     pid_t pids[3] = {host};
     for (std::size_t machine : {1u, 2u}) {
-        MachineSetup joining{"joiner", machineAddress(2 + int32_t(machine))};
+        MachineSetup joining{"joiner", machineAddress(GetParam().oneAddress ? 3 : 2 + int32_t(machine))};
+        // Two persons at one machine go by the names they claim.
+        if (GetParam().oneAddress) joining.playerName = machine == 1 ? "Bert" : "Cora";
         joining.stopTurn = kAfterHostLostTurn;
         if (GetParam().newHostLost && machine == newHost) joining.endAt = "taking-over";
         // Alone it sends no go-aheads to stop at: its person closes the game.
@@ -1340,7 +1348,10 @@ INSTANTIATE_TEST_SUITE_P(
                       LostHostMoment{"first-go-ahead-49"}, LostHostMoment{"first-go-ahead-80"},
                       LostHostMoment{"go-ahead-2", true}, LostHostMoment{"first-own-move", false, true},
                       LostHostMoment{"first-go-ahead-3", false, true},
-                      LostHostMoment{"first-go-ahead-80", false, true}),
+                      LostHostMoment{"first-go-ahead-80", false, true},
+                      LostHostMoment{"relayed-move", false, false, true},
+                      LostHostMoment{"first-go-ahead-3", false, false, true},
+                      LostHostMoment{"go-ahead-2", true, false, true}),
     momentName);
 
 INSTANTIATE_TEST_SUITE_P(Maps, EmailGames, ::testing::ValuesIn(kMailGames),
