@@ -126,6 +126,10 @@ void netBytesRead(int32_t connection, std::span<const uint8_t> bytes);
 void netTurnStarted();
 // A connection that closed or failed: the machine behind it has left.
 void netConnectionLost(int32_t connection);
+// A host that took over has waited long enough for the joiners to come
+// back: the seats of those that did not go to the computer, as when a
+// joiner leaves, and play goes on.
+void netRejoinTimeUp();
 // This machine's game is loaded and its start reported: the frames that
 // came since the game file went out or arrived are handled now, in their
 // order, as the machines that were further on handled them.

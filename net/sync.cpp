@@ -134,6 +134,17 @@ void continueAsHost(bool newHost, uint8_t taken) {
     }
 }
 
+// The seats of a machine that is gone go to the computer, played here; the
+// other joiners learn who left and whose seats the computer plays now.
+void machineGone(const std::string& name, uint8_t seats, int32_t connection) {
+    const std::string line = name + " " + interfaceTextOf(63);
+    addChatHistory(line.c_str());
+    sendToOtherJoiners(textMessage(kMsgChat, line), connection);
+    sendToOtherJoiners(std::vector<uint8_t>{kMsgJoinerLeaves, seats}, connection);
+    takeOverSeats(seats);
+    continueAsHost(false, seats);
+}
+
 // A joiner that stands at another phase than the host it came back to: the
 // two cannot be brought level, and play ends here with a word why rather
 // than apart.
@@ -270,17 +281,10 @@ void sendServerOk(int32_t messageId) {
 
 void joinerLeft(int32_t connection) {
     writeLog("Client hat disconnected\n");
-    const std::string name = connectionName(connection);
-    const std::string line = name + " " + interfaceTextOf(63);
-    addChatHistory(line.c_str());
-    sendToOtherJoiners(textMessage(kMsgChat, line), connection);
     const uint8_t seats = seatsOfConnection(connection);
     for (int32_t& held : netState.seatConnections)
         if (held == connection) held = -1;
-    // The others learn whose seats the computer plays now.
-    sendToOtherJoiners(std::vector<uint8_t>{kMsgJoinerLeaves, seats}, connection);
-    takeOverSeats(seats);
-    continueAsHost(false, seats);
+    machineGone(connectionName(connection), seats, connection);
 }
 
 void hostLeft(const std::string& departed, const std::string& newHost) {
@@ -345,6 +349,25 @@ bool acceptInGame(int32_t connection) {
         }
     }
     return false;
+}
+
+void netRejoinTimeUp() {
+    if (!netState.inGame || !netRole.isServer || !netState.handedOver) return;
+    for (int32_t i = 0; i < orderCount(); ++i) {
+        const int32_t seat = phaseState.playerOrder[i] & 3;
+        if (seatState.localPlayers[seat] || seatState.computerPlayers[seat] || netState.seatConnections[seat] >= 0)
+            continue;
+        // Every seat still free under that machine's name goes with it.
+        const std::string machine = machineOfSeat(seat);
+        uint8_t seats = 0;
+        for (int32_t p = 0; p < kMaxPlayers; ++p) {
+            if (!seatState.localPlayers[p] && !seatState.computerPlayers[p] && netState.seatConnections[p] < 0 &&
+                machineOfSeat(p) == machine)
+                seats |= uint8_t(1 << p);
+        }
+        logFormat("%s ist nicht zur\xfc" "ckgekommen\n", machine.c_str());
+        machineGone(machine, seats, -1);
+    }
 }
 
 void rejoinedHost() {

@@ -25,6 +25,9 @@ constexpr int kConnectTimeout = 10000;
 // connection to the new host is tried again until it listens.
 constexpr int kHandOverRetry = 250;
 constexpr int kHandOverPatience = 30000;
+// A host that took over waits longer for its joiners than they try it, so
+// that every joiner that can come back does.
+constexpr int kRejoinPatience = 2 * kHandOverPatience;
 
 struct Joiner {
     QPointer<QTcpSocket> socket;
@@ -265,6 +268,7 @@ void installNetSockets(QTcpServer& server, QTcpSocket& client, NetSocketEvents e
     calls.becomeHost = [] {
         closeQuietly(layer.client);
         if (!listenForJoiners()) logFormat("Server: Port %d nicht frei\n", kGamePort);
+        if (layer.server) QTimer::singleShot(kRejoinPatience, layer.server, netRejoinTimeUp);
     };
     calls.connectToHost = connectClient;
     calls.closeServer = [] {

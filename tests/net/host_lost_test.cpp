@@ -138,6 +138,30 @@ TEST_F(HostLost, TheNewHostGivesItsLastGoAheadFirst) {
     EXPECT_EQ(fakeSockets.sent[2][1], twist);
 }
 
+// A host that took over waits so long for the joiners to come back; then
+// the seats of a machine that did not go to the computer, as when a joiner
+// leaves: the others learn it, and play goes on. One that came back keeps
+// its seat.
+TEST_F(HostLost, SeatsWhoseMachineNeverCameBackGoToTheComputer) {
+    beHost();
+    netState.handedOver = 1;
+    netState.seatConnections[2] = -1;
+    phaseState.GameMode = kModeMovement;
+    netRejoinTimeUp();
+    EXPECT_EQ(seatState.computerPlayers[2], 1);
+    EXPECT_EQ(seatState.localPlayers[2], 1);
+    EXPECT_NE(log().find("beta ist nicht zur\xfc" "ckgekommen\n"), std::string::npos) << log();
+    for (int32_t joiner : {1, 3}) {
+        EXPECT_EQ(sentWithId(joiner, kMsgJoinerLeaves), std::vector<Bytes>{Bytes({kMsgJoinerLeaves, 0b0100})});
+        EXPECT_EQ(sentWithId(joiner, kMsgChat).size(), 1u);
+    }
+    for (int32_t seat : {1, 3}) EXPECT_EQ(seatState.computerPlayers[seat], 0) << seat;
+
+    fakeSockets.sent.clear();
+    netRejoinTimeUp();
+    EXPECT_TRUE(fakeSockets.sent.empty()) << "nobody else is missing";
+}
+
 // In play the new host's greeting brings the name this machine goes by; its
 // map data and limits belong to the lobby, and their player flags would
 // overwrite the order of the game being played.

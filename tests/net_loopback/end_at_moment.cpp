@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "net/net.h"
+#include "net/net_state.h"
 #include "rules/rules_state.h"
 
 namespace {
@@ -16,6 +17,7 @@ struct Moment {
     int32_t goAheadMode = -1;   // the phase of a go-ahead moment
     int32_t (*write)(int32_t, const uint8_t*, int32_t) = nullptr;
     void (*goAheadDone)() = nullptr;
+    void (*connect)(const char*) = nullptr;
 };
 Moment moment;
 
@@ -59,6 +61,11 @@ void goAheadThenMaybeEnd() {
 
 void takeOverThenEnd() { endHere(); }
 
+void stayThenEnd(const char* host) {
+    if (netState.inGame) endHere();
+    moment.connect(host);
+}
+
 }  // namespace
 
 void endAtMoment(const std::string& what, int32_t turn) {
@@ -71,4 +78,6 @@ void endAtMoment(const std::string& what, int32_t turn) {
     moment.goAheadDone = netWatchCalls.goAheadDone;
     netWatchCalls.goAheadDone = goAheadThenMaybeEnd;
     if (what == "taking-over") netSockets.becomeHost = takeOverThenEnd;
+    moment.connect = netSockets.connectToHost;
+    if (what == "staying") netSockets.connectToHost = stayThenEnd;
 }

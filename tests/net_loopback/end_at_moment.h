@@ -17,5 +17,7 @@
 //   before the others have it;
 // - "first-own-move": right after a move of its own seat went to its first
 //   joiner, before the others have it;
-// - "taking-over": as it takes over as host, before it listens.
+// - "taking-over": as it takes over as host, before it listens;
+// - "staying": as it stays a joiner when its host is gone, before it
+//   connects to the new one.
 void endAtMoment(const std::string& moment, int32_t turn);

@@ -1246,18 +1246,21 @@ namespace {
 // goodbye, in the second turn; whether the joiner named to take over ends
 // too as it does so; and whether the host seated the joiners backwards, so
 // that the second to come takes over; and whether the joiners are two
-// programs on one machine, at one address.
+// programs on one machine, at one address; whether the other joiner ends
+// too as it learns of the loss.
 struct LostHostMoment {
     const char* moment;
     bool newHostLost = false;
     bool seatsBackwards = false;
     bool oneAddress = false;
+    bool joinerLost = false;
 };
 
 std::string momentName(const ::testing::TestParamInfo<LostHostMoment>& info) {
     std::string name = std::string(info.param.moment) + (info.param.newHostLost ? "-then-new-host" : "") +
                        (info.param.seatsBackwards ? "-seats-backwards" : "") +
-                       (info.param.oneAddress ? "-one-address" : "");
+                       (info.param.oneAddress ? "-one-address" : "") +
+                       (info.param.joinerLost ? "-then-joiner" : "");
     std::replace(name.begin(), name.end(), '-', '_');
     return name;
 }
@@ -1282,8 +1285,9 @@ protected:
 // host's machine ends without a goodbye at a moment of the second turn: the
 // joiner at seat 2 takes over, the other connects to it, and both play on
 // as one game to the fifth turn: the same game at every go-ahead both saw.
-// When the new host ends too as it takes over, the other plays on alone
-// until its person closes the game at the fifth turn.
+// When the new host ends too as it takes over, or the other joiner as it
+// learns of the loss, the one left plays on alone until its person closes
+// the game at the fifth turn.
 TEST_P(HostLost, TheOthersPlayOnAsOneGame) {
     MachineSetup hosting{"host", machineAddress(2), "schlacht.map", 2, "4"};
     hosting.endAt = GetParam().moment;
@@ -1294,33 +1298,39 @@ TEST_P(HostLost, TheOthersPlayOnAsOneGame) {
     // The machines by the order they were started: host, then the joiners.
     const std::size_t newHost = GetParam().seatsBackwards ? 2 : 1;
     const std::size_t client = 3 - newHost;
+    // The joiner that ends too, if one does, and the one left.
+    const bool twoLost = GetParam().newHostLost || GetParam().joinerLost;
+    const std::size_t alsoLost = GetParam().newHostLost ? newHost : client;
+    const std::size_t left = 3 - alsoLost;
+    const std::string alsoLostAt = GetParam().newHostLost ? "taking-over" : "staying";
     pid_t pids[3] = {host};
     for (std::size_t machine : {1u, 2u}) {
         MachineSetup joining{"joiner", machineAddress(GetParam().oneAddress ? 3 : 2 + int32_t(machine))};
         // Two persons at one machine go by the names they claim.
         if (GetParam().oneAddress) joining.playerName = machine == 1 ? "Bert" : "Cora";
         joining.stopTurn = kAfterHostLostTurn;
-        if (GetParam().newHostLost && machine == newHost) joining.endAt = "taking-over";
+        if (twoLost && machine == alsoLost) joining.endAt = alsoLostAt;
         // Alone it sends no go-aheads to stop at: its person closes the game.
-        if (GetParam().newHostLost && machine == client) joining.quitTurn = -kAfterHostLostTurn;
+        if (twoLost && machine == left) joining.quitTurn = -kAfterHostLostTurn;
         pids[machine] = startMachine(joining);
     }
-    if (GetParam().newHostLost) endsItself(pids[newHost]);
-    ASSERT_EQ(finished(pids[client]), 0) << out(client);
+    if (twoLost) endsItself(pids[alsoLost]);
+    ASSERT_EQ(finished(pids[left]), 0) << out(left);
     finished(host);
     const int newHostStatus = finished(pids[newHost]);
     EXPECT_NE(out(0).find("ended without a goodbye at " + std::string(GetParam().moment)), std::string::npos)
         << out(0);
-    EXPECT_EQ(outLine(client, "turn"), "turn " + std::to_string(kAfterHostLostTurn)) << out(client);
-    EXPECT_NE(log(client).find("Ich bleibe Client!"), std::string::npos);
-    if (GetParam().newHostLost) {
-        EXPECT_NE(out(newHost).find("ended without a goodbye at taking-over"), std::string::npos) << out(newHost);
-        EXPECT_NE(log(client).find("Server schliesst Socket, da er allein spielt"), std::string::npos);
+    EXPECT_EQ(outLine(left, "turn"), "turn " + std::to_string(kAfterHostLostTurn)) << out(left);
+    // Each as it learned of the loss, unless it ended there.
+    if (!GetParam().newHostLost) EXPECT_NE(log(newHost).find("Ich werde neuer Server!"), std::string::npos);
+    if (!GetParam().joinerLost) EXPECT_NE(log(client).find("Ich bleibe Client!"), std::string::npos);
+    if (twoLost) {
+        EXPECT_NE(out(alsoLost).find("ended without a goodbye at " + alsoLostAt), std::string::npos) << out(alsoLost);
+        EXPECT_NE(log(left).find("Server schliesst Socket, da er allein spielt"), std::string::npos) << logEnd(left);
         return;
     }
     ASSERT_EQ(newHostStatus, 0) << out(newHost);
     EXPECT_EQ(outLine(1, "turn"), outLine(2, "turn"));
-    EXPECT_NE(log(newHost).find("Ich werde neuer Server!"), std::string::npos);
     for (std::size_t machine : {1u, 2u}) {
         EXPECT_EQ(log(machine).find("abgelehnt"), std::string::npos) << machine << ":\n" << logEnd(machine);
         EXPECT_EQ(log(machine).find("allein spielt"), std::string::npos) << machine << ":\n" << logEnd(machine);
@@ -1351,7 +1361,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LostHostMoment{"first-go-ahead-80", false, true},
                       LostHostMoment{"relayed-move", false, false, true},
                       LostHostMoment{"first-go-ahead-3", false, false, true},
-                      LostHostMoment{"go-ahead-2", true, false, true}),
+                      LostHostMoment{"go-ahead-2", true, false, true},
+                      LostHostMoment{"go-ahead-2", false, false, false, true}),
     momentName);
 
 INSTANTIATE_TEST_SUITE_P(Maps, EmailGames, ::testing::ValuesIn(kMailGames),
