@@ -30,14 +30,15 @@ void logCounters(const char* format, const int32_t* c) { logFormat(format, c[0],
 
 int32_t orderCount() { return std::clamp(phaseState.playerCount, 0, kMaxPlayers); }
 
-// This machine's report to the host that its seats' parts are over. Back
-// with a new host that has not said where it stands, it waits for that.
+// The seats played at this machine, as bits.
 uint8_t localSeats() {
     uint8_t seats = 0;
     for (int32_t p = 0; p < kMaxPlayers; ++p) seats |= uint8_t((seatState.localPlayers[p] ? 1 : 0) << p);
     return seats;
 }
 
+// This machine's report to the host that its seats' parts are over. Back
+// with a new host that has not said where it stands, it waits for that.
 void reportToHost(int32_t messageId, int32_t flag) {
     if (netState.rejoining) {
         netState.reportOwed = 1;
