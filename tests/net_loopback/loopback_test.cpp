@@ -1298,10 +1298,10 @@ TEST_P(HostLost, TheOthersPlayOnAsOneGame) {
     // The machines by the order they were started: host, then the joiners.
     const std::size_t newHost = GetParam().seatsBackwards ? 2 : 1;
     const std::size_t client = 3 - newHost;
-    // The joiner that ends too, if one does, and the one left.
+    // The joiner that ends too, if one does, and the one left; or both left.
     const bool twoLost = GetParam().newHostLost || GetParam().joinerLost;
     const std::size_t alsoLost = GetParam().newHostLost ? newHost : client;
-    const std::size_t left = 3 - alsoLost;
+    const std::size_t left = twoLost ? 3 - alsoLost : client;
     const std::string alsoLostAt = GetParam().newHostLost ? "taking-over" : "staying";
     pid_t pids[3] = {host};
     for (std::size_t machine : {1u, 2u}) {
@@ -1318,6 +1318,7 @@ TEST_P(HostLost, TheOthersPlayOnAsOneGame) {
     ASSERT_EQ(finished(pids[left]), 0) << out(left);
     finished(host);
     const int newHostStatus = finished(pids[newHost]);
+    finished(pids[client]);
     EXPECT_NE(out(0).find("ended without a goodbye at " + std::string(GetParam().moment)), std::string::npos)
         << out(0);
     EXPECT_EQ(outLine(left, "turn"), "turn " + std::to_string(kAfterHostLostTurn)) << out(left);
