@@ -5,13 +5,19 @@
 // two other joiners over loopback sockets, decoded, checked, applied and
 // passed on, against a host that forwards the same frames unread. Joiners
 // closing together: 40 connections of the lobby closed at once against 10,
-// each loss sending the seats to those still listed.
+// each loss sending the seats to those still listed. A wait that gets no
+// answer ends its benchmark with an error, never the run.
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bench/ratio_report.h"
@@ -22,7 +28,33 @@
 namespace {
 
 constexpr std::size_t kReadSize = 1000;
+constexpr quint16 kGamePort = 60422;
 constexpr quint16 kForwardPort = 60423;
+// Far more than a loopback frame or a joiner's two-second name lookup takes.
+constexpr int kAnswerTime = 10000;
+
+// The host's address: 127.0.0.1, or 127.0.X.1 while GORV_LOOPBACK_NET names
+// X, as the loopback tests' machines, so that runs from two build trees do
+// not take each other's port.
+const std::string& hostAddress() {
+    static const std::string address = [] {
+        const char* net = std::getenv("GORV_LOOPBACK_NET");
+        return std::string("127.0.") + (net ? net : "0") + ".1";
+    }();
+    return address;
+}
+
+// Runs the event loop until `done`; false when it was not within the
+// answer time.
+bool waitUntil(const std::function<bool()>& done) {
+    QElapsedTimer waiting;
+    waiting.start();
+    while (!done()) {
+        if (waiting.elapsed() > kAnswerTime) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    }
+    return true;
+}
 
 // The bytes a joiner of the small game sends: its move, its attack
 // declaration, and the host's go-ahead.
@@ -96,22 +128,31 @@ struct Joiners {
     std::unique_ptr<QTcpSocket> socket[3];
     std::size_t received[3] = {};
 
-    bool connect(quint16 port) {
+    // One after another, each once the host counts it among its `taken`
+    // connections, so that the host numbers them in this order.
+    bool connect(quint16 port, const std::function<std::size_t()>& taken) {
         for (int i = 0; i < 3; ++i) {
             socket[i] = std::make_unique<QTcpSocket>();
-            socket[i]->connectToHost(QStringLiteral("127.0.0.1"), port);
-            if (!socket[i]->waitForConnected(5000)) return false;
+            socket[i]->connectToHost(QString::fromStdString(hostAddress()), port);
+            if (!socket[i]->waitForConnected(kAnswerTime)) return false;
             QObject::connect(socket[i].get(), &QTcpSocket::readyRead, [this, i] { received[i] += socket[i]->readAll().size(); });
+            if (!waitUntil([&] { return taken() == std::size_t(i + 1); })) return false;
         }
         return true;
     }
-    // Sends the frame from the first and waits until both others have it.
-    void relay(const std::vector<uint8_t>& frame) {
-        const std::size_t before1 = received[1], before2 = received[2];
+    // Sends the frame from the first and waits until both others have it;
+    // false when they did not get it in time or a connection was closed.
+    bool relay(const std::vector<uint8_t>& frame) {
+        const std::size_t until1 = received[1] + frame.size(), until2 = received[2] + frame.size();
         socket[0]->write(reinterpret_cast<const char*>(frame.data()), qint64(frame.size()));
         socket[0]->flush();
-        while (received[1] < before1 + frame.size() || received[2] < before2 + frame.size())
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+        const auto arrived = [&] { return received[1] >= until1 && received[2] >= until2; };
+        const auto closed = [&] {
+            return std::any_of(std::begin(socket), std::end(socket),
+                               [](const auto& joiner) { return joiner->state() != QAbstractSocket::ConnectedState; });
+        };
+        waitUntil([&] { return arrived() || closed(); });
+        return arrived();
     }
 };
 
@@ -120,27 +161,48 @@ std::vector<uint8_t> moveFrame() {
     return std::vector<uint8_t>(stream.begin(), stream.begin() + 4 + getInt32BE(stream.data()));
 }
 
+// The game's start as the host makes it: each joiner plays a seat of its
+// own, given to its connection, the first joiner the small game's seat 1.
+void seatJoiners() {
+    static const char* const players[] = {"Bert", "Cora", "Dirk"};
+    const std::vector<int32_t> connections = netSockets.joiners();
+    phaseState.playerCount = int32_t(connections.size()) + 1;
+    for (std::size_t i = 0; i < connections.size(); ++i) {
+        const int32_t seat = int32_t(i) + 1;
+        phaseState.playerOrder[seat] = seat;
+        std::snprintf(gameSetupNames.playerNames[seat], kPlayerNameSize, "%s: %s",
+                      netSockets.peerName(connections[i]).c_str(), players[i]);
+        netState.seatConnections[seat] = connections[i];
+    }
+    netState.inGame = 1;
+}
+
 void BM_RelayedMove(benchmark::State& state) {
     const std::vector<uint8_t> frame = moveFrame();
     QTcpServer server;
     QTcpSocket unused;
     installNetSockets(server, unused, {});
     makeSmallNetGame(true, "localhost");
-    std::snprintf(netState.bindAddress, sizeof netState.bindAddress, "127.0.0.1");
+    // The joiners come in the lobby, before the game starts.
+    netState.inGame = 0;
+    std::snprintf(netState.bindAddress, sizeof netState.bindAddress, "%s", hostAddress().c_str());
     if (!listenForJoiners()) {
         state.SkipWithError("the game port is taken");
         return;
     }
     Joiners joiners;
-    if (!joiners.connect(60422)) {
+    if (!joiners.connect(kGamePort, [] { return netSockets.joiners().size(); })) {
         state.SkipWithError("no loopback connection");
         return;
     }
-    while (netSockets.joiners().size() < 3) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    seatJoiners();
     for (auto _ : state) {
         // The same move again: the checks' memory of this phase is reset.
         netCheckState = {};
-        joiners.relay(frame);
+        if (!joiners.relay(frame)) {
+            state.SkipWithError("the host passed the move on to no joiner");
+            break;
+        }
     }
     netSockets.closeServer();
     endSmallNetGame();
@@ -149,7 +211,7 @@ void BM_RelayedMove(benchmark::State& state) {
 void BM_ForwardedFrame(benchmark::State& state) {
     const std::vector<uint8_t> frame = moveFrame();
     QTcpServer server;
-    if (!server.listen(QHostAddress(QStringLiteral("127.0.0.1")), kForwardPort)) {
+    if (!server.listen(QHostAddress(QString::fromStdString(hostAddress())), kForwardPort)) {
         state.SkipWithError("the port is taken");
         return;
     }
@@ -165,12 +227,16 @@ void BM_ForwardedFrame(benchmark::State& state) {
         }
     });
     Joiners joiners;
-    if (!joiners.connect(kForwardPort)) {
+    if (!joiners.connect(kForwardPort, [&] { return accepted.size(); })) {
         state.SkipWithError("no loopback connection");
         return;
     }
-    while (accepted.size() < 3) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    for (auto _ : state) joiners.relay(frame);
+    for (auto _ : state) {
+        if (!joiners.relay(frame)) {
+            state.SkipWithError("the frame was not forwarded");
+            break;
+        }
+    }
 }
 
 // The host's lobby with `count` joiners over loopback, every one of which
@@ -188,7 +254,7 @@ void BM_JoinersClosing(benchmark::State& state) {
     netState = NetState{};
     netRole.isServer = 1;
     std::snprintf(logState.path, sizeof logState.path, "/dev/null");
-    std::snprintf(netState.bindAddress, sizeof netState.bindAddress, "127.0.0.1");
+    std::snprintf(netState.bindAddress, sizeof netState.bindAddress, "%s", hostAddress().c_str());
     netLobbyCalls.lostInLobby = [](int32_t, const std::string&) {
         std::vector<uint8_t> seats{kLobbySeatTexts};
         for (const char* seat : {"Lokal", "alpha: Anna", "Computer", "nicht vorhanden"}) appendText(seats, seat);
@@ -204,15 +270,19 @@ void BM_JoinersClosing(benchmark::State& state) {
         std::vector<std::unique_ptr<QTcpSocket>> joiners;
         for (int32_t i = 0; i < count; ++i) {
             joiners.push_back(std::make_unique<QTcpSocket>());
-            joiners.back()->connectToHost(QStringLiteral("127.0.0.1"), 60422);
+            joiners.back()->connectToHost(QString::fromStdString(hostAddress()), kGamePort);
             joiners.back()->write(reinterpret_cast<const char*>(claim.data()), qint64(claim.size()));
         }
-        while (netSockets.joiners().size() < std::size_t(count))
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+        if (!waitUntil([&] { return netSockets.joiners().size() >= std::size_t(count); })) {
+            state.SkipWithError("the host did not take every joiner in");
+            break;
+        }
         state.ResumeTiming();
         for (auto& joiner : joiners) joiner->abort();
-        while (!netSockets.joiners().empty())
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+        if (!waitUntil([] { return netSockets.joiners().empty(); })) {
+            state.SkipWithError("the host did not let every joiner go");
+            break;
+        }
     }
     netSockets.closeServer();
     netLobbyCalls = NetLobbyCalls{};
