@@ -179,7 +179,7 @@ int measure() {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     bench_ratio::printGoals(reporter.medians(), {{"MoveDecision", "LineOfSightSweep", 20},
                                                  {"ComputerTurn", "RenderFrameSameScene", 100}});
-    return 0;
+    return reporter.failed ? 1 : 0;
 }
 
 }  // namespace

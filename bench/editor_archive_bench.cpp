@@ -91,7 +91,8 @@ BENCHMARK(BM_ReadTextureArchive)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisec
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::map<std::string, double> seconds = bench_ratio::runBenchmarks(argc, argv);
+    const bench_ratio::Results results = bench_ratio::runBenchmarks(argc, argv);
+    const std::map<std::string, double>& seconds = results.seconds;
     const auto time = [&](const char* name) {
         const double* found = bench_ratio::find(seconds, name);
         return found ? *found : 0.0;
@@ -102,5 +103,5 @@ int main(int argc, char** argv) {
     const double small = time("BM_ImportTextureDirectory/500/") / time("BM_ReadTextureArchive/500");
     const double large = time("BM_ImportTextureDirectory/5000/") / time("BM_ReadTextureArchive/5000");
     if (small > 0) bench_ratio::printRatio("(import / read at 5000) / (import / read at 500)", large / small, 2.0);
-    return 0;
+    return results.failed ? 1 : 0;
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ratio_report.h"
 #include "rules/buildings.h"
 #include "rules/intrusive_list.h"
 #include "rules/minefields.h"
@@ -218,10 +219,7 @@ int main(int argc, char** argv) {
     // The passes log as the game does; the lines go to a file of this run.
     const std::string logPath = (std::filesystem::temp_directory_path() / "end_of_turn_bench_log.txt").string();
     std::snprintf(logState.path, sizeof logState.path, "%s", logPath.c_str());
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const bool failed = bench_ratio::runBenchmarks(argc, argv).failed;
     std::remove(logPath.c_str());
-    return 0;
+    return failed ? 1 : 0;
 }

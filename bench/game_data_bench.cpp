@@ -249,13 +249,14 @@ BENCHMARK(BM_ReadHeaderOfEmptyLines)->Arg(100000)->Arg(400000)->Unit(benchmark::
 }  // namespace
 
 int main(int argc, char** argv) {
-    bench_ratio::runWithRatios(argc, argv,
-                               {{"BM_ScanThreeArchives", "BM_InflateArchiveStreamsBaseline", 3.0},
-                                {"BM_LoadSavedMap64", "BM_InflateSavedMapBaseline", 2.0},
-                                {"BM_ReadHeaderOfEmptyLines/400000", "BM_ReadHeaderOfEmptyLines/100000", 5.0}});
+    const int result = bench_ratio::runWithRatios(
+        argc, argv,
+        {{"BM_ScanThreeArchives", "BM_InflateArchiveStreamsBaseline", 3.0},
+         {"BM_LoadSavedMap64", "BM_InflateSavedMapBaseline", 2.0},
+         {"BM_ReadHeaderOfEmptyLines/400000", "BM_ReadHeaderOfEmptyLines/100000", 5.0}});
     const fs::path folder = fs::temp_directory_path() / ("gorv_game_data_bench_" + std::to_string(::getpid()));
     std::error_code ignored;
     fs::current_path(fs::temp_directory_path(), ignored);
     fs::remove_all(folder, ignored);
-    return 0;
+    return result;
 }

@@ -141,7 +141,7 @@ int measure() {
         if (measured && frame && *frame > 0)
             bench_ratio::printRatio(std::string(step) + " / RenderFrameSameScene", *measured / *frame, 0.1);
     }
-    return 0;
+    return reporter.failed ? 1 : 0;
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     setCamera();
     panels();
     saveFrame("overlay_bench_frame.png");
-    bench_ratio::runWithRatios(argc, argv, {{"BM_OverlayPass", "BM_SceneOnlyBaseline", 0.5}});
+    const int result = bench_ratio::runWithRatios(argc, argv, {{"BM_OverlayPass", "BM_SceneOnlyBaseline", 0.5}});
     closeScene();
-    return 0;
+    return result;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Runs the benchmarks and then prints each figure that has a goal as a ratio
 // against its baseline of the same run: "ratio A / B = r (goal <= g)", the
-// median of the repetitions when there are several.
+// median of the repetitions when there are several. A benchmark that ended
+// with an error fails the program; a goal missed does not, as a loaded
+// machine or a sanitizer build misses them.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -31,8 +33,9 @@ public:
     // reader of the ratios expects.
     RecordingReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) failed = failed || run.error_occurred;
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred)
                 repetitions[run.benchmark_name()].push_back(run.real_accumulated_time /
                                                             static_cast<double>(run.iterations));
         ConsoleReporter::ReportRuns(runs);
@@ -48,6 +51,12 @@ public:
         return seconds;
     }
     std::map<std::string, std::vector<double>> repetitions;
+    bool failed = false;   // a benchmark ended with an error
+};
+
+struct Results {
+    std::map<std::string, double> seconds;   // per iteration, by name
+    bool failed = false;
 };
 
 inline const double* find(const std::map<std::string, double>& seconds, const std::string& part) {
@@ -63,9 +72,10 @@ inline void printRatio(const std::string& what, double ratio, double most) {
     std::fflush(stdout);
 }
 
-// Runs the benchmarks; the seconds per iteration of each, by name.
-// An output file named relative to where the program started stays there.
-inline std::map<std::string, double> runBenchmarks(int argc, char** argv) {
+// Runs the benchmarks; the seconds per iteration of each, by name, and
+// whether one ended with an error. An output file named relative to where
+// the program started stays there.
+inline Results runBenchmarks(int argc, char** argv) {
     const std::string outFlag = "--benchmark_out=";
     std::vector<std::string> arguments(argv, argv + argc);
     for (std::string& argument : arguments) {
@@ -78,10 +88,12 @@ inline std::map<std::string, double> runBenchmarks(int argc, char** argv) {
     pointers.push_back(nullptr);
     int count = argc;
     benchmark::Initialize(&count, pointers.data());
+    // A flag misspelt would otherwise be let be, and the run go on as it likes.
+    if (benchmark::ReportUnrecognizedArguments(count, pointers.data())) return Results{{}, true};
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return reporter.medians();
+    return Results{reporter.medians(), reporter.failed};
 }
 
 inline void printGoals(const std::map<std::string, double>& seconds, const std::vector<Goal>& goals) {
@@ -93,9 +105,11 @@ inline void printGoals(const std::map<std::string, double>& seconds, const std::
     }
 }
 
+// The program's exit status: 1 when a benchmark ended with an error.
 inline int runWithRatios(int argc, char** argv, const std::vector<Goal>& goals) {
-    printGoals(runBenchmarks(argc, argv), goals);
-    return 0;
+    const Results results = runBenchmarks(argc, argv);
+    printGoals(results.seconds, goals);
+    return results.failed ? 1 : 0;
 }
 
 }  // namespace bench_ratio

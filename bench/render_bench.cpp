@@ -256,12 +256,12 @@ int main(int argc, char** argv) {
     startMap();
     setCamera();
     saveFrame("render_bench_full_scene.png");
-    const std::map<std::string, double> seconds = bench_ratio::runBenchmarks(argc, argv);
-    bench_ratio::printGoals(seconds, {{"BM_FullSceneFrame", "BM_TerrainOnlyFrame", 2.0},
+    const bench_ratio::Results results = bench_ratio::runBenchmarks(argc, argv);
+    bench_ratio::printGoals(results.seconds, {{"BM_FullSceneFrame", "BM_TerrainOnlyFrame", 2.0},
                                       {"BM_MapStart", "BM_InflateMapFileBaseline", 2000.0},
                                       {"BM_ValleyMapStart", "BM_ValleyFullSceneFrame", 50.0},
                                       {"BM_LoadAndStartCapped/flusstal", "BM_ValleyFullSceneFrame", 20.0}});
-    printRefreshRatios(seconds);
+    printRefreshRatios(results.seconds);
     closeScene();
-    return 0;
+    return results.failed ? 1 : 0;
 }

@@ -147,13 +147,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "sound_bench: the OGG titles could not be written\n");
         return 1;
     }
-    bench_ratio::runWithRatios(argc, argv,
-                               {{"BM_PlayUntilHeard", "BM_MixOneUpdateBaseline", 3.0},
-                                {"BM_LoadMapSample", "BM_InflateSampleBaseline", 3.0},
-                                {"BM_OpenFourMinuteTitle", "BM_OpenFiveSecondTitleBaseline", 2.0}});
+    const int result = bench_ratio::runWithRatios(
+        argc, argv,
+        {{"BM_PlayUntilHeard", "BM_MixOneUpdateBaseline", 3.0},
+         {"BM_LoadMapSample", "BM_InflateSampleBaseline", 3.0},
+         {"BM_OpenFourMinuteTitle", "BM_OpenFiveSecondTitleBaseline", 2.0}});
     fs::remove_all(titleFolder);
     closeSound();
     fs::remove("log.txt");
     fs::current_path(start);
-    return 0;
+    return result;
 }
