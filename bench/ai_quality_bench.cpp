@@ -2,12 +2,14 @@
 // scripted player of the game tests, the seats swapped every other game,
 // each game a run of this program of its own without a window, in a copy
 // of the game folder. The counters tell the games each side won; the goal
-// is that the computer wins more than half.
+// is that the computer wins more than half. A game whose run ends without
+// a result fails the program.
 
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench/ratio_report.h"
 #include "datafiles/datafiles.h"
 #include "datafiles/datafiles_state.h"
 #include "gameloop/gameloop.h"
@@ -74,13 +77,22 @@ struct Tally {
     int32_t computerWins = 0;
     int32_t scriptWins = 0;
     int32_t undecided = 0;
+    int32_t failed = 0;   // runs that ended without a result
 };
+
+// All the games, or as many as GORV_QUALITY_GAMES says: the test run plays
+// one, to see that a game still runs to its result.
+int32_t gameCount() {
+    const char* games = std::getenv("GORV_QUALITY_GAMES");
+    return games ? std::clamp(std::atoi(games), 1, kGames) : kGames;
+}
 
 Tally playGames(const fs::path& program) {
     const fs::path folder = fs::temp_directory_path() / ("gorv-ai-quality-" + std::to_string(::getpid()));
     copyGameFolder(GORV_GAME_DIR, folder);
     Tally tally;
-    for (int32_t game = 0; game < kGames; ++game) {
+    const int32_t games = gameCount();
+    for (int32_t game = 0; game < games; ++game) {
         const int32_t seat = game % 2;
         const uint32_t seed = 1000u + uint32_t(game) * 7919u;
         const fs::path out = folder / "game.out";
@@ -92,8 +104,9 @@ Tally playGames(const fs::path& program) {
         const std::string text((std::istreambuf_iterator<char>(in)), {});
         const std::size_t at = text.find("winners ");
         ++tally.games;
-        if (WEXITSTATUS(status) != 0 || at == std::string::npos) {
-            ++tally.undecided;
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || at == std::string::npos) {
+            ++tally.failed;
+            std::printf("game %d: computer on seat %d, no result:\n%s\n", game, seat, text.c_str());
             continue;
         }
         const std::string flags = text.substr(at + 8, 4);
@@ -111,11 +124,13 @@ Tally playGames(const fs::path& program) {
 Tally tally;
 
 void BM_ComputerAgainstScriptedPlayer(benchmark::State& state) {
+    if (tally.failed) state.SkipWithError("a game ended without a result");
     for (auto _ : state) benchmark::DoNotOptimize(tally.games);
     state.counters["games"] = tally.games;
     state.counters["computer_wins"] = tally.computerWins;
     state.counters["script_wins"] = tally.scriptWins;
     state.counters["undecided"] = tally.undecided;
+    state.counters["failed"] = tally.failed;
     state.counters["win_rate"] = tally.games ? double(tally.computerWins) / tally.games : 0.0;
 }
 
@@ -129,11 +144,10 @@ int main(int argc, char** argv) {
         in >> seed >> seat;
         return playOneGame(seed, seat);
     }
-    benchmark::Initialize(&argc, argv);
     tally = playGames(fs::read_symlink("/proc/self/exe"));
     benchmark::RegisterBenchmark("BM_ComputerAgainstScriptedPlayer", BM_ComputerAgainstScriptedPlayer)->Iterations(1);
-    benchmark::RunSpecifiedBenchmarks();
+    const bool failed = bench_ratio::runBenchmarks(argc, argv).failed;
     const double rate = tally.games ? double(tally.computerWins) / tally.games : 0.0;
     std::printf("goal computer win rate %.2f (goal > 0.5)%s\n", rate, rate > 0.5 ? "" : "  MISSED");
-    return 0;
+    return failed ? 1 : 0;
 }

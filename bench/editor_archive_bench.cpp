@@ -97,11 +97,13 @@ int main(int argc, char** argv) {
         const double* found = bench_ratio::find(seconds, name);
         return found ? *found : 0.0;
     };
-    if (time("BM_AppendEntries/1250") > 0)
+    // A run filtered to the small cases has no ratios.
+    if (time("BM_AppendEntries/1250") > 0 && time("BM_AppendEntries/5000") > 0)
         bench_ratio::printRatio("BM_AppendEntries/5000 / BM_AppendEntries/1250",
                                 time("BM_AppendEntries/5000") / time("BM_AppendEntries/1250"), 6.0);
     const double small = time("BM_ImportTextureDirectory/500/") / time("BM_ReadTextureArchive/500");
     const double large = time("BM_ImportTextureDirectory/5000/") / time("BM_ReadTextureArchive/5000");
-    if (small > 0) bench_ratio::printRatio("(import / read at 5000) / (import / read at 500)", large / small, 2.0);
+    if (small > 0 && large > 0)
+        bench_ratio::printRatio("(import / read at 5000) / (import / read at 500)", large / small, 2.0);
     return results.failed ? 1 : 0;
 }
