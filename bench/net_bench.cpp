@@ -9,7 +9,6 @@
 // answer ends its benchmark with an error, never the run.
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -23,6 +22,7 @@
 #include "bench/ratio_report.h"
 #include "net/qt/qt_sockets.h"
 #include "platform/bytes.h"
+#include "tests/net/pump_events.h"
 #include "tests/net/small_net_game.h"
 
 namespace {
@@ -46,14 +46,9 @@ const std::string& hostAddress() {
 
 // Runs the event loop until `done`; false when it was not within the
 // answer time.
-bool waitUntil(const std::function<bool()>& done) {
-    QElapsedTimer waiting;
-    waiting.start();
-    while (!done()) {
-        if (waiting.elapsed() > kAnswerTime) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-    }
-    return true;
+template <class Condition>
+bool waitUntil(Condition done) {
+    return pumpEventsUntil(done, kAnswerTime);
 }
 
 // The bytes a joiner of the small game sends: its move, its attack

@@ -67,6 +67,7 @@
 #include "tests/game_window/frame_capture.h"
 #include "tests/game_window/window_input.h"
 #include "tests/launcher/window/mail_server.h"
+#include "tests/net/pump_events.h"
 #include "tests/net_loopback/end_at_moment.h"
 #include "tests/net_loopback/raw_peer.h"
 
@@ -141,13 +142,7 @@ MachineSetup setup;
 // Pumps the events until the condition holds; false when it never did.
 template <class Condition>
 bool pumpUntil(Condition done) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > kDialogTimeout) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-    }
-    return true;
+    return pumpEventsUntil(done, kDialogTimeout);
 }
 
 void scriptStep() {
