@@ -63,8 +63,8 @@ protected:
         phaseState.playerCount = 2;
         phaseState.GameMode = kModeWeaponFire;
         phaseState.turnNumber = 6;
-        pushFront(unitState.unitLists[1], mech(2, 1, 8, 6));
-        pushFront(unitState.unitLists[1], mech(1, 0, kColumn, kRow));
+        pushFront(unitState.unitLists[1], gamefile::makeUnit("Wolf", 2, 1, 8, 6));
+        pushFront(unitState.unitLists[1], gamefile::makeUnit("Wolf", 1, 0, kColumn, kRow));
         ASSERT_TRUE(CloneTheUnits());
         const HexWorldPos centre = hexCenterWorld(kColumn, kRow, 6);
         for (const Tree& tree : kTrees)
@@ -72,19 +72,6 @@ protected:
                        kScenerySharedModel | kSceneryTree, "baum");
         const HexWorldPos next = hexCenterWorld(kColumn, kRow + 1, 6);
         addScenery(next.x, next.y, next.z, 40.0f, kScenerySharedModel | kSceneryTree, "baum");
-    }
-
-    static UnitRecord* mech(int32_t id, int32_t owner, int32_t x, int32_t y) {
-        UnitRecord* unit = newUnitFromDatabase("Wolf");
-        EXPECT_NE(unit, nullptr);
-        unit->unitId = id;
-        unit->owner = owner;
-        unit->x = x;
-        unit->y = y;
-        unit->level = 6;
-        unit->target[0] = unit->target[1] = kTargetNone;
-        unit->startZone = kNoStartZone;
-        return unit;
     }
 
     // One machine's view: what its player sees on the trees' hex and where
