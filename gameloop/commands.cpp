@@ -54,7 +54,8 @@ void relight(UnitRecord* unit) {
     if (renderCalls.relightUnitInPlace) renderCalls.relightUnitInPlace(unit);
 }
 
-// The panel set-up of every move: no steps yet, the marker on the unit, its
+// The panel set-up of every move: no steps yet, a path of the start alone
+// (the stack and the path belong to this move, not to earlier ones), its
 // start saved, the points it may spend, and the two lines of slot 1.
 void movementPanelSetUp(bool jumpPoints) {
     UnitRecord* unit = selected();
@@ -62,8 +63,8 @@ void movementPanelSetUp(bool jumpPoints) {
     InterfaceState& ui = interfaceState;
     ui.moveStepCount = 0;
     gameRunState.hexLineCount = 1;
-    const HexWorldPos marker = hexCenterWorld(unit->x, unit->y, unit->level);
-    movePathState.pathPoints[0] = marker;
+    movePathState.pathPoints[0] = hexCenterWorld(unit->x, unit->y, unit->level);
+    movePathState.pathPointCount = 1;
     movementState.moveStart = MoveStart{unit->x, unit->y, unit->level, unit->facing, unit->torsoFacing};
     const bool running = phase().GameMode == kModePlanRun;
     movementState.movePointsLeft =

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "datafiles/game_file_support.h"
 #include "launcher/launcher.h"
 #include "launcher/launcher_state.h"
+#include "platform/files.h"
 #include "rules/rules_state.h"
 
 LauncherState launcherState;
@@ -244,4 +246,15 @@ bool loadMapData(const char* path, std::string* why) {
         *why = packedReadFailed(handle) ? "the file ends before its last section" : "the file holds values no map has";
     releasePackedBuffer(handle);
     return read;
+}
+
+// Every file the game writes is packed by zlib and so begins with its
+// header: compression method 8, and the first two bytes a multiple of 31.
+UnreadableFile unreadableFileKind(const char* path) {
+    std::ifstream file(resolvePathNoCase(path), std::ios::binary);
+    if (!file) return UnreadableFile::cannotOpen;
+    uint8_t head[2] = {};
+    file.read(reinterpret_cast<char*>(head), sizeof head);
+    const bool packed = file.gcount() == 2 && (head[0] & 0x0F) == 8 && ((head[0] << 8) | head[1]) % 31 == 0;
+    return packed ? UnreadableFile::damaged : UnreadableFile::notTheGames;
 }

@@ -21,6 +21,11 @@
 // the rest to prove the file complete. False when the file cannot be read,
 // is cut short or holds impossible values, with why when asked.
 bool loadMapData(const char* path, std::string* why = nullptr);
+// What a player is told of a file loadMapData cannot read: it cannot be
+// opened, it is a file of the game that is damaged, or it is none of the
+// game's files at all.
+enum class UnreadableFile { cannotOpen, damaged, notTheGames };
+UnreadableFile unreadableFileKind(const char* path);
 // The same over an open packed buffer positioned at the title line.
 bool readMapHeader(int32_t handle, bool savedGame);
 

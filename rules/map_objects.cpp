@@ -74,20 +74,22 @@ void unlinkFromDrawLists(SceneryObject* object) {
     }
 }
 
-// The first object of the hex: first in its bucket, then among the sorted
-// objects, which have left their buckets.
+// The oldest matching object on the hex by sceneryObjects, whose order every
+// machine and every saved game shares; the draw lists depend on what each
+// viewer sees and where he looks. Without a seen unit on the hex, its bucket
+// puts the same object first. Objects drawn everywhere stand on no hex
+// unless the sorted list always holds them.
 template <class Match>
 SceneryObject* findOnHex(int32_t column, int32_t row, Match match) {
     if (!isOnMap(column, row)) return nullptr;
-    for (SceneryObject* object = sceneryState.sceneryByHex[column][row]; object; object = object->nextInBucket) {
-        if (match(*object)) return object;
-    }
-    for (SceneryObject* object = sceneryState.sceneryByDistance; object; object = object->nextInBucket) {
+    SceneryObject* oldest = nullptr;
+    for (SceneryObject* object : listNodes(sceneryState.sceneryObjects)) {
+        if ((object->flags & kSceneryAlwaysDrawn) && !(object->flags & kScenerySorted)) continue;
         int32_t x, y;
         hexUnder(*object, x, y);
-        if (x == column && y == row && match(*object)) return object;
+        if (x == column && y == row && match(*object)) oldest = object;
     }
-    return nullptr;
+    return oldest;
 }
 
 }  // namespace

@@ -58,6 +58,16 @@ QLabel* label(QWidget* parent, const char* name, const char* caption, int x, int
     return placed(new QLabel(latin1(caption), parent), name, x, y, w, h);
 }
 
+// The interface text that tells a player why a file cannot be read.
+int32_t unreadableFileText(UnreadableFile kind) {
+    switch (kind) {
+    case UnreadableFile::damaged: return 575;
+    case UnreadableFile::notTheGames: return 576;
+    case UnreadableFile::cannotOpen: break;
+    }
+    return 577;
+}
+
 }  // namespace
 
 std::string formatFileDate(const char* path) {
@@ -270,10 +280,12 @@ void TForm1::ListBox1Click() {
         Label8->setText(interfaceString(3) + QStringLiteral(": "));
         Label9->setText(interfaceString(18));
         Label2->setText(interfaceString(15));
-        // A greyed-out button alone would leave the user guessing.
+        // A greyed-out button alone would leave the user guessing. He reads
+        // what is wrong in his language; the reader's own words, for whoever
+        // looks into the file, go to the hint and the log.
         const std::string line = std::string("Cannot read ") + gameFileState.currentFileName + ": " + why;
-        // A long reason ends in dots at the window's edge: the hint holds it whole.
-        stStatus->setText(QFontMetrics(stStatus->font()).elidedText(latin1(line), Qt::ElideRight, stStatus->width()));
+        const QString told = interfaceString(unreadableFileText(unreadableFileKind(gameFileState.currentFileName)));
+        stStatus->setText(QFontMetrics(stStatus->font()).elidedText(told, Qt::ElideRight, stStatus->width()));
         stStatus->setToolTip(latin1(line));
         logFormat("%s\n", line.c_str());
         unreadableFileShown = true;

@@ -7,6 +7,7 @@
 
 #include <strings.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -82,6 +83,27 @@ inline UnitRecord design(const char* name, int32_t kind) {
     unit.jumpPoints = 2;
     unit.heatSinks = 10;
     std::strcpy(unit.modelName, "wolf");
+    return unit;
+}
+
+// A unit of the database's design, placed and ready for a saved game.
+inline UnitRecord* makeUnit(const char* designName, int32_t id, int32_t owner, int32_t x, int32_t y) {
+    UnitRecord* unit = newUnitFromDatabase(designName);
+    EXPECT_NE(unit, nullptr);
+    unit->unitId = id;
+    unit->owner = owner;
+    unit->x = x;
+    unit->y = y;
+    unit->level = 7;
+    unit->facing = 3;
+    unit->torsoFacing = 4;
+    unit->pilotingSkill = 4;
+    unit->gunnerySkill = 3;
+    unit->target[0] = kTargetNone;
+    unit->target[1] = kTargetNone;
+    unit->startZone = kNoStartZone;
+    std::snprintf(unit->pilotName, sizeof unit->pilotName, "Pilot %d", id);
+    unit->unitSeed = 1000 + id;
     return unit;
 }
 

@@ -28,26 +28,6 @@ std::vector<std::string> namesOf(const T* head) {
     return names;
 }
 
-UnitRecord* makeUnit(const char* designName, int32_t id, int32_t owner, int32_t x, int32_t y) {
-    UnitRecord* unit = newUnitFromDatabase(designName);
-    EXPECT_NE(unit, nullptr);
-    unit->unitId = id;
-    unit->owner = owner;
-    unit->x = x;
-    unit->y = y;
-    unit->level = 7;
-    unit->facing = 3;
-    unit->torsoFacing = 4;
-    unit->pilotingSkill = 4;
-    unit->gunnerySkill = 3;
-    unit->target[0] = kTargetNone;
-    unit->target[1] = kTargetNone;
-    unit->startZone = kNoStartZone;
-    std::snprintf(unit->pilotName, sizeof unit->pilotName, "Pilot %d", id);
-    unit->unitSeed = 1000 + id;
-    return unit;
-}
-
 ArrivalCondition* condition(int32_t kind, int32_t p0, int32_t p1, int32_t link) {
     auto* node = static_cast<ArrivalCondition*>(std::calloc(1, sizeof(ArrivalCondition)));
     node->goal.kind = kind;

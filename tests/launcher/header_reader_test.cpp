@@ -1,10 +1,13 @@
 // The launcher's header reader over the maps of the game folder and over
-// payloads changed in code: what it fills, where the sections begin, and
-// what makes it refuse a file.
+// payloads changed in code: what it fills, where the sections begin, what
+// makes it refuse a file, and what the player is told of a refused one.
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -204,6 +207,40 @@ TEST_F(HeaderReader, CutFilesAndImpossibleValuesAreRefused) {
             EXPECT_STREQ(gameFileState.passwords[0], "x1");
         }
     }
+}
+
+// Of a file it cannot read, the launcher tells a damaged file of the game
+// from one that is none of its files by the packer's header in the first
+// two bytes; a file that is not there cannot be opened.
+TEST(UnreadableFiles, AreDamagedFilesOfTheGameOrNoneOfItsFiles) {
+    const fs::path folder = fs::temp_directory_path() / ("gorv-unreadable-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    // Contents that do not pack small, so the key byte lies in the stream.
+    std::vector<uint8_t> contents(300);
+    uint32_t seed = 1;
+    for (uint8_t& byte : contents) byte = uint8_t((seed = seed * 1103515245u + 12345u) >> 16);
+    const std::vector<uint8_t> packed = encodePackedFile(contents, kSavedGameParams.keyIndex);
+    ASSERT_GT(packed.size(), 20u);
+    struct Case {
+        const char* file;
+        std::vector<uint8_t> bytes;
+        UnreadableFile kind;
+    };
+    const std::vector<Case> cases = {
+        {"cut.vzm", {packed.begin(), packed.begin() + 20}, UnreadableFile::damaged},
+        {"head.vzm", {packed[0], packed[1]}, UnreadableFile::damaged},
+        {"empty.vzm", {}, UnreadableFile::notTheGames},
+        {"one.vzm", {packed[0]}, UnreadableFile::notTheGames},
+        {"swapped.vzm", {packed[1], packed[0], packed[2]}, UnreadableFile::notTheGames},
+        {"letter.vzm", {'H', 'a', 'l', 'l', 'o'}, UnreadableFile::notTheGames},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(folder / c.file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(c.bytes.data()), std::streamsize(c.bytes.size()));
+        EXPECT_EQ(unreadableFileKind((folder / c.file).string().c_str()), c.kind) << c.file;
+    }
+    EXPECT_EQ(unreadableFileKind((folder / "fehlt.vzm").string().c_str()), UnreadableFile::cannotOpen);
+    fs::remove_all(folder);
 }
 
 }  // namespace

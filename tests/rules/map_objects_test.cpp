@@ -210,16 +210,18 @@ TEST_F(MapObjectsTest, AnObjectNotesWhetherAUnitOfTheActivePlayerStandsThere) {
     EXPECT_EQ(addAt(6, 3, 0, "stein")->unitSeen, 0);
 }
 
-TEST_F(MapObjectsTest, RemovingATreeTakesTheNewestTreeOfTheHex) {
-    SceneryObject* oldTree = addAt(3, 3, kSceneryTree, "baum");
+// The oldest tree goes first: the one the renderer's rebuilt bucket puts
+// first, while this fixture's bucket keeps the newest first.
+TEST_F(MapObjectsTest, RemovingATreeTakesTheOldestTreeOfTheHex) {
     addAt(3, 3, kSceneryTree, "baum");
+    SceneryObject* newTree = addAt(3, 3, kSceneryTree, "baum");
     SceneryObject* rock = addAt(3, 3, 0, "stein");
     SceneryObject* elsewhere = addAt(4, 3, kSceneryTree, "baum");
 
     removeSceneryAtHex(3, 3);
     EXPECT_EQ(bucketLength(3, 3), 2u);
     EXPECT_EQ(sceneryState.sceneryByHex[3][3], rock);
-    EXPECT_EQ(rock->nextInBucket, oldTree);
+    EXPECT_EQ(rock->nextInBucket, newTree);
 
     removeSceneryAtHex(3, 3);
     EXPECT_EQ(sceneryState.sceneryByHex[3][3], rock);

@@ -290,25 +290,36 @@ std::vector<uint8_t> oneHexTurnFile() {
     return encodePackedFile(contents, p.keyIndex);
 }
 
-// A turn file that cannot be read greys out its start button, and the
-// status line and the log say why; a good one clears the line again.
+// A turn file that cannot be read greys out its start button. The status
+// line tells the player in the chosen language whether the file is damaged
+// or none of the game's, also after a switch of the language; the hint and
+// the log keep the reader's own words. A good file clears the line again.
 TEST_F(LauncherForm, AnUnreadableTurnFileSaysWhy) {
     const std::vector<uint8_t> good = oneHexTurnFile();
     struct Case {
         const char* file;
         std::vector<uint8_t> bytes;
-        const char* why;   // empty: readable
+        const char* why;                 // empty: readable
+        const char* told[2];             // German, English
     };
     std::vector<uint8_t> short1 = good, flipped = good;
     short1.pop_back();
     flipped[flipped.size() / 2] ^= 0x10;
+    const std::string letter = "Hallo Bert, anbei mein Zug!\n";
+    const std::vector<uint8_t> mail(letter.begin(), letter.end());
+    const char* const damaged[2] = {"Diese Datei ist besch\xe4" "digt.", "This file is damaged."};
+    const char* const foreign[2] = {"Das ist keine Datei von Gorvantide 3D.", "This is not a Gorvantide 3D file."};
     // The cut file's trailer is its stream's last byte and three bytes of
     // the real one; the whole file unpacks to 158 bytes.
     const std::vector<Case> cases = {
-        {"anna_003_Bewegungsphase.vzm", short1, "packed file trailer holds an impossible length 2892149012"},
-        {"bert_003_Bewegungsphase.vzm", good, ""},
-        {"carl_003_Bewegungsphase.vzm", flipped, "packed file does not unpack to the 158 bytes its trailer holds"},
-        {"dora_003_Bewegungsphase.vzm", good, ""},
+        {"anna_003_Bewegungsphase.vzm", short1, "packed file trailer holds an impossible length 2892149012",
+         {damaged[0], damaged[1]}},
+        {"bert_003_Bewegungsphase.vzm", good, "", {"", ""}},
+        {"carl_003_Bewegungsphase.vzm", flipped, "packed file does not unpack to the 158 bytes its trailer holds",
+         {damaged[0], damaged[1]}},
+        {"dora_003_Bewegungsphase.vzm", good, "", {"", ""}},
+        {"emil_003_Bewegungsphase.vzm", mail, "packed file trailer holds an impossible length 2732342994",
+         {foreign[0], foreign[1]}},
     };
     fs::create_directories("eMail");
     for (const Case& c : cases)
@@ -316,30 +327,29 @@ TEST_F(LauncherForm, AnUnreadableTurnFileSaysWhy) {
             .write(reinterpret_cast<const char*>(c.bytes.data()), std::streamsize(c.bytes.size()));
     TForm1& f = start();
     std::string logged;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        click(c.file);
-        EXPECT_EQ(shown(f.Button1), interfaceTextOf(11));
-        EXPECT_EQ(f.Button1->isEnabled(), std::string(c.why).empty());
-        const std::string line =
-            std::string(c.why).empty() ? "" : "Cannot read eMail\\" + std::string(c.file) + ": " + c.why;
-        // The status line fits the window: where the reason is longer, it
-        // is cut at a character and ends in dots.
-        const QString text = f.stStatus->text(), whole = QString::fromLatin1(line.c_str());
-        EXPECT_LE(QFontMetrics(f.stStatus->font()).horizontalAdvance(text), f.stStatus->width());
-        if (!line.empty()) {
-            EXPECT_TRUE(text.startsWith(QString::fromLatin1("Cannot read eMail\\") + c.file)) << text.toStdString();
-            EXPECT_TRUE(text == whole || (text.endsWith(QChar(0x2026)) && whole.startsWith(text.chopped(1))))
-                << text.toStdString();
-        } else {
-            EXPECT_TRUE(text.isEmpty()) << text.toStdString();
+    for (const int32_t language : {languageGerman, languageEnglish}) {
+        if (language == languageEnglish) {
+            // Switched while a damaged file is selected: the line follows.
+            click(cases[0].file);
+            f.RadioGroup3->setItemIndex(1);
+            EXPECT_EQ(shown(f.stStatus), damaged[1]);
+            logged += "Cannot read eMail\\" + std::string(cases[0].file) + ": " + cases[0].why + "\n";
         }
-        EXPECT_EQ(latin1Bytes(f.stStatus->toolTip()), line);
-        if (!line.empty()) logged += line + "\n";
-        // The line as the user sees it, kept beside the test binary.
-        if (c.bytes == flipped) {
-            f.resize(536, 440);
-            picture(f, "launcher_unreadable");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.file) + (language == languageGerman ? " in German" : " in English"));
+            click(c.file);
+            EXPECT_EQ(shown(f.Button1), interfaceTextOf(11));
+            EXPECT_EQ(f.Button1->isEnabled(), std::string(c.why).empty());
+            EXPECT_EQ(shown(f.stStatus), c.told[language]);
+            const std::string line =
+                std::string(c.why).empty() ? "" : "Cannot read eMail\\" + std::string(c.file) + ": " + c.why;
+            EXPECT_EQ(latin1Bytes(f.stStatus->toolTip()), line);
+            if (!line.empty()) logged += line + "\n";
+            // The line as the user sees it, kept beside the test binary.
+            if (c.bytes == flipped) {
+                f.resize(536, 440);
+                picture(f, language == languageGerman ? "launcher_unreadable" : "launcher_unreadable_en");
+            }
         }
     }
     std::ifstream in("log.txt", std::ios::binary);
