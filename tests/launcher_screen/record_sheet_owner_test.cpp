@@ -1,7 +1,8 @@
 // The record sheet belongs to the window it serves as the window system sees
 // it: the sheet names that window its owner (WM_TRANSIENT_FOR), so a window
-// manager keeps it above that window, and above that window only. It lies
-// beside the window it serves, inside the screen, covering none of it.
+// manager keeps the two together and lets the sheet take input while that
+// window is modal. It lies beside the window it serves, inside the screen,
+// covering none of it.
 
 #include <QListWidget>
 #include <QPushButton>
