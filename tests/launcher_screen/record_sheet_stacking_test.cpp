@@ -2,22 +2,23 @@
 // dialog when the player clicks on the dialog, unit after unit; where the
 // screen has room for both it lies beside the dialog, and where it has not
 // it leaves the dialog's right column (totals, pilot, buttons, order,
-// "Start" and "Abbruch") in view. Run once on a screen of 1280 x 1024 and
-// once on one of 1024 x 768.
+// "Start" and "Abbruch") in view. A window opened from the dialog lies
+// above the sheet. Run once on a screen of 1280 x 1024 and once on one of
+// 1024 x 768.
 
 #include <xcb/xtest.h>
 
 #include <QGroupBox>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QThread>
+#include <QWindow>
 
 #include <algorithm>
 #include <optional>
 #include <vector>
 
-#include "datafiles/datafiles_state.h"
+#include "launcher/window/ammo_dialog.h"
 #include "launcher/window/start_units_dialog.h"
 #include "tests/launcher_screen/launcher_screen.h"
 
@@ -98,23 +99,9 @@ protected:
     }
 };
 
-void pick(QListWidget& list, const char* name) {
-    const QList<QListWidgetItem*> found = list.findItems(QString::fromLatin1(name), Qt::MatchExactly);
-    ASSERT_FALSE(found.isEmpty()) << name;
-    list.setCurrentItem(found.front());
-}
-
 TEST_F(UnderWindowManager, TheRecordSheetStaysAboveTheStartUnitsDialogAndClearOfItsButtons) {
-    TchooseStartup& dialog = *launcherWindows.chooseStartup;
     const TShowUni& sheet = *launcherWindows.showUni;
-    PlayerSetup& limits = gameFileState.playerSetup[0];
-    limits.maxBattleValue = 20000;
-    limits.maxUnits = 5;
-    limits.maxTonnage = 400;
-    dialog.choosingPlayer = 0;
-    dialog.choosingEra = 3;
-    dialog.updateUnits();
-    runModal(dialog);
+    TchooseStartup& dialog = openStartUnits(5, 400);
     const std::string screen = std::to_string(dialog.screen()->size().width()) + "x" +
                                std::to_string(dialog.screen()->size().height());
     // A mech (the widest and tallest sheet), a vehicle, infantry (the
@@ -155,6 +142,25 @@ TEST_F(UnderWindowManager, TheRecordSheetStaysAboveTheStartUnitsDialogAndClearOf
                                      << " the sheet lies below the dialog";
     }
     picture("record_sheet_under_window_manager_" + screen);
+
+    // A window opened from the dialog, the ammunition choice, lies above
+    // the sheet, and the sheet above the dialog once it is closed.
+    dialog.ListBox2->setCurrentRow(0);
+    dialog.ListBox2Click();
+    dialog.Button6Click();
+    const QWidget& ammo = *launcherWindows.munitionswahl;
+    ASSERT_TRUE(ammo.isVisible());
+    EXPECT_GT(stackPosition(ammo), stackPosition(sheet)) << "the ammunition choice lies below the sheet";
+    picture("ammunition_choice_under_window_manager_" + screen);
+    launcherWindows.munitionswahl->reject();
+    waitForWindowManager();
+    EXPECT_EQ(launcherWindows.munitionswahl->windowHandle()->transientParent(), dialog.parentWidget()->windowHandle())
+        << "closed, the ammunition choice belongs to its owner again";
+    const std::optional<QPoint> quiet = quietPointOf(dialog, sheet);
+    ASSERT_TRUE(quiet.has_value());
+    clickAt(*quiet);
+    EXPECT_GT(stackPosition(sheet), stackPosition(dialog));
+
     dialog.Button4->click();
     waitForWindowManager();
     EXPECT_FALSE(sheet.isVisible());

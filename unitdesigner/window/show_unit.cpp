@@ -2,6 +2,8 @@
 
 #include "unitdesigner/window/show_unit.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -60,9 +62,10 @@ QHBoxLayout* pictureWithFacts(QLabel* image, std::initializer_list<QLabel*> fact
 
 // Moves the served window aside when a sheet of this width has no room on
 // either side of it: where the screen has room for both, the pair is
-// centred; where it has not, the window goes to the screen's edge on the
-// side of the part the sheet must leave in view, so that the sheet, at the
-// other edge, covers as little of the window as it can.
+// centred; where it has not, the window goes to the screen's edge away from
+// the sheet, so that the sheet, at the other edge, covers as little of the
+// window as it can. The sheet goes on the right unless the part to keep in
+// view lies in the window's right half.
 void makeRoomBeside(QWidget& served, int sheetWidth, const QRect& keepInView) {
     const QRect area = served.screen()->availableGeometry();
     const QRect owner = expectedFrame(served);
@@ -71,10 +74,10 @@ void makeRoomBeside(QWidget& served, int sheetWidth, const QRect& keepInView) {
     if (right || left) return;
     if (owner.width() + sheetWidth <= area.width()) {
         moveInsideScreen(served, {area.x() + (area.width() - owner.width() - sheetWidth) / 2, owner.y()});
-    } else if (!keepInView.isEmpty()) {
-        const bool keptOnRight = keepInView.center().x() >= served.width() / 2;
-        moveInsideScreen(served, {keptOnRight ? area.x() + area.width() - owner.width() : area.x(), owner.y()});
+        return;
     }
+    const bool sheetOnRight = keepInView.isEmpty() || keepInView.center().x() < served.width() / 2;
+    moveInsideScreen(served, {sheetOnRight ? area.x() : area.x() + area.width() - owner.width(), owner.y()});
 }
 
 // The text of the record's type name with "[", "\" and "]" as ä, ö and ü.
@@ -204,6 +207,42 @@ void showInfantry(TShowUni& sheet, const UnitRecord& unit) {
     sheet.Label28->setText(interfaceString(119) + weapon);
 }
 
+// While the sheet and the window it serves show, a modal window that
+// opens from there (the ammunition choice, a file choice, a message)
+// belongs to the sheet as the window system sees it, so that the window
+// manager keeps it above the sheet, which stays on top; hidden again, it
+// belongs to its own owner.
+class ModalsAboveSheet : public QObject {
+public:
+    ModalsAboveSheet(QWidget& sheet, const QPointer<QWidget>& served)
+        : QObject(&sheet), sheet_(sheet), served_(served) {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        auto* window = qobject_cast<QWidget*>(watched);
+        if ((type != QEvent::Show && type != QEvent::Hide) || !window || !window->isWindow() || window == &sheet_ ||
+            window == served_)
+            return false;
+        if (type == QEvent::Show) {
+            if (window->isModal() && sheet_.isVisible() && served_ && served_->isVisible()) {
+                window->winId();
+                window->windowHandle()->setTransientParent(sheet_.windowHandle());
+            }
+        } else if (QWindow* handle = window->windowHandle(); handle && handle->transientParent() == sheet_.windowHandle()) {
+            const QWidget* owner = window->parentWidget();
+            handle->setTransientParent(owner ? owner->window()->windowHandle() : nullptr);
+        }
+        return false;
+    }
+
+private:
+    QWidget& sheet_;
+    const QPointer<QWidget>& served_;
+};
+
 }  // namespace
 
 // A tool window that stays on top: owned by the window it serves, it would
@@ -211,6 +250,7 @@ void showInfantry(TShowUni& sheet, const UnitRecord& unit) {
 // modal window above the other windows its owner owns (openbox does).
 TShowUni::TShowUni(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("ShowUni"));
+    new ModalsAboveSheet(*this, served_);
     setWindowTitle(QStringLiteral("Einheit"));
     setFont(sheetFont());
     ShowMech = makeMechPanel();
