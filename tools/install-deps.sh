@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   qt6-base-dev libqt6opengl6-dev libqt6test6 qt6-translations-l10n
-  libgl1-mesa-dri libglu1-mesa-dev mesa-utils xvfb xauth libxcb1-dev
+  libgl1-mesa-dri libglu1-mesa-dev mesa-utils xvfb xauth libxcb1-dev libxcb-xtest0-dev openbox
   libopenal-dev libsndfile1-dev libopenmpt-dev
   fonts-dejavu-core
   python3 python3-aiosmtpd

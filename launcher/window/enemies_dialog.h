@@ -24,4 +24,7 @@ public:
     QCheckBox* box[4][4] = {};
     QLabel* mirror[4][4] = {};
     QPushButton *OKBtn = nullptr, *CancelBtn = nullptr;
+
+private:
+    QWidget* matrix = nullptr;
 };

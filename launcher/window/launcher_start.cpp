@@ -426,7 +426,9 @@ void TForm1::Button7Click() {
 
 void TForm1::Button8Click() {
     THelper& helper = *launcherWindows.helper;
-    helper.navigate((std::filesystem::current_path() / "gorvantide3d_hilfe.htm").string());
+    // The manual holds both languages; it opens at the one chosen.
+    const char* part = gameSetupNames.language == languageEnglish ? "english" : "deutsch";
+    helper.navigate((std::filesystem::current_path() / "gorvantide3d_hilfe.htm").string(), part);
     helper.show();
 }
 

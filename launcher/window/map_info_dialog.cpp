@@ -173,6 +173,8 @@ void THelper::FormCreate() { Language(); }
 
 void THelper::Language() { setWindowTitle(latin1(interfaceTextOf(447))); }
 
-void THelper::navigate(const std::string& path) {
-    CppWebBrowser1->setSource(QUrl::fromLocalFile(QString::fromStdString(resolvePathNoCase(path))));
+void THelper::navigate(const std::string& path, const char* part) {
+    QUrl page = QUrl::fromLocalFile(QString::fromStdString(resolvePathNoCase(path)));
+    page.setFragment(QString::fromLatin1(part));
+    CppWebBrowser1->setSource(page);
 }

@@ -52,8 +52,9 @@ public:
     explicit THelper(QWidget* parent = nullptr);
     void FormCreate();
     void Language();
-    // Shows the page of the working folder.
-    void navigate(const std::string& path);
+    // Shows the page of the working folder, opened at the part whose anchor
+    // is `part`.
+    void navigate(const std::string& path, const char* part);
 
     QTextBrowser* CppWebBrowser1 = nullptr;
 };

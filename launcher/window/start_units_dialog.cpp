@@ -186,9 +186,13 @@ TchooseStartup::TchooseStartup(QWidget* parent) : QDialog(parent) {
 }
 
 void TchooseStartup::showEvent(QShowEvent* event) {
-    // The dialog takes its place first; the sheet goes beside it.
+    // The dialog takes its place first; the sheet goes beside it, and where
+    // the screen has no room beside it, leaves the column right of the lists
+    // (totals, pilot, actions, order, "Start" and "Abbruch") in view.
     QDialog::showEvent(event);
-    if (TShowUni* sheet = launcherWindows.showUni) sheet->serve(*this);
+    const QRect lists = GroupBox2->geometry();
+    const QRect rightColumn(QPoint(lists.right() + 1, 0), QPoint(width() - 1, height() - 1));
+    if (TShowUni* sheet = launcherWindows.showUni) sheet->serve(*this, rightColumn);
 }
 
 void TchooseStartup::FormCreate() {

@@ -1,12 +1,20 @@
 #include "platform/qt/screen_place.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
 namespace {
+
+// The frame of a window that the window manager has framed already.
+QMargins framedMargins(const QWidget& window) {
+    const QWindow* handle = window.windowHandle();
+    return handle && window.isVisible() ? handle->frameMargins() : QMargins();
+}
 
 class ScreenKeeper : public QObject {
 public:
@@ -16,16 +24,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched != &window_) return false;
         if (event->type() == QEvent::Show) {
-            QPoint at = window_.frameGeometry().topLeft();
+            QPoint at = expectedFrame(window_).topLeft();
             if (!placed_) {
-                QRect frame = window_.frameGeometry();
+                QRect frame = expectedFrame(window_);
                 frame.moveCenter(window_.screen()->availableGeometry().center());
                 at = frame.topLeft();
                 placed_ = true;
             }
             moveInsideScreen(window_, at);
         } else if (event->type() == QEvent::Resize && window_.isVisible()) {
-            moveInsideScreen(window_, window_.frameGeometry().topLeft());
+            moveInsideScreen(window_, expectedFrame(window_).topLeft());
         }
         return false;
     }
@@ -37,6 +45,16 @@ private:
 
 }  // namespace
 
+QRect expectedFrame(const QWidget& window) {
+    QMargins margins = framedMargins(window);
+    if (margins.isNull() && window.isWindow() && !(window.windowFlags() & Qt::FramelessWindowHint))
+        for (const QWidget* other : QApplication::topLevelWidgets()) {
+            margins = framedMargins(*other);
+            if (!margins.isNull()) break;
+        }
+    return window.geometry().marginsAdded(margins);
+}
+
 void keepInsideScreen(QWidget& window) { window.installEventFilter(new ScreenKeeper(window)); }
 
 QPoint insideArea(const QRect& frame, const QRect& area) {
@@ -46,8 +64,13 @@ QPoint insideArea(const QRect& frame, const QRect& area) {
 }
 
 void moveInsideScreen(QWidget& window, QPoint frameAt) {
-    QRect frame = window.frameGeometry();
+    const QRect expected = expectedFrame(window);
+    QRect frame = expected;
     frame.moveTopLeft(frameAt);
     const QPoint at = insideArea(frame, window.screen()->availableGeometry());
-    if (at != window.frameGeometry().topLeft()) window.move(at);
+    if (at == expected.topLeft()) return;
+    // Until the window manager frames it, the window is put where it is
+    // asked to be, and its frame then grows around it.
+    const bool unframed = window.frameGeometry() == window.geometry();
+    window.move(unframed ? at + (window.geometry().topLeft() - expected.topLeft()) : at);
 }

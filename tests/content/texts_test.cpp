@@ -371,14 +371,20 @@ TEST(HelpPage, LiesInTheGameFolderInLatin1AsItDeclares) {
     expectLatin1(page, "gorvantide3d_hilfe.htm");
 }
 
-// Era 0 is the successor states in both languages, on the page and in the
-// launcher's legend; the weapon panel's lines are described as shown.
-TEST(HelpPage, NamesTheErasAndTheWeaponLinesAsTheGameShowsThem) {
+// The help page with every run of blanks and line breaks as one blank.
+std::string helpPageText() {
     std::string page;
     for (const char c : readBytes(kGame / "gorvantide3d_hilfe.htm")) {
         const bool blank = std::isspace(static_cast<unsigned char>(c)) != 0;
         if (!blank || (!page.empty() && page.back() != ' ')) page += blank ? ' ' : c;
     }
+    return page;
+}
+
+// Era 0 is the successor states in both languages, on the page and in the
+// launcher's legend; the weapon panel's lines are described as shown.
+TEST(HelpPage, NamesTheErasAndTheWeaponLinesAsTheGameShowsThem) {
+    const std::string page = helpPageText();
     ASSERT_FALSE(page.empty());
     for (const char* says : {"0 Nachfolgestaaten", "0 Successor States", "Jede Zeile zeigt eine Waffe und ihre Zone",
                              "Each line shows a weapon and its location"})
@@ -388,6 +394,26 @@ TEST(HelpPage, NamesTheErasAndTheWeaponLinesAsTheGameShowsThem) {
     const std::unique_ptr<TextTables> english = parsedTables("Texte_e.txt");
     EXPECT_NE(std::strstr(english->interfaceTexts[506], "0-> Successor States,"), nullptr)
         << english->interfaceTexts[506];
+}
+
+// What a newcomer meets first, in both languages: the briefing pages and
+// how they turn, the deployment every new game opens with, and the
+// opponents window, which opens only once "Destroy all enemies" is chosen
+// under the goals of the new-game dialog.
+TEST(HelpPage, TellsANewcomerWhatComesFirst) {
+    const std::string page = helpPageText();
+    ASSERT_FALSE(page.empty());
+    for (const char* says :
+         {"Ein Klick irgendwohin oder Enter bl&auml;ttert zur n&auml;chsten Seite",
+          "A click anywhere or Enter turns to the next page",
+          "Jedes neue Spiel beginnt mit der <b>Aufstellung</b>",
+          "Every new game opens with <b>Deployment</b>",
+          "Erst wenn du &quot;Alle Gegner vernichten&quot; w&auml;hlst, &ouml;ffnet sich das Fenster <b>Gegner "
+          "festlegen</b>",
+          "Only when you choose &quot;Destroy all enemies&quot; does the window <b>Set opponents</b> open"})
+        EXPECT_NE(page.find(says), std::string::npos) << says;
+    for (const char* notSays : {"Mit <b>Gegner</b> legst du fest", "<b>Opponents</b> sets who fights whom"})
+        EXPECT_EQ(page.find(notSays), std::string::npos) << notSays;
 }
 
 }  // namespace

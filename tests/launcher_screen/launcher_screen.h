@@ -8,6 +8,7 @@
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
+#include <QListWidget>
 #include <QPixmap>
 #include <QScreen>
 #include <QWidget>
@@ -18,11 +19,13 @@
 #include <filesystem>
 #include <string>
 
+#include "datafiles/datafiles_state.h"
 #include "gameloop/gameloop.h"
 #include "launcher/window/launcher_form.h"
 #include "launcher/window/launcher_windows.h"
 #include "launcher/window/map_info_dialog.h"
 #include "launcher/window/run_modal.h"
+#include "launcher/window/start_units_dialog.h"
 #include "platform/messagebox.h"
 #include "render/render.h"
 #include "tests/game_run/game_folder.h"
@@ -90,6 +93,26 @@ protected:
             QString::fromStdString((home / (name + ".png")).string()));
     }
     static QRect available(const QWidget& window) { return window.screen()->availableGeometry(); }
+    // The start-units dialog shown for the first player, all eras offered,
+    // with room for this many units and tons.
+    static TchooseStartup& openStartUnits(int32_t maxUnits, int32_t maxTonnage) {
+        TchooseStartup& dialog = *launcherWindows.chooseStartup;
+        PlayerSetup& limits = gameFileState.playerSetup[0];
+        limits.maxBattleValue = 20000;
+        limits.maxUnits = maxUnits;
+        limits.maxTonnage = maxTonnage;
+        dialog.choosingPlayer = 0;
+        dialog.choosingEra = 3;
+        dialog.updateUnits();
+        runModal(dialog);
+        return dialog;
+    }
+    // Selects the line of that name.
+    static void pick(QListWidget& list, const char* name) {
+        const QList<QListWidgetItem*> found = list.findItems(QString::fromLatin1(name), Qt::MatchExactly);
+        ASSERT_FALSE(found.isEmpty()) << name;
+        list.setCurrentItem(found.front());
+    }
 
     std::filesystem::path home, folder;
     xcb_connection_t* connection = nullptr;

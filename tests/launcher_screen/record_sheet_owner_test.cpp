@@ -1,22 +1,15 @@
 // The record sheet belongs to the window it serves as the window system sees
 // it: the sheet names that window its owner (WM_TRANSIENT_FOR), so a window
-// manager keeps it above that window, and above that window only. It lies
-// beside the window it serves, inside the screen, covering none of it.
+// manager keeps the two together and lets the sheet take input while that
+// window is modal. It lies beside the window it serves, inside the screen,
+// covering none of it.
 
-#include <QListWidget>
 #include <QPushButton>
 
-#include "datafiles/datafiles_state.h"
 #include "launcher/window/start_units_dialog.h"
 #include "tests/launcher_screen/launcher_screen.h"
 
 namespace {
-
-void pick(QListWidget& list, const char* name) {
-    const QList<QListWidgetItem*> found = list.findItems(QString::fromLatin1(name), Qt::MatchExactly);
-    ASSERT_FALSE(found.isEmpty()) << name;
-    list.setCurrentItem(found.front());
-}
 
 class RecordSheet : public LauncherScreen {
 protected:
@@ -39,16 +32,8 @@ protected:
 };
 
 TEST_F(RecordSheet, BelongsToTheStartUnitsDialogAndInARefitToTheEditor) {
-    TchooseStartup& dialog = *launcherWindows.chooseStartup;
     TbuildAUnit& editor = *launcherWindows.buildAUnit;
-    PlayerSetup& limits = gameFileState.playerSetup[0];
-    limits.maxBattleValue = 20000;
-    limits.maxUnits = 3;
-    limits.maxTonnage = 150;
-    dialog.choosingPlayer = 0;
-    dialog.choosingEra = 3;
-    dialog.updateUnits();
-    runModal(dialog);
+    TchooseStartup& dialog = openStartUnits(3, 150);
     pick(*dialog.ListBox1, "Wolf WF-2");
     dialog.ListBox1Click();
     dialog.Button2->click();

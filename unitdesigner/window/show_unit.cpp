@@ -2,6 +2,8 @@
 
 #include "unitdesigner/window/show_unit.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -59,14 +61,23 @@ QHBoxLayout* pictureWithFacts(QLabel* image, std::initializer_list<QLabel*> fact
 }
 
 // Moves the served window aside when a sheet of this width has no room on
-// either side of it but the screen has room for both: the pair is centred.
-void makeRoomBeside(QWidget& served, int sheetWidth) {
+// either side of it: where the screen has room for both, the pair is
+// centred; where it has not, the window goes to the screen's edge away from
+// the sheet, so that the sheet, at the other edge, covers as little of the
+// window as it can. The sheet goes on the right unless the part to keep in
+// view lies in the window's right half.
+void makeRoomBeside(QWidget& served, int sheetWidth, const QRect& keepInView) {
     const QRect area = served.screen()->availableGeometry();
-    const QRect owner = served.frameGeometry();
+    const QRect owner = expectedFrame(served);
     const bool right = owner.x() + owner.width() + sheetWidth <= area.x() + area.width();
     const bool left = owner.x() - sheetWidth >= area.x();
-    if (right || left || owner.width() + sheetWidth > area.width()) return;
-    moveInsideScreen(served, {area.x() + (area.width() - owner.width() - sheetWidth) / 2, owner.y()});
+    if (right || left) return;
+    if (owner.width() + sheetWidth <= area.width()) {
+        moveInsideScreen(served, {area.x() + (area.width() - owner.width() - sheetWidth) / 2, owner.y()});
+        return;
+    }
+    const bool sheetOnRight = keepInView.isEmpty() || keepInView.center().x() < served.width() / 2;
+    moveInsideScreen(served, {sheetOnRight ? area.x() : area.x() + area.width() - owner.width(), owner.y()});
 }
 
 // The text of the record's type name with "[", "\" and "]" as ä, ö and ü.
@@ -196,11 +207,50 @@ void showInfantry(TShowUni& sheet, const UnitRecord& unit) {
     sheet.Label28->setText(interfaceString(119) + weapon);
 }
 
+// While the sheet and the window it serves show, a modal window that
+// opens from there (the ammunition choice, a file choice, a message)
+// belongs to the sheet as the window system sees it, so that the window
+// manager keeps it above the sheet, which stays on top; hidden again, it
+// belongs to its own owner.
+class ModalsAboveSheet : public QObject {
+public:
+    ModalsAboveSheet(QWidget& sheet, const QPointer<QWidget>& served)
+        : QObject(&sheet), sheet_(sheet), served_(served) {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        auto* window = qobject_cast<QWidget*>(watched);
+        if ((type != QEvent::Show && type != QEvent::Hide) || !window || !window->isWindow() || window == &sheet_ ||
+            window == served_)
+            return false;
+        if (type == QEvent::Show) {
+            if (window->isModal() && sheet_.isVisible() && served_ && served_->isVisible()) {
+                window->winId();
+                window->windowHandle()->setTransientParent(sheet_.windowHandle());
+            }
+        } else if (QWindow* handle = window->windowHandle(); handle && handle->transientParent() == sheet_.windowHandle()) {
+            const QWidget* owner = window->parentWidget();
+            handle->setTransientParent(owner ? owner->window()->windowHandle() : nullptr);
+        }
+        return false;
+    }
+
+private:
+    QWidget& sheet_;
+    const QPointer<QWidget>& served_;
+};
+
 }  // namespace
 
-// A tool window: the window system keeps it above the window it serves.
-TShowUni::TShowUni(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowTitleHint) {
+// A tool window that stays on top: owned by the window it serves, it would
+// still fall below that window at a click where the window manager keeps a
+// modal window above the other windows its owner owns (openbox does).
+TShowUni::TShowUni(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("ShowUni"));
+    new ModalsAboveSheet(*this, served_);
     setWindowTitle(QStringLiteral("Einheit"));
     setFont(sheetFont());
     ShowMech = makeMechPanel();
@@ -220,10 +270,11 @@ void TShowUni::FormCreate() {
     editorMode = false;
 }
 
-void TShowUni::serve(QWidget& owner) {
+void TShowUni::serve(QWidget& owner, QRect keepInView) {
     QWidget* served = owner.window();
     served_ = served;
-    makeRoomBeside(*served, kWidestSheet + frameGeometry().width() - width());
+    keepInView_ = keepInView;
+    makeRoomBeside(*served, kWidestSheet + expectedFrame(*this).width() - width(), keepInView);
     // Both need their window-system windows to name one the other's owner.
     served->winId();
     winId();
@@ -249,19 +300,27 @@ void TShowUni::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
 }
 
-// On the right of the served window where the sheet fits, else on its left,
-// else on the side with more room; always inside the screen.
+// On the right of the served window where the sheet fits, else on its left;
+// where it fits on neither side, on the side away from the part to keep in
+// view, or else on the side with more room; always inside the screen.
 void TShowUni::placeBesideServed() {
     if (!served_) {
-        moveInsideScreen(*this, frameGeometry().topLeft());
+        moveInsideScreen(*this, expectedFrame(*this).topLeft());
         return;
     }
     const QRect area = served_->screen()->availableGeometry();
-    const QRect owner = served_->frameGeometry();
-    const int sheetWidth = frameGeometry().width();
+    const QRect owner = expectedFrame(*served_);
+    const int sheetWidth = expectedFrame(*this).width();
     const int roomRight = area.x() + area.width() - (owner.x() + owner.width());
     const int roomLeft = owner.x() - area.x();
-    const bool right = roomRight >= sheetWidth || (roomLeft < sheetWidth && roomRight >= roomLeft);
+    bool right = roomRight >= roomLeft;
+    if (roomRight >= sheetWidth) {
+        right = true;
+    } else if (roomLeft >= sheetWidth) {
+        right = false;
+    } else if (!keepInView_.isEmpty()) {
+        right = keepInView_.center().x() < served_->width() / 2;
+    }
     moveInsideScreen(*this, {right ? owner.x() + owner.width() : owner.x() - sheetWidth, owner.y()});
 }
 

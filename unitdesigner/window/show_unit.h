@@ -28,9 +28,11 @@ public:
     void FormCreate();
     void Language();
     // The sheet belongs to the window it serves, the start-units dialog or
-    // the unit editor: it stays above that window only, takes input while
-    // that window is modal, and lies beside it.
-    void serve(QWidget& owner);
+    // the unit editor: it stays on top, takes input while that window is
+    // modal, and lies beside it. Where the screen has no room beside it, the
+    // sheet leaves the part `keepInView` of the window (in the window's
+    // coordinates) in view.
+    void serve(QWidget& owner, QRect keepInView = {});
 
     // Slot editing while the unit editor shows its working record: a click
     // selects a part, a part dragged from the editor's part list or from a
@@ -98,6 +100,7 @@ protected:
 private:
     void placeBesideServed();
     QPointer<QWidget> served_;
+    QRect keepInView_;
     QWidget* makeMechPanel();
     QWidget* makeVehiclePanel();
     QWidget* makeBuildingPanel();

@@ -18,6 +18,8 @@
 #include <QTableWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTextBlock>
+#include <QTextBrowser>
 #include <QThread>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -40,6 +42,7 @@
 #include "launcher/launcher_state.h"
 #include "launcher/window/launcher_form.h"
 #include "launcher/window/launcher_windows.h"
+#include "launcher/window/map_info_dialog.h"
 #include "launcher/window/new_game_dialog.h"
 #include "launcher/window/password_dialog.h"
 #include "launcher/window/radio_group.h"
@@ -376,6 +379,32 @@ TEST_F(LauncherForm, TheLanguageSwitchRelabelsTheWindow) {
     EXPECT_TRUE(f.Button1->isEnabled()) << "the file is read again";
     f.grab().save(QString::fromStdString((home / "launcher_en.png").string()));
     EXPECT_EQ(readSettingsFile(readBytes("Settings.Dat")).language, 1);
+}
+
+// "Hilfe" opens the manual at the part of the chosen language: its first
+// heading stands at the top of the view.
+TEST_F(LauncherForm, HelpOpensTheManualInTheChosenLanguage) {
+    THelper helper;
+    helper.FormCreate();
+    launcherWindows.helper = &helper;
+    TForm1& f = start();
+    const struct {
+        int32_t language;
+        const char* part;
+        const char* heading;
+    } cases[] = {{1, "english", "How to play"}, {0, "deutsch", "Spielanleitung"}};
+    for (const auto& c : cases) {
+        f.RadioGroup3->setItemIndex(c.language);
+        f.Button8Click();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(helper.isVisible());
+        QTextBrowser& page = *helper.CppWebBrowser1;
+        EXPECT_EQ(page.source().fragment().toStdString(), c.part);
+        EXPECT_EQ(page.cursorForPosition(QPoint(20, 10)).block().text().trimmed().toStdString(), c.heading)
+            << "at the top of the view";
+        helper.hide();
+    }
+    launcherWindows.helper = nullptr;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -266,6 +268,27 @@ TEST_F(SmallDialogs, AmmunitionIsChosenAndRefilledPerBin) {
     EXPECT_EQ(dialog.ammoUnit, nullptr);
 }
 
+// The opponents dialog leaves a window manager's title bar room for its
+// whole title beside the window's icon and three buttons, in both
+// languages, with the matrix and its buttons in the middle.
+TEST_F(SmallDialogs, TheOpponentsDialogHasRoomForItsTitle) {
+    for (int32_t language : {languageGerman, languageEnglish}) {
+        ASSERT_TRUE(loadTexts(language));
+        TwaehleGegner enemies;
+        enemies.FormCreate();
+        const std::string title = latin1Bytes(enemies.windowTitle());
+        QFont bold = enemies.font();
+        bold.setBold(true);
+        const int iconAndButtons = 4 * 20;
+        EXPECT_GE(enemies.width(), QFontMetrics(bold).horizontalAdvance(enemies.windowTitle()) + iconAndButtons)
+            << title;
+        const QRect ok(enemies.OKBtn->mapTo(&enemies, QPoint(0, 0)), enemies.OKBtn->size());
+        const QRect cancel(enemies.CancelBtn->mapTo(&enemies, QPoint(0, 0)), enemies.CancelBtn->size());
+        EXPECT_TRUE(enemies.rect().contains(ok.united(cancel))) << title;
+        EXPECT_LE(std::abs(ok.left() - (enemies.width() - 1 - cancel.right())), 1) << title;
+    }
+}
+
 TEST_F(SmallDialogs, EveryDialogIsPicturedInBothLanguages) {
     for (int32_t language : {languageGerman, languageEnglish}) {
         ASSERT_TRUE(loadTexts(language));
@@ -293,8 +316,12 @@ TEST_F(SmallDialogs, EveryDialogIsPicturedInBothLanguages) {
         picture(salvage, "salvage" + suffix);
         THelper help;
         help.FormCreate();
-        help.navigate("gorvantide3d_hilfe.htm");
+        help.navigate("gorvantide3d_hilfe.htm", language == languageGerman ? "deutsch" : "english");
+        // Shown, the page scrolls to the part of its language.
+        help.show();
+        QCoreApplication::processEvents();
         picture(help, "help" + suffix);
+        help.hide();
         ASSERT_TRUE(loadMapData("maps\\duell.map"));
         TOKBottomDlg1 textBox;
         TMapInfo info(textBox);

@@ -334,15 +334,15 @@ TEST_F(StartUnits, NoMoreThanNinetyNineEntries) {
 
 namespace {
 
-// The record sheet stays above the window it serves, the dialog or, in a
-// refit, the editor, and not above every window of the screen; it goes with
-// the dialog however the dialog is left.
-TEST_F(StartUnits, TheSheetStaysAboveTheWindowItServesOnly) {
+// The record sheet stays on top and belongs to the window it serves, the
+// dialog or, in a refit, the editor; it goes with the dialog however the
+// dialog is left.
+TEST_F(StartUnits, TheSheetStaysOnTopAndBelongsToTheWindowItServes) {
     designerState = DesignerState{};
     TbuildAUnit editor(*sheet);
     editor.FormCreate();
     launcherWindows.buildAUnit = &editor;
-    EXPECT_FALSE(sheet->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(sheet->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     dialog->show();
     choose("Wolf WF-2", "Kurt", 4, 3);
     select(0);
