@@ -133,6 +133,10 @@ bool ownPlayersOut();
 // window shown for it is taken down.
 int32_t partOver(int32_t mode);
 
+// The host leaves: what has arrived from its joiners is read now, and of it,
+// and of all that comes later, only goodbyes are taken.
+void readGoodbyes();
+
 // A go-ahead this machine sends or applies, kept with the one before it.
 void keepGoAhead(std::span<const uint8_t> payload);
 // A go-ahead from the host a joiner came back to after a hand-over: true

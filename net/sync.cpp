@@ -423,7 +423,7 @@ void sendLeaving() {
     if (netRole.isServer) {
         // A joiner's goodbye may have come meanwhile: the one named must be
         // one still here.
-        if (netSockets.readArrived) netSockets.readArrived();
+        readGoodbyes();
         // The machine at the lowest seat takes over, as when this host is
         // lost, named as its seats name it; with no seated joiner, nobody is
         // left to take over.

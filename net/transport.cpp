@@ -42,6 +42,8 @@ struct TransportState {
     // The host's lobby connections that named their players: only they are
     // joiners when the game starts.
     std::vector<int32_t> named;
+    // This host leaves: of what still comes it takes only goodbyes.
+    bool leaving = false;
     // From the game file on, frames wait until this machine's game is loaded
     // and its start reported: until then it has no units to apply them to,
     // while the others may have begun already.
@@ -126,6 +128,8 @@ bool isOpen(int32_t connection) { return !netSockets.isOpen || netSockets.isOpen
 void dispatch(int32_t connection, const std::vector<uint8_t>& payload) {
     const int32_t id = int8_t(payload[0]);
     logFormat("empfange Nachricht %d, L\xe4nge %d\n", id, int32_t(payload.size()));
+    // The machine that takes over gives the phase's messages again.
+    if (transport.leaving && id != kMsgJoinerLeaves) return;
     if (id >= 0 && id < kFirstGameMessage) {
         switch (lobbyInPlay(id)) {
         case LobbyInPlay::ignore: return;
@@ -327,6 +331,12 @@ void netBytesRead(int32_t connection, std::span<const uint8_t> bytes) {
 }
 
 void netTurnStarted() { drain(); }
+
+void readGoodbyes() {
+    transport.leaving = true;
+    if (netSockets.readArrived) netSockets.readArrived();
+    drain();
+}
 
 void netConnectionLost(int32_t connection) { lose(connection, {}); }
 

@@ -354,11 +354,17 @@ TEST_F(HostLost, AWatcherStaysInTheOneGame) {
 }
 
 // The host leaving reads what has come first: a joiner that has said goodbye
-// meanwhile is not named to take over.
+// meanwhile is not named to take over. What else came it lets be: the one
+// that takes over gives the phase's messages again.
 TEST_F(HostLost, TheHostNamesNoJoinerThatHasSaidGoodbye) {
     beHost();
-    netSockets.readArrived = [] { receiveFrom(1, Bytes{kMsgJoinerLeaves}); };
+    netSockets.readArrived = [] {
+        receiveFrom(2, Bytes{kMsgMove, 2, 0});
+        receiveFrom(1, Bytes{kMsgJoinerLeaves});
+    };
     sendLeaving();
+    EXPECT_TRUE(fakeSockets.closed.empty()) << log();
+    EXPECT_TRUE(sentWithId(3, kMsgMove).empty());
     for (int32_t joiner : {2, 3})
         EXPECT_EQ(sentWithId(joiner, kMsgHostLeaves), std::vector<Bytes>{text({kMsgHostLeaves}, "beta")}) << joiner;
 }
