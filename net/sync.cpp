@@ -142,7 +142,8 @@ void continueAsHost(bool newHost, uint8_t taken) {
     writeLog("Server schliesst Socket, da er allein spielt...\n");
     if (netSockets.closeServer) netSockets.closeServer();
     netRole.isServer = 0;
-    if (ownPlayersOut())
+    // A game already over ends as it is.
+    if (ownPlayersOut() && phaseState.GameMode != kModeGameOver)
         endGameHere("Kein anderer Rechner spielt mehr mit, und kein eigener Spieler ist mehr im Spiel: Spiel beendet\n",
                     kTextNoOneLeft);
 }
