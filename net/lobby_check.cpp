@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int32_t kMaxClaimedNames = 3;
 constexpr int32_t kGoalChoices = 2;
 
 bool fail(std::string* why, const std::string& reason) {

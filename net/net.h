@@ -70,6 +70,9 @@ struct NetSocketCalls {
     void (*connectToHost)(const char* host) = nullptr;
     // The host playing on alone: the server closed with every connection.
     void (*closeServer)() = nullptr;
+    // Reads now what has arrived on every joiner's connection, as its read
+    // events would.
+    void (*readArrived)() = nullptr;
 };
 extern NetSocketCalls netSockets;
 
@@ -109,6 +112,9 @@ int32_t sendMessage(int32_t connection, std::span<const uint8_t> payload);
 // joiner but the one it came from.
 void sendToEveryJoiner(std::span<const uint8_t> payload);
 void sendToOtherJoiners(std::span<const uint8_t> payload, int32_t from);
+// The game's start from the host to every joiner that named its players;
+// a connection that never did is closed.
+void sendGameStart(std::span<const uint8_t> payload);
 // One message from a joiner to its host.
 void sendToHost(std::span<const uint8_t> payload);
 // In play: the host sends to every joiner, a joiner to the host, a game on
@@ -159,6 +165,9 @@ constexpr uint8_t kLobbyFileChunk = 16;
 constexpr uint8_t kLobbyFileAnnounced = 17;
 constexpr uint8_t kLobbyEditedUnit = 18;
 constexpr uint8_t kLobbyChosenIds = 19;
+
+// A joiner claims at most this many names: one per name box of its dialog.
+constexpr int32_t kMaxClaimedNames = 3;
 
 // A seat's chosen units: at most this many entries in its unit list, and
 // exactly this many ids in its chosen-entry ids.
@@ -276,12 +285,12 @@ bool checkGameMessage(std::span<const uint8_t> payload, int32_t connection, std:
 // with the reason and nothing changed, when it must be refused.
 bool receiveGameMessage(std::span<const uint8_t> payload, int32_t connection, std::string* why);
 
-// A new connection during play: only a host that took over takes one, from
-// a machine whose name heads a seat that no connection holds yet. It gets
-// this host's last go-ahead at once, as it may have missed it, and holds
-// nothing until it names its players; then it gets this phase's play
-// messages again, as the departed host may not have passed them all on, and
-// what it knows already it lets be.
+// A new connection during play: only a host that took over takes one,
+// while it still waits for machines to come back, whatever name the
+// connection goes by. It gets this host's last go-ahead at once, as it may
+// have missed it, and holds nothing until it claims its seats by their
+// names; then it gets this phase's play messages again, as the departed host
+// may not have passed them all on, and what it knows already it lets be.
 bool acceptInGame(int32_t connection);
 // A joiner connected to the host again after a hand-over: the new host
 // first sends the last go-ahead it sent or applied, which the joiner applies

@@ -32,6 +32,9 @@ struct NetState {
     int32_t seatConnections[4] = {-1, -1, -1, -1};
     uint8_t inGame = 0;      // the game file went out or arrived: messages of play count from here
     uint8_t handedOver = 0;  // a host left this game and another took over
+    // Set while this machine, having taken over as host, waits for the
+    // others to come back: until then their seats are held for them.
+    uint8_t awaitingJoiners = 0;
     // Set while a machine goes ahead as it takes over: that go-ahead's seed
     // is drawn as a message's, never 1.
     uint8_t goingAheadOnTakeOver = 0;

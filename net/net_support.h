@@ -92,10 +92,23 @@ bool everyoneReported();
 
 // The seats whose names are headed by a machine's name and ": ", as bits.
 uint8_t seatsOfMachine(const std::string& name);
+// The machine of a seat: its name in front of ": " in the seat's name;
+// empty when the name has none.
+std::string machineOfSeat(int32_t seat);
 // The seats a joiner's connection plays, as bits; none on a joiner.
 uint8_t seatsOfConnection(int32_t connection);
-// A machine back with this new host names its players: the seats its name
-// and theirs head, that no other machine holds, become its connection's,
+// Whether a host that took over still waits for a machine to come back and
+// play this seat: one of another machine that neither this machine, the
+// computer nor a connection plays yet.
+bool seatAwaited(int32_t seat);
+bool anySeatAwaited();
+// A joiner's claim when it comes back to a new host: lobby message 2 with
+// the names of the seats it plays, as the game holds them ("machine:
+// player"), so that the new host need not know this machine by the name
+// the departed host gave it.
+std::vector<uint8_t> seatClaim();
+// A machine back with this new host claims its seats: the awaited seats it
+// names become its connection's, whatever name the connection goes by here,
 // and it gets this phase's play messages again. False when it gets none.
 bool claimSeats(int32_t connection, const std::vector<std::string>& names);
 // A machine left: its seats become computer seats, played here when this
@@ -112,9 +125,17 @@ void hostLeft(const std::string& departed, const std::string& newHost);
 // host's, and not the lost host's own name.
 std::string successorOf(const std::string& lostHost);
 
+// None of the players of this machine's persons is left in the order: the
+// machine only watches.
+bool ownPlayersOut();
+
 // The mode once the acting player's part of a phase is over; a phase-change
 // window shown for it is taken down.
 int32_t partOver(int32_t mode);
+
+// The host leaves: what has arrived from its joiners is read now, and of it,
+// and of all that comes later, only goodbyes are taken.
+void readGoodbyes();
 
 // A go-ahead this machine sends or applies, kept with the one before it.
 void keepGoAhead(std::span<const uint8_t> payload);
@@ -122,6 +143,8 @@ void keepGoAhead(std::span<const uint8_t> payload);
 // when the joiner missed it and applies it now; false when it is the one the
 // joiner applied last, or when the two stand apart and play has ended here.
 bool goAheadMissed(std::span<const uint8_t> payload);
-// The new host's greeting came, behind its last go-ahead and this phase's
-// messages: the joiner gives it its own of this phase and its report.
+// The new host's greeting (its "your name") came: it follows the new host's
+// last go-ahead, but comes before this phase's play messages, which the new
+// host gives only once this joiner has claimed its seats. The joiner now
+// gives it its own of this phase and its report.
 void newHostGreeted();

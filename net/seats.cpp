@@ -1,6 +1,10 @@
 // Which connection plays which seat, on the host. Names cannot tell: two
 // machines behind one router, or two programs on one machine, go by one
-// name, so a seat belongs to the connection it was given to.
+// name, so a seat belongs to the connection it was given to. Nor can a new
+// host's own look-up of a returning machine's name: a machine comes back by
+// the seat names the game holds.
+
+#include <algorithm>
 
 #include "datafiles/datafiles_state.h"
 #include "net/net.h"
@@ -17,17 +21,40 @@ uint8_t seatsOfConnection(int32_t connection) {
     return bits;
 }
 
+std::string machineOfSeat(int32_t seat) {
+    const std::string name = gameSetupNames.playerNames[seat];
+    const std::size_t colon = name.find(": ");
+    return colon == std::string::npos ? std::string() : name.substr(0, colon);
+}
+
+bool seatAwaited(int32_t seat) {
+    return netState.awaitingJoiners && !seatState.localPlayers[seat] && !seatState.computerPlayers[seat] &&
+           netState.seatConnections[seat] < 0 && !machineOfSeat(seat).empty();
+}
+
+bool anySeatAwaited() {
+    for (int32_t p = 0; p < kMaxPlayers; ++p)
+        if (seatAwaited(p)) return true;
+    return false;
+}
+
+std::vector<uint8_t> seatClaim() {
+    std::vector<uint8_t> payload{kLobbyClaimedNames, 0};
+    for (int32_t p = 0; p < kMaxPlayers; ++p) {
+        if (!seatState.localPlayers[p] || seatState.computerPlayers[p] || payload[1] == kMaxClaimedNames) continue;
+        ++payload[1];
+        appendText(payload, gameSetupNames.playerNames[p]);
+    }
+    return payload;
+}
+
 bool claimSeats(int32_t connection, const std::vector<std::string>& names) {
-    const std::string machine = connectionName(connection);
     uint8_t claimed = 0;
     for (int32_t p = 0; p < kMaxPlayers; ++p) {
-        // Played here, by the computer, or by a machine already back.
-        if (seatState.localPlayers[p] || seatState.computerPlayers[p] || netState.seatConnections[p] >= 0) continue;
-        for (const std::string& name : names) {
-            if (machine + ": " + name != gameSetupNames.playerNames[p]) continue;
-            netState.seatConnections[p] = connection;
-            claimed |= uint8_t(1 << p);
-        }
+        if (!seatAwaited(p) || std::find(names.begin(), names.end(), gameSetupNames.playerNames[p]) == names.end())
+            continue;
+        netState.seatConnections[p] = connection;
+        claimed |= uint8_t(1 << p);
     }
     if (claimed == 0) return false;
     for (const std::vector<uint8_t>& payload : netCheckState.phaseMessages) sendMessage(connection, payload);

@@ -4,6 +4,7 @@
 // by whoever is host now.
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "datafiles/datafiles.h"
@@ -25,6 +26,9 @@
 namespace {
 
 constexpr uint32_t kHandOverPause = 100;
+// The interface texts of the boxes that end play on one machine.
+constexpr int32_t kTextStandApart = 578;
+constexpr int32_t kTextNoOneLeft = 579;
 
 void logCounters(const char* format, const int32_t* c) { logFormat(format, c[0], c[1], c[2], c[3]); }
 
@@ -50,13 +54,6 @@ void reportToHost(int32_t messageId, int32_t flag) {
     out.u8(uint8_t(flag));
     out.be32(phaseState.GameMode);
     sendToHost(out.bytes());
-}
-
-// The machine of a seat: its name in front of ": " in the seat's name.
-std::string machineOfSeat(int32_t seat) {
-    const std::string name = gameSetupNames.playerNames[seat];
-    const std::size_t colon = name.find(": ");
-    return colon == std::string::npos ? std::string() : name.substr(0, colon);
 }
 
 // Whether this machine takes over from a departed host that goes by the
@@ -102,9 +99,20 @@ void endTakenSeatsParts(uint8_t seats) {
     phaseState.gameModeChanged = 1;
 }
 
+// Play ends here, with a box and a log line that say why.
+void endGameHere(const char* logLine, int32_t text) {
+    writeLog(logLine);
+    showMessageBox("Gorvantide 3D", interfaceTextOf(text));
+    phaseState.GameMode = kModeGameOver;
+    interfaceState.gameLoopActive = 0;
+}
+
 // A machine that is host after a departure goes on: a phase change it was
-// waiting for happens once every seat of the order has reported, and a host
-// left alone plays on as a game on one machine.
+// waiting for happens once every seat of the order has reported. A host
+// whose order holds only its own seats serves a watching joiner to the end
+// and, after a hand-over, waits for the machines to come back; left alone
+// it plays on as a game on one machine, unless none of its players is left:
+// the computer would play on against itself.
 void continueAsHost(bool newHost, uint8_t taken) {
     if (!netRole.isServer) return;
     if (seatState.netzMode != 1) {
@@ -128,11 +136,16 @@ void continueAsHost(bool newHost, uint8_t taken) {
     for (int32_t i = 0; i < orderCount(); ++i) {
         if (!seatState.localPlayers[phaseState.playerOrder[i] & 3]) alone = false;
     }
-    if (alone) {
-        writeLog("Server schliesst Socket, da er allein spielt...\n");
-        if (netSockets.closeServer) netSockets.closeServer();
-        netRole.isServer = 0;
-    }
+    if (!alone || anySeatAwaited()) return;
+    for (int32_t joiner : joinerConnections())
+        if (seatsOfConnection(joiner) != 0) return;
+    writeLog("Server schliesst Socket, da er allein spielt...\n");
+    if (netSockets.closeServer) netSockets.closeServer();
+    netRole.isServer = 0;
+    // A game already over ends as it is.
+    if (ownPlayersOut() && phaseState.GameMode != kModeGameOver)
+        endGameHere("Kein anderer Rechner spielt mehr mit, und kein eigener Spieler ist mehr im Spiel: Spiel beendet\n",
+                    kTextNoOneLeft);
 }
 
 // The seats of a machine that is gone go to the computer, played here; the
@@ -150,17 +163,20 @@ void machineGone(const std::string& name, uint8_t seats, int32_t connection) {
 // two cannot be brought level, and play ends here with a word why rather
 // than apart.
 void endGameApart() {
-    writeLog("Der neue Server steht in einer anderen Phase: Spiel beendet\n");
     netState.rejoining = 0;
-    showMessageBox("Gorvantide 3D",
-                   "The host that took over and this machine stand at different phases: the game cannot go on "
-                   "as one game and ends here.");
+    endGameHere("Der neue Server steht in einer anderen Phase: Spiel beendet\n", kTextStandApart);
     sendLeaving();
-    phaseState.GameMode = kModeGameOver;
-    interfaceState.gameLoopActive = 0;
 }
 
 }  // namespace
+
+bool ownPlayersOut() {
+    for (int32_t i = 0; i < orderCount(); ++i) {
+        const int32_t seat = phaseState.playerOrder[i] & 3;
+        if (seatState.localPlayers[seat] && !seatState.computerPlayers[seat]) return false;
+    }
+    return true;
+}
 
 uint8_t seatsOfMachine(const std::string& name) {
     if (name.empty()) return 0;
@@ -199,6 +215,10 @@ bool everyoneReported() {
     // its own part and a report from every joiner, not only for the
     // counters of the players in the order.
     if (!netCheckState.hostReported) return false;
+    // A machine that is to come back may still play out this phase, its
+    // players all out of the order or not: going ahead without it would
+    // leave it behind for good.
+    if (anySeatAwaited()) return false;
     const std::vector<int32_t>& reported = netCheckState.reportedConnections;
     for (int32_t joiner : joinerConnections()) {
         // A connection that plays no seat holds up nobody.
@@ -285,7 +305,8 @@ void joinerLeft(int32_t connection) {
     const uint8_t seats = seatsOfConnection(connection);
     for (int32_t& held : netState.seatConnections)
         if (held == connection) held = -1;
-    machineGone(connectionName(connection), seats, connection);
+    // Known to the others by the name its seats carry.
+    machineGone(seats ? machineOfSeat(std::countr_zero(seats)) : connectionName(connection), seats, connection);
 }
 
 void hostLeft(const std::string& departed, const std::string& newHost) {
@@ -305,6 +326,7 @@ void hostLeft(const std::string& departed, const std::string& newHost) {
         writeLog("Ich werde neuer Server!\n");
         netRole.isClient = 0;
         netRole.isServer = 1;
+        netState.awaitingJoiners = 1;
         writeLog("Schlie\xdf" "e Client Socket...\n");
         if (netSockets.becomeHost) netSockets.becomeHost();
     } else {
@@ -337,42 +359,37 @@ void keepGoAhead(std::span<const uint8_t> payload) {
 bool acceptInGame(int32_t connection) {
     if (!netState.inGame) return true;
     // Every seat is held by the connection it was given to: only a host that
-    // took over waits for machines, whose names head seats still free.
-    if (!netState.handedOver) return false;
-    const uint8_t seats = seatsOfMachine(connectionName(connection));
-    for (int32_t p = 0; p < kMaxPlayers; ++p) {
-        if ((seats >> p & 1) && !seatState.localPlayers[p] && !seatState.computerPlayers[p] &&
-            netState.seatConnections[p] < 0) {
-            // Where this host stands first, before its greeting: the joiner
-            // may have missed it.
-            if (!netState.lastGoAhead.empty()) sendMessage(connection, netState.lastGoAhead);
-            return true;
-        }
-    }
-    return false;
+    // took over waits for machines. Which seats a connection plays its claim
+    // decides, not the name it goes by here.
+    if (!anySeatAwaited()) return false;
+    // Where this host stands first, before its greeting: the joiner may have
+    // missed it.
+    if (!netState.lastGoAhead.empty()) sendMessage(connection, netState.lastGoAhead);
+    return true;
 }
 
 void netRejoinTimeUp() {
-    if (!netState.inGame || !netRole.isServer || !netState.handedOver) return;
+    if (!netState.inGame || !netRole.isServer || !netState.awaitingJoiners) return;
     for (int32_t i = 0; i < orderCount(); ++i) {
         const int32_t seat = phaseState.playerOrder[i] & 3;
-        if (seatState.localPlayers[seat] || seatState.computerPlayers[seat] || netState.seatConnections[seat] >= 0)
-            continue;
-        // Every seat still free under that machine's name goes with it.
+        if (!seatAwaited(seat)) continue;
+        // Every seat still awaited under that machine's name goes with it.
         const std::string machine = machineOfSeat(seat);
         uint8_t seats = 0;
         for (int32_t p = 0; p < kMaxPlayers; ++p) {
-            if (!seatState.localPlayers[p] && !seatState.computerPlayers[p] && netState.seatConnections[p] < 0 &&
-                machineOfSeat(p) == machine)
-                seats |= uint8_t(1 << p);
+            if (seatAwaited(p) && machineOfSeat(p) == machine) seats |= uint8_t(1 << p);
         }
         logFormat("%s ist nicht zur\xfc" "ckgekommen\n", machine.c_str());
         machineGone(machine, seats, -1);
     }
+    // Nobody else is waited for: a host left alone now plays on alone.
+    netState.awaitingJoiners = 0;
+    continueAsHost(false, 0);
 }
 
 void rejoinedHost() {
     if (!netState.inGame) return;
+    sendToHost(seatClaim());
     netState.rejoining = 1;
     netState.reportOwed = seatState.netzMode == 0 ? 1 : 0;
 }
@@ -405,11 +422,16 @@ void newHostGreeted() {
 
 void sendLeaving() {
     if (netRole.isServer) {
+        // A joiner's goodbye may have come meanwhile: the one named must be
+        // one still here.
+        readGoodbyes();
         // The machine at the lowest seat takes over, as when this host is
-        // lost; with no seated joiner, nobody is left to take over.
+        // lost, named as its seats name it; with no seated joiner, nobody is
+        // left to take over.
         for (int32_t joiner : joinerConnections()) {
-            if (seatsOfConnection(joiner) == 0) continue;
-            sendToEveryJoiner(textMessage(kMsgHostLeaves, connectionName(joiner)));
+            const uint8_t seats = seatsOfConnection(joiner);
+            if (seats == 0) continue;
+            sendToEveryJoiner(textMessage(kMsgHostLeaves, machineOfSeat(std::countr_zero(seats))));
             break;
         }
     } else if (netRole.isClient) {

@@ -39,6 +39,11 @@ struct TransportState {
     // though their names are still known.
     std::vector<int32_t> losing;
     std::vector<int32_t> due;
+    // The host's lobby connections that named their players: only they are
+    // joiners when the game starts.
+    std::vector<int32_t> named;
+    // This host leaves: of what still comes it takes only goodbyes.
+    bool leaving = false;
     // From the game file on, frames wait until this machine's game is loaded
     // and its start reported: until then it has no units to apply them to,
     // while the others may have begun already.
@@ -85,6 +90,7 @@ void forget(int32_t connection) {
     if (assembler != transport.assemblers.end()) transport.assemblers.erase(assembler);
     std::erase_if(transport.pending, [&](const PendingFrame& frame) { return frame.connection == connection; });
     std::erase(netCheckState.reportedConnections, connection);
+    std::erase(transport.named, connection);
 }
 
 void lose(int32_t connection, const std::string& refused);
@@ -122,6 +128,8 @@ bool isOpen(int32_t connection) { return !netSockets.isOpen || netSockets.isOpen
 void dispatch(int32_t connection, const std::vector<uint8_t>& payload) {
     const int32_t id = int8_t(payload[0]);
     logFormat("empfange Nachricht %d, L\xe4nge %d\n", id, int32_t(payload.size()));
+    // The machine that takes over gives the phase's messages again.
+    if (transport.leaving && id != kMsgJoinerLeaves) return;
     if (id >= 0 && id < kFirstGameMessage) {
         switch (lobbyInPlay(id)) {
         case LobbyInPlay::ignore: return;
@@ -135,17 +143,23 @@ void dispatch(int32_t connection, const std::vector<uint8_t>& payload) {
             return;
         }
         if (netRole.isServer && netState.inGame) {
-            // A machine back after a hand-over names its players.
+            // A machine back after a hand-over claims its seats.
             if (!claimSeats(connection, message.names)) refuse(connection, id, "spielt keinen Platz");
             return;
         }
+        if (netState.inGame) {
+            // The new host's greeting, behind its last go-ahead and before
+            // this phase's messages. This machine keeps the name its seats
+            // carry, whatever name the new host knows it by.
+            newHostGreeted();
+            return;
+        }
         if (netRole.isServer) {
+            if (id == kLobbyClaimedNames && !contains(transport.named, connection)) transport.named.push_back(connection);
             if (netLobbyCalls.preGameMessage) netLobbyCalls.preGameMessage(message, connection);
         } else if (netLobbyCalls.preGameMessage2) {
             netLobbyCalls.preGameMessage2(message);
         }
-        // A new host greets a joiner behind what it sent of play.
-        if (netState.inGame && id == kLobbyYourName) newHostGreeted();
         return;
     }
     if (!netState.inGame) {
@@ -271,6 +285,20 @@ void sendToOtherJoiners(std::span<const uint8_t> payload, int32_t from) {
     }
 }
 
+void sendGameStart(std::span<const uint8_t> payload) {
+    for (int32_t connection : joinerConnections()) {
+        if (contains(transport.named, connection)) {
+            sendMessage(connection, payload);
+            continue;
+        }
+        // It never said who plays there: a stranger sees no game.
+        logFormat("Verbindung von %s geschlossen: hat sich bis zum Spielstart nicht genannt\n",
+                  connectionName(connection).c_str());
+        forget(connection);
+        if (netSockets.close) netSockets.close(connection);
+    }
+}
+
 void sendToHost(std::span<const uint8_t> payload) {
     const int32_t connection = netSockets.hostConnection ? netSockets.hostConnection() : -1;
     if (connection >= 0) sendMessage(connection, payload);
@@ -304,6 +332,12 @@ void netBytesRead(int32_t connection, std::span<const uint8_t> bytes) {
 
 void netTurnStarted() { drain(); }
 
+void readGoodbyes() {
+    transport.leaving = true;
+    if (netSockets.readArrived) netSockets.readArrived();
+    drain();
+}
+
 void netConnectionLost(int32_t connection) { lose(connection, {}); }
 
 void netGameLoaded() {
@@ -318,4 +352,5 @@ void resetNetConnections() {
     netState.goAheadBefore.clear();
     netState.rejoining = 0;
     netState.reportOwed = 0;
+    netState.awaitingJoiners = 0;
 }

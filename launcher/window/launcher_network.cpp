@@ -63,14 +63,15 @@ void TForm1::ServerSocketClientConnect(int32_t connection) {
 }
 
 void TForm1::ClientSocketConnect() {
-    TeinsteigenDlg& join = *launcherWindows.einsteigenDlg;
-    sendToHost(join.claimedNames(kLobbyClaimedNames));
     netRole.isClient = 1;
     if (netState.inGame) {
-        // Back with the machine that took over as host, in the middle of play.
+        // Back with the machine that took over as host, in the middle of
+        // play: it claims its seats by the names the game holds.
         rejoinedHost();
         return;
     }
+    TeinsteigenDlg& join = *launcherWindows.einsteigenDlg;
+    sendToHost(join.claimedNames(kLobbyClaimedNames));
     join.OKBtn->setEnabled(join.anyNameTicked());
     showMessageBox(kProgramTitle, "Connected to " + connectionName(kHostConnectionNumber));
 }

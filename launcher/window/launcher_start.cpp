@@ -204,7 +204,7 @@ void TForm1::newGame() {
     for (int32_t p = 0; p < kMaxPlayers; ++p) netState.seatConnections[p] = dialog.seatConnection(p + 1);
     phaseState.GameMode = kModeBriefingStart;
     if (seats.network) {
-        sendToEveryJoiner(gameStartMessage());
+        sendGameStart(gameStartMessage());
         netState.gameStartSent = 1;
     } else {
         leaveHostRole();

@@ -157,6 +157,19 @@ void acceptJoiner() {
     }
 }
 
+// The minute for the joiners to come back is up. A machine that came in its
+// last seconds is not given to the computer while its name is looked up:
+// the time is up for good once the connections being named then have joined
+// and said which seats they play, or were refused.
+void rejoinTimeUp(std::vector<int32_t> coming) {
+    std::erase_if(coming, [](int32_t number) { return !layer.naming.count(number); });
+    if (!coming.empty()) {
+        QTimer::singleShot(kHandOverRetry, layer.server, [coming] { rejoinTimeUp(coming); });
+        return;
+    }
+    netRejoinTimeUp();
+}
+
 void tryHost() {
     // Begun from the event loop: a lost host is followed from inside the
     // socket's own error signal, after which the socket still tidies up the
@@ -268,9 +281,26 @@ void installNetSockets(QTcpServer& server, QTcpSocket& client, NetSocketEvents e
     calls.becomeHost = [] {
         closeQuietly(layer.client);
         if (!listenForJoiners()) logFormat("Server: Port %d nicht frei\n", kGamePort);
-        if (layer.server) QTimer::singleShot(kRejoinPatience, layer.server, netRejoinTimeUp);
+        if (layer.server)
+            QTimer::singleShot(kRejoinPatience, layer.server, [] {
+                std::vector<int32_t> coming;
+                for (const auto& [number, naming] : layer.naming) coming.push_back(number);
+                rejoinTimeUp(coming);
+            });
     };
     calls.connectToHost = connectClient;
+    calls.readArrived = [] {
+        std::vector<int32_t> numbers;
+        for (const auto& [number, joiner] : layer.joiners) numbers.push_back(number);
+        for (int32_t number : numbers) {
+            const auto found = layer.joiners.find(number);
+            if (found == layer.joiners.end() || !found->second.socket) continue;
+            // What the system holds comes into the socket; its read event
+            // handles it at once.
+            found->second.socket->waitForReadyRead(0);
+            readJoiner(number);
+        }
+    };
     calls.closeServer = [] {
         while (!layer.joiners.empty()) forgetJoiner(layer.joiners.begin()->first);
         for (auto& [number, naming] : layer.naming)

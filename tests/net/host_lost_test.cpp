@@ -16,11 +16,17 @@ protected:
         NetGame::SetUp();
         boxes.clear();
         previousBoxes = setMessageBoxHandler([](const std::string&, const std::string& text) { boxes.push_back(text); });
+        // The boxes' words come from the interface texts of the game's language.
+        for (int32_t number : {kTextStandApart, kTextNoOneLeft})
+            std::snprintf(textTables.interfaceTexts[number], kInterfaceTextSize, "text %d", number);
     }
     void TearDown() override {
         setMessageBoxHandler(previousBoxes);
+        for (int32_t number : {kTextStandApart, kTextNoOneLeft}) textTables.interfaceTexts[number][0] = '\0';
         NetGame::TearDown();
     }
+    static constexpr int32_t kTextStandApart = 578;
+    static constexpr int32_t kTextNoOneLeft = 579;
     static inline std::vector<std::string> boxes;
     MessageBoxHandler previousBoxes;
 };
@@ -84,12 +90,14 @@ TEST_F(HostLost, AJoinerComingBackIsBroughtLevelOrToldWhyNot) {
         EXPECT_EQ(seatState.netzMode, c.applied ? 1 : c.netzMode);
         ASSERT_EQ(boxes.size(), c.apart ? 1u : 0u);
         if (c.apart) {
+            EXPECT_EQ(boxes[0], "text 578") << "the words of the game's language";
             EXPECT_EQ(phaseState.GameMode, kModeGameOver);
             EXPECT_EQ(interfaceState.gameLoopActive, 0);
             EXPECT_EQ(sentWithId(kHostConnection, 51).size(), 1u) << "the new host learns that this machine left";
             continue;
         }
-        EXPECT_TRUE(fakeSockets.sent.empty()) << "nothing before the new host's greeting";
+        EXPECT_EQ(fakeSockets.sent[kHostConnection], std::vector<Bytes>{text({2, 1}, "alpha: Bert")})
+            << "nothing but its claim before the new host's greeting";
         receiveFrom(kHostConnection, text({10}, "alpha"));
         EXPECT_EQ(sentWithId(kHostConnection, 34).size(), seatState.netzMode == 0 ? 1u : 0u);
     }
@@ -110,11 +118,11 @@ TEST_F(HostLost, AJoinerComingBackWaitsForTheGreetingWithItsMessages) {
     const Bytes twist = bytesOf({{36, 1}, be(5), be(201), {2}});
     sendInGame(twist);
     EXPECT_FALSE(syncPlayers(34, 35, 1));
-    EXPECT_TRUE(fakeSockets.sent.empty());
+    EXPECT_EQ(fakeSockets.sent[kHostConnection].size(), 1u) << "its claim alone";
     receiveFrom(kHostConnection, text({10}, "alpha"));
-    ASSERT_EQ(fakeSockets.sent[kHostConnection].size(), 2u);
-    EXPECT_EQ(fakeSockets.sent[kHostConnection][0], twist);
-    EXPECT_EQ(fakeSockets.sent[kHostConnection][1][0], 34);
+    ASSERT_EQ(fakeSockets.sent[kHostConnection].size(), 3u);
+    EXPECT_EQ(fakeSockets.sent[kHostConnection][1], twist);
+    EXPECT_EQ(fakeSockets.sent[kHostConnection][2][0], 34);
 }
 
 // The new host gives a joiner that comes back its last go-ahead before the
@@ -127,13 +135,13 @@ TEST_F(HostLost, TheNewHostGivesItsLastGoAheadFirst) {
     const Bytes goAhead = sentWithId(1, 35).at(0);
     fakeSockets.sent.clear();
     // This host took over, and beta comes back to it.
-    netState.handedOver = 1;
+    tookOver();
     netState.seatConnections[2] = -1;
     EXPECT_TRUE(acceptInGame(2));
     ASSERT_EQ(fakeSockets.sent[2].size(), 1u);
     EXPECT_EQ(fakeSockets.sent[2][0], goAhead);
-    // The phase's messages follow once it names its players.
-    EXPECT_TRUE(claimSeats(2, {"Cora"}));
+    // The phase's messages follow once it claims its seats.
+    EXPECT_TRUE(claimSeats(2, {"beta: Cora"}));
     ASSERT_EQ(fakeSockets.sent[2].size(), 2u);
     EXPECT_EQ(fakeSockets.sent[2][1], twist);
 }
@@ -144,7 +152,7 @@ TEST_F(HostLost, TheNewHostGivesItsLastGoAheadFirst) {
 // its seat.
 TEST_F(HostLost, SeatsWhoseMachineNeverCameBackGoToTheComputer) {
     beHost();
-    netState.handedOver = 1;
+    tookOver();
     netState.seatConnections[2] = -1;
     phaseState.GameMode = kModeMovement;
     netRejoinTimeUp();
@@ -162,22 +170,24 @@ TEST_F(HostLost, SeatsWhoseMachineNeverCameBackGoToTheComputer) {
     EXPECT_TRUE(fakeSockets.sent.empty()) << "nobody else is missing";
 }
 
-// In play the new host's greeting brings the name this machine goes by; its
-// map data and limits belong to the lobby, and their player flags would
-// overwrite the order of the game being played.
+// In play the new host's greeting only says that it is ready: the name it
+// knows this machine by may not be the one the game's seats carry, which
+// this machine keeps; its map data and limits belong to the lobby, and their
+// player flags would overwrite the order of the game being played.
 TEST_F(HostLost, TheNewHostsGreetingLeavesTheGameAsItIs) {
     static std::vector<int32_t> handled;
     handled.clear();
     beJoiner();
     netLobbyCalls.preGameMessage2 = [](const LobbyMessage& message) { handled.push_back(message.id); };
     netState.handedOver = 1;
-    receiveFrom(kHostConnection, text({10}, "alpha"));
+    receiveFrom(kHostConnection, text({10}, "192.168.1.3"));
+    EXPECT_STREQ(netState.ownAddress, "alpha");
     receiveFrom(kHostConnection, bytesOf({text(text(text({4}, "Am See"), "4"), "24x18"), {1, 1, 1, 1}}));
     Bytes grid{8};
     for (int32_t i = 0; i < 20; ++i) grid = text(grid, "0");
     receiveFrom(kHostConnection, grid);
     EXPECT_TRUE(fakeSockets.closed.empty()) << log();
-    EXPECT_EQ(handled, std::vector<int32_t>{10});
+    EXPECT_TRUE(handled.empty());
 }
 
 // A seat taken over in the twist or physical declaration phase, where the
@@ -217,6 +227,155 @@ TEST_F(HostLost, ASeatTakenWhereTheComputerNeverActsEndsItsPart) {
         EXPECT_EQ(phaseState.GameMode, c.modeAfter);
         EXPECT_EQ(sentWithId(kHostConnection, 40).size(), 0u) << "no machine is told: each ends it";
     }
+}
+
+}  // namespace
+
+namespace {
+
+Bytes claim(const std::string& name) { return text({kLobbyClaimedNames, 1}, name); }
+
+// The new host's own look-up names a machine that comes back otherwise than
+// the departed host did (a slow name server, a name one machine alone
+// knows): it claims its seats by the names the game holds, is seated, and
+// plays on; should it go again, the others learn it by the name its seat
+// carries. A claim of no awaited seat closes the connection.
+TEST_F(HostLost, AMachineComesBackByItsSeatsWhateverNameTheNewHostKnowsItBy) {
+    beJoiner();
+    phaseState.playerCount = 3;
+    gameSetupNames.playerNames[3][0] = '\0';   // a seat nobody plays
+    phaseState.GameMode = kModeMovementDone;
+    seatState.netzMode = 0;
+    netConnectionLost(kHostConnection);
+    ASSERT_EQ(netRole.isServer, 1) << log();
+    const int32_t beta = 5, stranger = 8;
+    fakeSockets.joiners = {beta, stranger};
+    fakeSockets.names[beta] = "192.168.1.4";
+    fakeSockets.names[stranger] = "beta";
+    EXPECT_TRUE(acceptInGame(beta));
+    EXPECT_TRUE(acceptInGame(stranger));
+    receiveFrom(stranger, claim("Cora"));
+    EXPECT_EQ(fakeSockets.closed, std::vector<int32_t>{stranger}) << "a claim of no awaited seat";
+    fakeSockets.joiners = {beta};
+    receiveFrom(beta, claim("beta: Cora"));
+    EXPECT_EQ(netState.seatConnections[2], beta) << log();
+    receiveFrom(beta, bytesOf({{kMsgPhaseReport, 4, 1}, be(kModeMovementDone)}));
+    EXPECT_EQ(sentWithId(beta, kMsgGoAhead).size(), 1u) << log();
+    phaseState.GameMode = kModeReaction;
+    phaseState.aktPlr = 2;
+    receiveFrom(beta, bytesOf({{kMsgTorsoTwist, 2}, be(7), be(301), {4}}));
+    EXPECT_EQ(findUnitById(301, 2)->torsoFacing, 4);
+    EXPECT_EQ(fakeSockets.closed, std::vector<int32_t>{stranger}) << log();
+    EXPECT_EQ(seatState.computerPlayers[2], 0);
+    fakeSockets.joiners = {beta, 9};
+    netConnectionLost(beta);
+    EXPECT_EQ(sentWithId(9, kMsgChat), std::vector<Bytes>{text({kMsgChat}, "beta " + std::string(interfaceTextOf(63)))});
+}
+
+// A returning joiner claims its seats with the names the game holds, not
+// with the bare names of its join dialog.
+TEST_F(HostLost, AJoinerComingBackClaimsItsSeatsByTheirNames) {
+    beJoiner();
+    seatState.localPlayers[3] = 1;
+    netState.handedOver = 1;
+    rejoinedHost();
+    EXPECT_EQ(fakeSockets.sent[kHostConnection],
+              std::vector<Bytes>{bytesOf({text(text({kLobbyClaimedNames, 2}, "alpha: Bert"), "gamma: Dirk")})});
+}
+
+// A joiner whose players have no units left watches: the host serves it to
+// the game's end, also when every other joiner has left, and closes its
+// server once no machine playing a seat is left. A host that took over waits
+// for a watcher as for any joiner before it goes ahead. A machine whose
+// players are all out, left alone, ends its game with a word why.
+TEST_F(HostLost, AWatcherStaysInTheOneGame) {
+    // Alpha's player is out: the order holds the host's seat and beta's.
+    beHost();
+    phaseState.playerCount = 2;
+    phaseState.playerOrder[1] = 2;
+    fakeSockets.joiners = {1, 2};
+    receiveFrom(2, Bytes{kMsgJoinerLeaves});
+    EXPECT_EQ(seatState.computerPlayers[2], 1);
+    EXPECT_EQ(fakeSockets.serverClosed, 0) << "alpha still watches";
+    EXPECT_EQ(netRole.isServer, 1);
+    sendRoundEnd();
+    EXPECT_EQ(sentWithId(1, kMsgRoundEnd).size(), 1u) << "the watcher sees the game";
+    netConnectionLost(1);
+    EXPECT_EQ(fakeSockets.serverClosed, 1) << log();
+    EXPECT_TRUE(boxes.empty()) << "the host's player plays on";
+    EXPECT_NE(phaseState.GameMode, kModeGameOver);
+
+    // Beta takes over from a lost host while alpha's units are gone: it
+    // waits for alpha's report before it goes ahead.
+    TearDown();
+    SetUp();
+    beJoiner();
+    std::snprintf(netState.ownAddress, sizeof netState.ownAddress, "beta");
+    seatState.localPlayers[1] = 0;
+    seatState.localPlayers[2] = 1;
+    seatState.computerPlayers[3] = 1;
+    netState.hostSeats = 0b1001;
+    phaseState.playerCount = 3;
+    phaseState.playerOrder[0] = 0;
+    phaseState.playerOrder[1] = 2;
+    phaseState.playerOrder[2] = 3;
+    phaseState.GameMode = kModeMovementDone;
+    seatState.netzMode = 0;
+    receiveFrom(kHostConnection, text({kMsgHostLeaves}, "beta"));
+    ASSERT_EQ(netRole.isServer, 1) << log();
+    EXPECT_EQ(seatState.netzMode, 0) << "alpha still plays out the phase";
+    EXPECT_EQ(fakeSockets.serverClosed, 0);
+    fakeSockets.joiners = {1};
+    fakeSockets.names[1] = "alpha";
+    EXPECT_TRUE(acceptInGame(1));
+    receiveFrom(1, claim("alpha: Bert"));
+    EXPECT_EQ(seatState.netzMode, 0);
+    receiveFrom(1, bytesOf({{kMsgPhaseReport, 2, 1}, be(kModeMovementDone)}));
+    EXPECT_EQ(seatState.netzMode, 1) << log();
+    EXPECT_EQ(sentWithId(1, kMsgGoAhead).size(), 1u);
+    EXPECT_EQ(fakeSockets.serverClosed, 0) << "alpha watches on";
+    EXPECT_TRUE(boxes.empty());
+
+    // Alpha, all its players out, loses its host and nobody else is left.
+    TearDown();
+    SetUp();
+    beJoiner();
+    seatState.computerPlayers[2] = seatState.computerPlayers[3] = 1;
+    netState.hostSeats = 0b1101;
+    phaseState.playerCount = 2;
+    phaseState.playerOrder[1] = 2;
+    phaseState.GameMode = kModeMovement;
+    netConnectionLost(kHostConnection);
+    EXPECT_EQ(fakeSockets.serverClosed, 1);
+    EXPECT_EQ(boxes, std::vector<std::string>{"text 579"});
+    EXPECT_EQ(phaseState.GameMode, kModeGameOver);
+    EXPECT_EQ(interfaceState.gameLoopActive, 0);
+    EXPECT_NE(log().find("kein eigener Spieler ist mehr im Spiel: Spiel beendet\n"), std::string::npos) << log();
+}
+
+// The host leaving reads what has come first: a joiner that has said goodbye
+// meanwhile is not named to take over. What else came it lets be: the one
+// that takes over gives the phase's messages again.
+TEST_F(HostLost, TheHostNamesNoJoinerThatHasSaidGoodbye) {
+    beHost();
+    netSockets.readArrived = [] {
+        receiveFrom(2, Bytes{kMsgMove, 2, 0});
+        receiveFrom(1, Bytes{kMsgJoinerLeaves});
+    };
+    sendLeaving();
+    EXPECT_TRUE(fakeSockets.closed.empty()) << log();
+    EXPECT_TRUE(sentWithId(3, kMsgMove).empty());
+    for (int32_t joiner : {2, 3})
+        EXPECT_EQ(sentWithId(joiner, kMsgHostLeaves), std::vector<Bytes>{text({kMsgHostLeaves}, "beta")}) << joiner;
+}
+
+// A host that took over names its successor as the seats name it, which is
+// how every joiner knows itself, whatever the host's look-up calls it.
+TEST_F(HostLost, ANewHostLeavingNamesItsSuccessorByItsSeat) {
+    beHost();
+    fakeSockets.names[1] = "192.168.1.3";
+    sendLeaving();
+    EXPECT_EQ(sentWithId(2, kMsgHostLeaves), std::vector<Bytes>{text({kMsgHostLeaves}, "alpha")});
 }
 
 }  // namespace

@@ -196,6 +196,13 @@ protected:
         seatState.localPlayers[1] = 1;
     }
 
+    // This host took over from one that left, and waits for the others to
+    // come back.
+    static void tookOver() {
+        netState.handedOver = 1;
+        netState.awaitingJoiners = 1;
+    }
+
     std::string log() const {
         std::ifstream in(logFile, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});

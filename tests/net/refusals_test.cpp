@@ -356,6 +356,7 @@ TEST_F(HandOver, ANewHostGoesAheadOnceEverySeatReported) {
     SetUp();
     beJoiner();
     phaseState.playerCount = 3;
+    gameSetupNames.playerNames[3][0] = '\0';   // a seat nobody plays
     phaseState.GameMode = kModeMovementDone;
     seatState.netzMode = 0;
     receiveFrom(kHostConnection, text({50}, "alpha"));
@@ -365,7 +366,7 @@ TEST_F(HandOver, ANewHostGoesAheadOnceEverySeatReported) {
     EXPECT_EQ(seatState.netzMode, 0) << "beta has not reported to the new host yet";
     fakeSockets.joiners = {2};
     fakeSockets.names[2] = "beta";
-    receiveFrom(2, text({2, 1}, "Cora"));
+    receiveFrom(2, text({2, 1}, "beta: Cora"));
     receiveFrom(2, bytesOf({{34, 4, 1}, be(kModeMovementDone)}));
     EXPECT_EQ(seatState.netzMode, 1);
     ASSERT_EQ(sentWithId(2, 35).size(), 1u);
@@ -399,6 +400,8 @@ TEST_F(HandOver, TheGoAheadOnTakingOverNeverCarriesTheSeedOne) {
             fakeSockets.joiners = {joiner};
         }
         phaseState.playerCount = 2;
+        // Seats nobody plays.
+        gameSetupNames.playerNames[2][0] = gameSetupNames.playerNames[3][0] = '\0';
         phaseState.GameMode = kModeDeploymentPending;
         seatState.netzMode = 0;
         if (c.takeOver) {
@@ -430,7 +433,8 @@ TEST_F(HandOver, APhasesMessagesAreGivenAgainOnAReconnection) {
     netState.handedOver = 1;
     fakeSockets.sent.clear();
     rejoinedHost();
-    EXPECT_TRUE(fakeSockets.sent.empty()) << "nothing before the new host said where it stands";
+    EXPECT_EQ(fakeSockets.sent[kHostConnection], std::vector<Bytes>{text({2, 1}, "alpha: Bert")})
+        << "nothing but its claim before the new host said where it stands";
     receiveFrom(kHostConnection, text({10}, "alpha"));
     EXPECT_EQ(sentWithId(kHostConnection, 36), (std::vector<Bytes>{fromAlpha, fromHost}));
     EXPECT_EQ(sentWithId(kHostConnection, 34).size(), 0u) << "its part is not over";
@@ -439,12 +443,13 @@ TEST_F(HandOver, APhasesMessagesAreGivenAgainOnAReconnection) {
     // phase again and gives its own, which gamma had from the departed host.
     netRole.isServer = 1;
     netRole.isClient = 0;
+    netState.awaitingJoiners = 1;
     fakeSockets.joiners = {2, 3};
     fakeSockets.names = {{2, "beta"}, {3, "gamma"}};
     fakeSockets.sent.clear();
     EXPECT_TRUE(acceptInGame(2));
     EXPECT_TRUE(sentWithId(2, 36).empty()) << "nothing before it names its player";
-    receiveFrom(2, text({2, 1}, "Cora"));
+    receiveFrom(2, text({2, 1}, "beta: Cora"));
     EXPECT_EQ(sentWithId(2, 36), (std::vector<Bytes>{fromAlpha, fromHost}));
     const Bytes fromBeta = bytesOf({{36, 2}, be(7), be(301), {4}});
     receiveFrom(2, fromBeta);
@@ -452,7 +457,9 @@ TEST_F(HandOver, APhasesMessagesAreGivenAgainOnAReconnection) {
     EXPECT_TRUE(fakeSockets.closed.empty()) << "a known message is let be";
     EXPECT_EQ(findUnitById(301, 2)->torsoFacing, 4);
     EXPECT_EQ(sentWithId(3, 36), (std::vector<Bytes>{fromBeta, fromBeta}));
-    EXPECT_FALSE(acceptInGame(9)) << "a machine without a seat";
+    EXPECT_TRUE(acceptInGame(9)) << "seats are still awaited: its claim decides";
+    receiveFrom(9, text({2, 1}, "delta: Emil"));
+    EXPECT_EQ(fakeSockets.closed, std::vector<int32_t>{9}) << "a machine without a seat";
 }
 
 }  // namespace

@@ -169,9 +169,10 @@ TEST_F(Seats, TheLobbyTakesASeatsUnitsOnlyFromItsConnection) {
 }
 
 // In play no connection comes to the host that started the game: every seat
-// is held. A host that took over waits for the machines that played with
-// it; one back names its players and holds their seats, and only then gets
-// the phase again; another connection by its name holds nothing.
+// is held. A host that took over lets in whoever comes while it waits for
+// the machines that played with it; one back claims its seats by their
+// names and holds them, and only then gets the phase again; another
+// connection, by its name or any other, holds nothing.
 TEST_F(Seats, AfterAHandOverAMachineHoldsTheSeatsItNames) {
     beHost();
     fakeSockets.names[kAlphasNeighbour] = "alpha";
@@ -193,7 +194,7 @@ TEST_F(Seats, AfterAHandOverAMachineHoldsTheSeatsItNames) {
     fakeSockets.names[9] = "delta";
     EXPECT_TRUE(acceptInGame(beta));
     EXPECT_TRUE(acceptInGame(betasNeighbour));
-    EXPECT_FALSE(acceptInGame(9)) << "a name that heads no seat";
+    EXPECT_TRUE(acceptInGame(9)) << "a name that heads no seat: its claim decides";
 
     receiveFrom(betasNeighbour, bytesOf({{kMsgTorsoTwist, 2}, be(7), be(301), {4}}));
     EXPECT_EQ(fakeSockets.closed, std::vector<int32_t>{betasNeighbour});
@@ -202,7 +203,7 @@ TEST_F(Seats, AfterAHandOverAMachineHoldsTheSeatsItNames) {
 
     fakeSockets.joiners = {beta};
     EXPECT_TRUE(sentWithId(beta, kMsgTorsoTwist).empty());
-    receiveFrom(beta, withText({kLobbyClaimedNames, 1}, "Cora"));
+    receiveFrom(beta, withText({kLobbyClaimedNames, 1}, "beta: Cora"));
     EXPECT_EQ(sentWithId(beta, kMsgTorsoTwist), std::vector<Bytes>{twist});
     receiveFrom(beta, bytesOf({{kMsgTorsoTwist, 2}, be(7), be(301), {4}}));
     EXPECT_EQ(findUnitById(301, 2)->torsoFacing, 4);
@@ -211,12 +212,39 @@ TEST_F(Seats, AfterAHandOverAMachineHoldsTheSeatsItNames) {
     const int32_t later = 7;
     fakeSockets.joiners = {beta, later};
     fakeSockets.names[later] = "beta";
-    EXPECT_FALSE(acceptInGame(later)) << "no seat of beta's is free";
-    receiveFrom(later, withText({kLobbyClaimedNames, 1}, "Cora"));
+    EXPECT_TRUE(acceptInGame(later)) << "gamma's seat is still awaited";
+    receiveFrom(later, withText({kLobbyClaimedNames, 1}, "beta: Cora"));
     EXPECT_EQ(fakeSockets.closed, (std::vector<int32_t>{betasNeighbour, later}));
     EXPECT_NE(log().find("Nachricht 2 von beta abgelehnt: spielt keinen Platz\n"), std::string::npos) << log();
     EXPECT_EQ(seatState.computerPlayers[2], 0);
     EXPECT_EQ(log().find("Client hat disconnected"), std::string::npos);
+}
+
+// A lobby connection that never said which players it brings, by a frame
+// cut short or by nothing at all, holds no seat: it is closed when the game
+// starts, with its log line, and sees nothing of the game.
+TEST_F(Seats, AConnectionThatNeverNamedItselfIsClosedAtTheGameStart) {
+    netLobbyCalls.preGameMessage = [](const LobbyMessage&, int32_t) {};
+    netLobbyCalls.lostInLobby = [](int32_t, const std::string&) { ADD_FAILURE() << "a joiner left the lobby"; };
+    netState.inGame = 0;
+    beHostBesideAlphasNeighbour();
+    const int32_t silent = 5;
+    fakeSockets.joiners.push_back(silent);
+    fakeSockets.names[silent] = "delta";
+    receiveFrom(1, withText({kLobbyClaimedNames, 1}, "Bert"));
+    receiveFrom(2, withText({kLobbyClaimedNames, 1}, "Cora"));
+    receiveFrom(3, withText({kLobbyClaimedNames, 1}, "Dirk"));
+    netBytesRead(kAlphasNeighbour, Bytes{0, 0});
+    const Bytes start = bytesOf({{kLobbyGameStart, 0, 1}, Bytes(4, 0)});
+    sendGameStart(start);
+    for (int32_t joiner : {1, 2, 3}) EXPECT_EQ(fakeSockets.sent[joiner], std::vector<Bytes>{start}) << joiner;
+    for (int32_t stranger : {kAlphasNeighbour, silent}) EXPECT_TRUE(fakeSockets.sent[stranger].empty()) << stranger;
+    EXPECT_EQ(fakeSockets.closed, (std::vector<int32_t>{kAlphasNeighbour, silent}));
+    for (const char* name : {"alpha", "delta"})
+        EXPECT_NE(log().find(std::string("Verbindung von ") + name +
+                             " geschlossen: hat sich bis zum Spielstart nicht genannt\n"),
+                  std::string::npos)
+            << log();
 }
 
 // A machine left with no other to follow when its host is gone, or told to

@@ -128,6 +128,10 @@ struct MachineSetup {
     bool seatsBackwards = false;
     // The name a joiner's person claims ("-": the one the dialog offers).
     std::string playerName = "-";
+    // A seat (from 1) whose units every machine takes out of the game as it
+    // reports the game's start: its player is out from the first turn on,
+    // and the machine playing it watches (0: none).
+    int32_t goneSeat = 0;
 };
 MachineSetup setup;
 
@@ -239,6 +243,14 @@ void saveAsEveryMachineHoldsIt(const char* path) {
     if (!saved) std::fprintf(stderr, "%s: the game could not be saved\n", path);
 }
 
+// The players left in the order, by seat from 1: "order 1 3 4".
+void printOrder() {
+    std::printf("order");
+    for (int32_t i = 0; i < std::clamp(phaseState.playerCount, 0, kMaxPlayers); ++i)
+        std::printf(" %d", phaseState.playerOrder[i] + 1);
+    std::printf("\n");
+}
+
 void saveAtGoAhead() {
     static int32_t count = 0;
     char path[48];
@@ -246,6 +258,7 @@ void saveAtGoAhead() {
     saveAsEveryMachineHoldsIt(path);
     if (setup.stopTurn > 0 && phaseState.turnNumber >= setup.stopTurn) {
         std::printf("\nturn %d\nswitched off at go-ahead %d\n", phaseState.turnNumber, count);
+        printOrder();
         std::fflush(nullptr);
         std::_Exit(0);
     }
@@ -289,6 +302,24 @@ bool reportAfterTheFile(int32_t messageId, int32_t answerId, int32_t flag) {
     }
     waited = true;
     return playedSyncPlayers(messageId, answerId, flag);
+}
+
+// The units of the gone seat leave every list at the first report, before
+// the first go-ahead: every machine holds the same game without them.
+bool (*syncWithTheUnits)(int32_t, int32_t, int32_t) = nullptr;
+
+bool reportWithoutTheGoneSeat(int32_t messageId, int32_t answerId, int32_t flag) {
+    static bool gone = false;
+    if (!gone) {
+        gone = true;
+        for (UnitRecord*& head : unitState.unitLists)
+            for (UnitRecord* unit : nodesTailFirst(head))
+                if (unit->owner == setup.goneSeat - 1) {
+                    unlinkNode(head, unit);
+                    freeUnitRecord(unit);
+                }
+    }
+    return syncWithTheUnits(messageId, answerId, flag);
 }
 
 // The host's pictures when it plays in the game window: the wait box, while
@@ -446,7 +477,7 @@ std::string setupText(const MachineSetup& machine) {
     text << machine.role << ' ' << machine.address << ' ' << machine.map << ' ' << machine.joiners << ' '
          << machine.computerSeats << ' ' << machine.quitTurn << ' ' << machine.mail << ' ' << machine.stopTurn << ' '
          << machine.reportAfter << ' ' << machine.endAt << ' ' << machine.endTurn << ' ' << machine.mailPort << ' '
-         << machine.seatsBackwards << ' ' << machine.playerName;
+         << machine.seatsBackwards << ' ' << machine.playerName << ' ' << machine.goneSeat;
     return text.str();
 }
 
@@ -663,7 +694,7 @@ TEST(LoopbackMachine, Run) {
     std::istringstream in(text);
     in >> setup.role >> setup.address >> setup.map >> setup.joiners >> setup.computerSeats >> setup.quitTurn >>
         setup.mail >> setup.stopTurn >> setup.reportAfter >> setup.endAt >> setup.endTurn >> setup.mailPort >>
-        setup.seatsBackwards >> setup.playerName;
+        setup.seatsBackwards >> setup.playerName >> setup.goneSeat;
     // A machine goes with the test that started it, also when that one is
     // stopped for taking too long.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -697,6 +728,10 @@ TEST(LoopbackMachine, Run) {
     if (setup.reportAfter != "-") {
         playedSyncPlayers = netCalls.syncPlayers;
         netCalls.syncPlayers = reportAfterTheFile;
+    }
+    if (setup.goneSeat > 0) {
+        syncWithTheUnits = netCalls.syncPlayers;
+        netCalls.syncPlayers = reportWithoutTheGoneSeat;
     }
     if (setup.role == "mail") {
         playedEMailStuff = netCalls.EMailStuff;
@@ -741,6 +776,7 @@ TEST(LoopbackMachine, Run) {
     std::printf("\nturn %d\n", phaseState.turnNumber);
     const auto& winners = goalState.winnerFlags;
     std::printf("winners %d%d%d%d\n", winners[0], winners[1], winners[2], winners[3]);
+    printOrder();
 }
 
 // The duel between two machines, a scripted player at each, to its end or
@@ -798,33 +834,12 @@ TEST_F(Loopback, TheHostPlaysOnWhenItsJoinerIsKilled) {
     EXPECT_NE(hostLog.find("Server schliesst Socket, da er allein spielt..."), std::string::npos);
 }
 
-namespace {
-
-// A move of the duel's joiner's seat (player 1, whose mech is unit 2 at
-// column 20, row 7): one step west.
-Bytes joinersMove() {
-    Bytes move(17 + kDeclarationBlocksSize + 16, 0);
-    move[0] = kMsgMove;
-    move[1] = 1;
-    putBE32(&move[2], 12345);
-    putBE32(&move[6], 2);
-    move[10] = 1;
-    move[11] = 1;
-    move[17 + 8] = 19;   // the step's column and row, little-endian like the record
-    move[17 + 12] = 7;
-    putBE32(&move[17 + kDeclarationBlocksSize + 1], 999);   // no target
-    return move;
-}
-
-}  // namespace
-
 // The duel with two more connections from the joiner's address, as from a
 // second program on its machine or a neighbour behind its router: one made
 // in the lobby that says nothing there, and one made in play, which the host
-// refuses. The silent one then sends a move for the joiner's seat, which the
-// host refuses too. The game starts without waiting for the silent
-// connection, the joiner keeps its seat, and both machines play the same
-// game to the duel's end.
+// refuses. The game starts without waiting for the silent connection, which
+// the host closes then, unseen by it; the joiner keeps its seat, and both
+// machines play the same game to the duel's end.
 TEST_F(Loopback, ConnectionsFromASeatedJoinersAddressHoldNoSeat) {
     const pid_t host = startMachine(duelMachine("host", 2));
     ReadingPeer silent;
@@ -838,15 +853,15 @@ TEST_F(Loopback, ConnectionsFromASeatedJoinersAddressHoldNoSeat) {
     // Play has begun: the host waits for the joiner's first report.
     waitForLog(0, "Synchronisiere (Server)", 1);
 
+    waitForLog(0, "Verbindung von " + name + " geschlossen: hat sich bis zum Spielstart nicht genannt", 1);
+    silent.reading.join();
+    EXPECT_TRUE(silent.peer.closed) << "the host kept the connection";
+    for (const Bytes& frame : silent.peer.frames) EXPECT_NE(frame[0], kLobbyGameStart) << "it saw the game start";
     RawPeer passing;
     ASSERT_TRUE(passing.connect(machineAddress(3).c_str(), machineAddress(2).c_str()));
     waitForLog(0, "Verbindung von " + name + " abgelehnt: spielt keinen Platz", 1);
     EXPECT_TRUE(passing.readUntilClosed(20000)) << "the host kept the connection";
     passing.hangUp();
-    ASSERT_TRUE(silent.peer.send(joinersMove()));
-    waitForLog(0, "Nachricht 30 von " + name + " abgelehnt: spielt keinen Platz", 1);
-    silent.reading.join();
-    EXPECT_TRUE(silent.peer.closed) << "the host kept the connection";
     std::ofstream{tried};
 
     ASSERT_NO_FATAL_FAILURE(oneDuelPlayed(host, joiner));
@@ -1242,20 +1257,23 @@ namespace {
 // too as it does so; and whether the host seated the joiners backwards, so
 // that the second to come takes over; and whether the joiners are two
 // programs on one machine, at one address; whether the other joiner ends
-// too as it learns of the loss.
+// too as it learns of the loss; and the seat, if any, whose player is out
+// of the game from its start, so that its machine watches.
 struct LostHostMoment {
     const char* moment;
     bool newHostLost = false;
     bool seatsBackwards = false;
     bool oneAddress = false;
     bool joinerLost = false;
+    int32_t watcherSeat = 0;
 };
 
 std::string momentName(const ::testing::TestParamInfo<LostHostMoment>& info) {
     std::string name = std::string(info.param.moment) + (info.param.newHostLost ? "-then-new-host" : "") +
                        (info.param.seatsBackwards ? "-seats-backwards" : "") +
                        (info.param.oneAddress ? "-one-address" : "") +
-                       (info.param.joinerLost ? "-then-joiner" : "");
+                       (info.param.joinerLost ? "-then-joiner" : "") +
+                       (info.param.watcherSeat ? "-watcher-at-" + std::to_string(info.param.watcherSeat) : "");
     std::replace(name.begin(), name.end(), '-', '_');
     return name;
 }
@@ -1282,12 +1300,15 @@ protected:
 // as one game to the fifth turn: the same game at every go-ahead both saw.
 // When the new host ends too as it takes over, or the other joiner as it
 // learns of the loss, the one left plays on alone until its person closes
-// the game at the fifth turn.
+// the game at the fifth turn. A joiner whose player is out watches: it stays
+// in the one game as the other's joiner, or hosts it when it is the one
+// named.
 TEST_P(HostLost, TheOthersPlayOnAsOneGame) {
     MachineSetup hosting{"host", machineAddress(2), "schlacht.map", 2, "4"};
     hosting.endAt = GetParam().moment;
     hosting.endTurn = kHostLostTurn;
     hosting.seatsBackwards = GetParam().seatsBackwards;
+    hosting.goneSeat = GetParam().watcherSeat;
     const pid_t host = startMachine(hosting);
     endsItself(host);
     // The machines by the order they were started: host, then the joiners.
@@ -1304,6 +1325,7 @@ TEST_P(HostLost, TheOthersPlayOnAsOneGame) {
         // Two persons at one machine go by the names they claim.
         if (GetParam().oneAddress) joining.playerName = machine == 1 ? "Bert" : "Cora";
         joining.stopTurn = kAfterHostLostTurn;
+        joining.goneSeat = GetParam().watcherSeat;
         if (twoLost && machine == alsoLost) joining.endAt = alsoLostAt;
         // Alone it sends no go-aheads to stop at: its person closes the game.
         if (twoLost && machine == left) joining.quitTurn = -kAfterHostLostTurn;
@@ -1327,6 +1349,14 @@ TEST_P(HostLost, TheOthersPlayOnAsOneGame) {
     }
     ASSERT_EQ(newHostStatus, 0) << out(newHost);
     EXPECT_EQ(outLine(1, "turn"), outLine(2, "turn"));
+    if (const int32_t watcher = GetParam().watcherSeat) {
+        // It watched: its player was out of the order on both machines.
+        for (std::size_t machine : {1u, 2u}) {
+            const std::string order = outLine(machine, "order");
+            EXPECT_FALSE(order.empty()) << out(machine);
+            EXPECT_EQ(order.find(" " + std::to_string(watcher)), std::string::npos) << order;
+        }
+    }
     for (std::size_t machine : {1u, 2u}) {
         EXPECT_EQ(log(machine).find("abgelehnt"), std::string::npos) << machine << ":\n" << logEnd(machine);
         EXPECT_EQ(log(machine).find("allein spielt"), std::string::npos) << machine << ":\n" << logEnd(machine);
@@ -1358,7 +1388,9 @@ INSTANTIATE_TEST_SUITE_P(
                       LostHostMoment{"relayed-move", false, false, true},
                       LostHostMoment{"first-go-ahead-3", false, false, true},
                       LostHostMoment{"go-ahead-2", true, false, true},
-                      LostHostMoment{"go-ahead-2", false, false, false, true}),
+                      LostHostMoment{"go-ahead-2", false, false, false, true},
+                      LostHostMoment{"go-ahead-2", false, false, false, false, 3},
+                      LostHostMoment{"go-ahead-2", false, false, false, false, 2}),
     momentName);
 
 INSTANTIATE_TEST_SUITE_P(Maps, EmailGames, ::testing::ValuesIn(kMailGames),
