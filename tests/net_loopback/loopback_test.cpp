@@ -1126,15 +1126,18 @@ struct MailGame {
     bool personOutEarly = false;
 };
 
-// Every map of the game folder with two players, and the lake with four; the
+// The maps of the game folder with two players, and the lake with four; the
 // demonstration starts without the new-game dialog, so nobody can seat an
-// e-mail player there.
+// e-mail player there, and the valley's armies, a map apart, fight some
+// twenty turns, some 150 mails. On the lake a person loses his last unit
+// turns before the end (with two persons the computer plays the other
+// seats and the game goes on at one machine): he learns the end from
+// another's.
 const std::vector<MailGame> kMailGames = {
     {"duel", "duell.map", {"anna", "bert"}, kMailPort + 1, 20},
     {"fortress", "festung.map", {"anna", "bert"}, kMailPort + 2, 24},
-    {"valley", "flusstal.map", {"anna", "bert"}, kMailPort + 3, 28},
     {"lake", "schlacht.map", {"anna", "bert"}, kMailPort + 4, 32, true},
-    {"lakeOfFour", "schlacht.map", {"anna", "bert", "carl", "dora"}, kMailPort + 5, 36},
+    {"lakeOfFour", "schlacht.map", {"anna", "bert", "carl", "dora"}, kMailPort + 5, 36, true},
 };
 
 void PrintTo(const MailGame& game, std::ostream* out) { *out << game.name; }
