@@ -1120,7 +1120,7 @@ struct MailGame {
     const char* name;
     const char* map;
     std::vector<std::string> players;   // the seats' address prefixes in order
-    int32_t port;
+    int32_t port;   // of its mail server on loopback net 0
     int32_t firstAddress;   // of the players' machines, one after another
     // A person is out of the game two turns and more before its end.
     bool personOutEarly = false;
@@ -1142,13 +1142,20 @@ const std::vector<MailGame> kMailGames = {
 
 void PrintTo(const MailGame& game, std::ostream* out) { *out << game.name; }
 
+// Each loopback net has mail ports of its own, so that the e-mail games of
+// two build trees never share a mail server.
+int32_t mailPortOf(const MailGame& game) {
+    const char* net = std::getenv("GORV_LOOPBACK_NET");
+    return game.port + 8 * (net ? std::atoi(net) : 0);
+}
+
 class EmailGames : public Loopback, public ::testing::WithParamInterface<MailGame> {
 protected:
     void SetUp() override {
         received = fs::temp_directory_path() / ("gorv-mail-turns-" + std::to_string(::getpid()));
         fs::remove_all(received);
         fs::create_directories(received);
-        server = mail_server::start(GetParam().port, received);
+        server = mail_server::start(mailPortOf(GetParam()), received);
         ASSERT_GT(server, 0) << "the mail server did not start";
     }
     void TearDown() override {
@@ -1178,7 +1185,7 @@ protected:
     // The player's machine, playing the file (the map, for the first).
     MachineSetup machineOf(std::size_t player, const std::string& file) const {
         MachineSetup machine{"mail", machineAddress(GetParam().firstAddress + int32_t(player)), file};
-        machine.mailPort = GetParam().port;
+        machine.mailPort = mailPortOf(GetParam());
         return machine;
     }
     // Every part of the game that runs of the machines came to is the same
