@@ -288,10 +288,11 @@ TEST_F(EmailTurns, ASwitchIntoAResolutionThatNobodyElsePlaysGoesOn) {
 
 // The game ended at this machine: every person whose machine does not come
 // to the same end gets a file of the ended game, under his name with no
-// phase word; the run goes on to the end screen. Anna plays here; seat 3 (dora) had units but is out of the order.
-// While the flag stands every machine that had a file of the last
-// resolution played it to this end: only the seat still owed its file, and
-// the persons out of the order, from the order's first person, are left.
+// phase word; the run goes on to the end screen. Anna plays here; seat 3
+// (dora) had units but is out of the order. While the flag stands every
+// machine that had a file of the last resolution played it to this end:
+// only the seat still owed its file, and the persons out of the order,
+// from the order's first person, are left.
 TEST_F(EmailTurns, TheEndGoesToEveryPersonWhoseMachineDidNotComeToIt) {
     struct Case {
         const char* what;
@@ -364,11 +365,15 @@ TEST_F(EmailTurns, TheGamesEndIsMailedAndAFileOfItShowsTheEnd) {
         for (UnitRecord* unit : listNodes(head)) unit->done = 1;
     phaseState.GameMode = kModePhysicalDeclaration;
     phaseState.aktPlr = 0;
+    // Anna won, the game loop ends and the run goes on to the end screen.
+    auto expectTheEnd = [] {
+        EXPECT_EQ(phaseState.GameMode, kModeGameOver);
+        EXPECT_EQ(goalState.winnerFlags[0], 1);
+        EXPECT_EQ(interfaceState.gameLoopActive, 0);
+        EXPECT_EQ(gameRunState.gameRunActive, 1);
+    };
     startUpPlayer();
-    EXPECT_EQ(phaseState.GameMode, kModeGameOver);
-    EXPECT_EQ(goalState.winnerFlags[0], 1);
-    EXPECT_EQ(interfaceState.gameLoopActive, 0);
-    EXPECT_EQ(gameRunState.gameRunActive, 1);
+    expectTheEnd();
     EXPECT_EQ(queued(), (std::vector<std::string>{"seat3@example.org eMail\\seat3_007_.vzm",
                                                   "playerone eMail\\play_007_.vzm"}));
 
@@ -380,10 +385,7 @@ TEST_F(EmailTurns, TheGamesEndIsMailedAndAFileOfItShowsTheEnd) {
     phaseState.aktPlr = 1;
     interfaceState.gameLoopActive = 1;
     startUpPlayer();
-    EXPECT_EQ(phaseState.GameMode, kModeGameOver);
-    EXPECT_EQ(goalState.winnerFlags[0], 1);
-    EXPECT_EQ(interfaceState.gameLoopActive, 0);
-    EXPECT_EQ(gameRunState.gameRunActive, 1);
+    expectTheEnd();
     EXPECT_TRUE(queued().empty());
     goalState = GoalState{};
 }
