@@ -148,7 +148,8 @@ void playOneGame() {
     frameState.framesDrawn = 0;
     logLine("static-sound init.");
     initStaticSounds();
-    interfaceState.gameLoopActive = 1;
+    // A game that is over as it starts goes straight to its end screen.
+    interfaceState.gameLoopActive = phaseState.GameMode == kModeGameOver ? 0 : 1;
     // The start is reported as a phase's end is: a host whose joiners all
     // left while it loaded goes ahead at once. What the others sent
     // meanwhile is handled after it, in the state in which they handled it:

@@ -124,23 +124,27 @@ void writeOwedFile() {
 }
 
 // Every remote seat gets the state before the resolution; the first of them
-// owes the last local seat the resolution's results.
-void writeResolutionFiles() {
+// owes the last local seat the resolution's results. False when nobody at
+// another machine is left to get one: this machine then plays on as a game
+// on one machine would.
+bool writeResolutionFiles() {
     GameFileState& files = gameFileState;
-    seeds.Zuffi = gameRand();
     const int32_t count = std::clamp(phaseState.playerCount, 0, kMaxPlayers);
+    const int32_t* order = phaseState.playerOrder;
+    if (std::all_of(order, order + count, playedHere)) return false;
+    seeds.Zuffi = gameRand();
     int32_t owed = -1;
     for (int32_t i = 0; i < count; ++i) {
-        if (seatHere(phaseState.playerOrder[i])) owed = phaseState.playerOrder[i];
+        if (seatHere(order[i])) owed = order[i];
     }
     const int32_t acting = phaseState.aktPlr;
     bool first = true;
     for (int32_t i = 0; i < count; ++i) {
-        const int32_t seat = phaseState.playerOrder[i];
+        const int32_t seat = order[i];
         if (playedHere(seat)) continue;
         files.turnFilesSent = 1;
         phaseState.aktPlr = seat;
-        files.turnFilePlayer = phaseState.playerOrder[0];
+        files.turnFilePlayer = order[0];
         files.pendingRecipient = first ? owed : -1;
         first = false;
         writeTurnFile(seat);
@@ -149,6 +153,44 @@ void writeResolutionFiles() {
     seeds.Zuffi += kZuffiShift;
     phaseState.aktPlr = acting;
     endGameRun();
+    return true;
+}
+
+bool inOrder(int32_t seat) {
+    const int32_t count = std::clamp(phaseState.playerCount, 0, kMaxPlayers);
+    return std::find(phaseState.playerOrder, phaseState.playerOrder + count, seat) != phaseState.playerOrder + count;
+}
+
+// A person plays the seat at some machine: it has an address, is not the
+// computer's, and had units at the start or still stands in the order.
+bool personSeat(int32_t seat) {
+    return !computerSeat(seat) && gameSetupNames.playerNames[seat][0] != '\0' &&
+           (goalState.startUnitCount[seat] > 0 || inOrder(seat));
+}
+
+// The game ended here: every person whose machine does not come to this end
+// by itself gets a file of the ended game, which shows the end and sends
+// nothing on. While the flag stands, no person acted since the last
+// resolution's files, and every machine that had one played it to this
+// same end; left are the seat still owed its file, and the persons out of
+// the order, whose files the machine of the order's first person writes
+// (or the one that owes that person his).
+void writeEndFiles() {
+    GameFileState& files = gameFileState;
+    const int32_t owed = files.pendingRecipient;
+    const int32_t count = std::clamp(phaseState.playerCount, 0, kMaxPlayers);
+    const int32_t* firstPerson = std::find_if(phaseState.playerOrder, phaseState.playerOrder + count, personSeat);
+    const int32_t first = firstPerson == phaseState.playerOrder + count ? -1 : *firstPerson;
+    const bool tellsTheOut = first < 0 || seatHere(first) || owed == first;
+    files.pendingRecipient = -1;
+    const int32_t acting = phaseState.aktPlr;
+    for (int32_t seat = 0; seat < kMaxPlayers; ++seat) {
+        if (seatHere(seat) || !personSeat(seat)) continue;
+        if (files.turnFilesSent && seat != owed && !(tellsTheOut && !inOrder(seat))) continue;
+        phaseState.aktPlr = seat;
+        writeTurnFile(seat);
+    }
+    phaseState.aktPlr = acting;
 }
 
 }  // namespace
@@ -159,11 +201,12 @@ void EMailStuff(int32_t previousMode) {
     GameFileState& files = gameFileState;
     if (!seatState.emailGame) {
         // A game on one machine or over the network writes no turn files.
+    } else if (mode == kModeGameOver) {
+        writeEndFiles();
     } else if (resolutionMode(mode) && files.pendingRecipient >= 0) {
         writeOwedFile();
     } else if (previousMode < kFirstResolutionMode && mode > kFirstResolutionMode) {
-        writeResolutionFiles();
-        return;
+        if (writeResolutionFiles()) return;
     } else if (!playedHere(phaseState.aktPlr) && (previousMode < kFirstResolutionMode || mode < kFirstResolutionMode)) {
         // While the flag stands, every machine has played the last resolution
         // from its own file and no person has acted since: the acting

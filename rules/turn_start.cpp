@@ -170,6 +170,15 @@ void rollInitiative() {
 
 void startUpPlayer() {
     logFormat("startUpPlayer in (gameMode=%d; aktPlr=%d)\n", phaseState.GameMode, phaseState.aktPlr);
+    // A turn file of a game that ended at the machine that wrote it: the
+    // goals, judged on the state it holds, name the same winners here, and
+    // nothing more is played.
+    if (phaseState.GameMode == kModeGameOver) {
+        writeLog("Spiel ist schon zu Ende\n");
+        checkForGoals();
+        endGame();
+        return;
+    }
     clearSelection();
     int32_t previousPlayer = phaseState.aktPlr;
     int32_t previousMode = phaseState.GameMode;
@@ -184,6 +193,8 @@ void startUpPlayer() {
         if (netRole.isServer) sendGoAhead();
         if (gameIsDecided()) {
             endGame();
+            // In an e-mail game the others learn the end from this machine.
+            if (netCalls.EMailStuff) netCalls.EMailStuff(previousMode);
             return;
         }
         if (phaseState.GameMode == kModeEndOfTurn) return;

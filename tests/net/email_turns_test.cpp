@@ -3,6 +3,7 @@
 
 #include "gameloop/gameloop_state.h"
 #include "platform/messagebox.h"
+#include "rules/intrusive_list.h"
 #include "rules/rules_calls.h"
 #include "tests/net/net_fixture.h"
 
@@ -248,6 +249,145 @@ TEST_F(EmailTurns, AComputerSeatGetsNoTurnFile) {
     EXPECT_EQ(queued(), std::vector<std::string>{"playerone eMail\\play_007_" + std::string(interfaceTextOf(417)) + ".vzm"});
     EXPECT_TRUE(runEnded());
     seatState.computerPlayers[1] = 0;
+}
+
+// Into a resolution that no person at another machine plays: nobody is
+// left to get a file (the others are the computer's or out of the game), so
+// nothing is written and this machine plays on, as a game on one machine
+// would, with its own seed.
+TEST_F(EmailTurns, ASwitchIntoAResolutionThatNobodyElsePlaysGoesOn) {
+    struct Case {
+        const char* what;
+        std::vector<int32_t> order;
+        int32_t computerSeat;   // -1 none
+    };
+    const std::vector<Case> cases = {
+        {"this machine's person alone in the order", {0}, -1},
+        {"this machine's person and the computer", {2, 0}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        netState.mailQueueCount = 0;
+        interfaceState.gameLoopActive = gameRunState.gameRunActive = 1;
+        phaseState.playerCount = int32_t(c.order.size());
+        std::copy(c.order.begin(), c.order.end(), phaseState.playerOrder);
+        for (int32_t seat = 0; seat < kMaxPlayers; ++seat) seatState.computerPlayers[seat] = seat == c.computerSeat;
+        phaseState.GameMode = kModeMoveReplay;
+        phaseState.aktPlr = c.order[0];
+        seeds.Zuffi = 500;
+        EMailStuff(kModeMovement);
+        EXPECT_TRUE(queued().empty());
+        EXPECT_EQ(interfaceState.gameLoopActive, 1);
+        EXPECT_EQ(gameRunState.gameRunActive, 1);
+        EXPECT_EQ(seeds.Zuffi, 500);
+        EXPECT_EQ(gameFileState.turnFilesSent, 0);
+        EXPECT_EQ(phaseState.aktPlr, c.order[0]);
+    }
+    for (uint8_t& computer : seatState.computerPlayers) computer = 0;
+}
+
+// The game ended at this machine: every person whose machine does not come
+// to the same end gets a file of the ended game, under his name with no
+// phase word; the run goes on to the end screen. Anna plays here; seat 3
+// (dora) had units but is out of the order. While the flag stands every
+// machine that had a file of the last resolution played it to this end:
+// only the seat still owed its file, and the persons out of the order,
+// from the order's first person, are left.
+TEST_F(EmailTurns, TheEndGoesToEveryPersonWhoseMachineDidNotComeToIt) {
+    struct Case {
+        const char* what;
+        int32_t previous;
+        bool flag;
+        std::vector<int32_t> order;
+        int32_t owed;
+        int32_t computerSeat;   // -1 none
+        int32_t absentSeat;     // a seat without units at the start, -1 none
+        std::vector<std::string> recipients;
+    };
+    const std::string seat3 = "seat3@example.org eMail\\seat3_007_.vzm", playerone = "playerone eMail\\play_007_.vzm",
+                      dora = "dora@example.org eMail\\dora_007_.vzm";
+    const std::vector<Case> cases = {
+        {"a person acted here since the last files", kModePhysicalDeclaration, false, {1, 0, 2}, -1, -1, -1,
+         {seat3, playerone, dora}},
+        {"the computer's seat and a seat nobody plays get none", kModePhysicalDeclaration, false, {1, 0, 2}, -1, 2, 3,
+         {seat3}},
+        {"every machine played the resolution, this one first in the order", kModePhysicalFire, true, {0, 1, 2}, -1,
+         -1, -1, {dora}},
+        {"every machine played the resolution, another first", kModePhysicalFire, true, {1, 0, 2}, -1, -1, -1, {}},
+        {"the seat still owed, not the first", kModePhysicalHits, true, {2, 0, 1}, 1, -1, -1, {seat3}},
+        {"the seat still owed, first in the order", kModePhysicalHits, true, {1, 0, 2}, 1, -1, -1, {seat3, dora}},
+    };
+    std::snprintf(gameSetupNames.playerNames[3], kPlayerNameSize, "dora@example.org");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (MailQueueEntry& entry : netState.mailQueue) entry = MailQueueEntry{};
+        netState.mailQueueCount = 0;
+        phaseState.playerCount = int32_t(c.order.size());
+        std::copy(c.order.begin(), c.order.end(), phaseState.playerOrder);
+        for (int32_t seat = 0; seat < kMaxPlayers; ++seat) {
+            seatState.computerPlayers[seat] = seat == c.computerSeat;
+            goalState.startUnitCount[seat] = seat == c.absentSeat ? 0 : 1;
+        }
+        gameFileState.turnFilesSent = c.flag ? 1 : 0;
+        gameFileState.pendingRecipient = c.owed;
+        // As the game's end leaves it.
+        phaseState.GameMode = kModeGameOver;
+        phaseState.aktPlr = -1;
+        interfaceState.gameLoopActive = 0;
+        gameRunState.gameRunActive = 1;
+        EMailStuff(c.previous);
+        EXPECT_EQ(queued(), c.recipients);
+        for (int32_t i = 0; i < netState.mailQueueCount; ++i) EXPECT_TRUE(written(netState.mailQueue[i].path));
+        EXPECT_EQ(gameRunState.gameRunActive, 1);
+        EXPECT_EQ(phaseState.GameMode, kModeGameOver);
+        EXPECT_EQ(phaseState.aktPlr, -1);
+        EXPECT_EQ(gameFileState.pendingRecipient, -1);
+    }
+    for (uint8_t& computer : seatState.computerPlayers) computer = 0;
+    gameSetupNames.playerNames[3][0] = '\0';
+}
+
+// The end in the game itself: where the goals decide the game at a phase
+// end, the end files go out and the run goes on to the end screen; where a
+// file of the ended game is opened, the goals name the same winner and
+// nothing is played or written.
+TEST_F(EmailTurns, TheGamesEndIsMailedAndAFileOfItShowsTheEnd) {
+    goalState = GoalState{};
+    goalState.goalTable[0][0].kind = kGoalSurvivedTurn;
+    goalState.goalTable[0][0].parameters[0] = 0;
+    goalState.goalTable[0][0].parameters[1] = phaseState.turnNumber;
+    goalState.goalCount[0] = 1;
+    for (int32_t seat = 0; seat < 3; ++seat) goalState.startUnitCount[seat] = 1;
+    for (int32_t seat = 0; seat < 3; ++seat) phaseState.playerOrder[seat] = seat;
+    netCalls.EMailStuff = EMailStuff;
+    // This machine's person declared the last physical attack of the turn.
+    for (UnitRecord* head : unitState.unitLists)
+        for (UnitRecord* unit : listNodes(head)) unit->done = 1;
+    phaseState.GameMode = kModePhysicalDeclaration;
+    phaseState.aktPlr = 0;
+    // Anna won, the game loop ends and the run goes on to the end screen.
+    auto expectTheEnd = [] {
+        EXPECT_EQ(phaseState.GameMode, kModeGameOver);
+        EXPECT_EQ(goalState.winnerFlags[0], 1);
+        EXPECT_EQ(interfaceState.gameLoopActive, 0);
+        EXPECT_EQ(gameRunState.gameRunActive, 1);
+    };
+    startUpPlayer();
+    expectTheEnd();
+    EXPECT_EQ(queued(), (std::vector<std::string>{"seat3@example.org eMail\\seat3_007_.vzm",
+                                                  "playerone eMail\\play_007_.vzm"}));
+
+    // The file's recipient: his machine starts up from the ended state.
+    netState.mailQueueCount = 0;
+    goalState.winnerFlags[0] = 0;
+    seatState.localPlayers[0] = 0;
+    seatState.localPlayers[1] = 1;
+    phaseState.aktPlr = 1;
+    interfaceState.gameLoopActive = 1;
+    startUpPlayer();
+    expectTheEnd();
+    EXPECT_TRUE(queued().empty());
+    goalState = GoalState{};
 }
 
 // A turn file that cannot be written is not mailed: the player is told.

@@ -23,6 +23,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -90,6 +91,9 @@ constexpr int32_t kLastTurn = 8;   // the hand-over games' persons close the gam
 // A duel whose mechs can no longer hurt each other goes on for ever: its
 // machines stop at this turn's first go-ahead.
 constexpr int32_t kLastDuelTurn = 25;
+// No e-mail game lasts this long, unless its persons can no longer hurt
+// each other.
+constexpr int32_t kLastMailTurn = 40;
 
 uint32_t fakeClock = 100000;
 ScriptPlayer* player = nullptr;
@@ -777,6 +781,7 @@ TEST(LoopbackMachine, Run) {
     const auto& winners = goalState.winnerFlags;
     std::printf("winners %d%d%d%d\n", winners[0], winners[1], winners[2], winners[3]);
     printOrder();
+    std::printf("mode %d\n", phaseState.GameMode);
 }
 
 // The duel between two machines, a scripted player at each, to its end or
@@ -1125,22 +1130,34 @@ struct MailGame {
     const char* name;
     const char* map;
     std::vector<std::string> players;   // the seats' address prefixes in order
-    int32_t port;
+    int32_t port;   // of its mail server on loopback net 0
     int32_t firstAddress;   // of the players' machines, one after another
+    // A person is out of the game two turns and more before its end.
+    bool personOutEarly = false;
 };
 
-// Every map of the game folder with two players, and the lake with four; the
+// The maps of the game folder with two players, and the lake with four; the
 // demonstration starts without the new-game dialog, so nobody can seat an
-// e-mail player there.
+// e-mail player there, and the valley's armies, a map apart, fight some
+// twenty turns, some 150 mails. On the lake a person loses his last unit
+// turns before the end (with two persons the computer plays the other
+// seats and the game goes on at one machine): he learns the end from
+// another's.
 const std::vector<MailGame> kMailGames = {
     {"duel", "duell.map", {"anna", "bert"}, kMailPort + 1, 20},
     {"fortress", "festung.map", {"anna", "bert"}, kMailPort + 2, 24},
-    {"valley", "flusstal.map", {"anna", "bert"}, kMailPort + 3, 28},
-    {"lake", "schlacht.map", {"anna", "bert"}, kMailPort + 4, 32},
-    {"lakeOfFour", "schlacht.map", {"anna", "bert", "carl", "dora"}, kMailPort + 5, 36},
+    {"lake", "schlacht.map", {"anna", "bert"}, kMailPort + 4, 32, true},
+    {"lakeOfFour", "schlacht.map", {"anna", "bert", "carl", "dora"}, kMailPort + 5, 36, true},
 };
 
 void PrintTo(const MailGame& game, std::ostream* out) { *out << game.name; }
+
+// Each loopback net has mail ports of its own, so that the e-mail games of
+// two build trees never share a mail server.
+int32_t mailPortOf(const MailGame& game) {
+    const char* net = std::getenv("GORV_LOOPBACK_NET");
+    return game.port + 8 * (net ? std::atoi(net) : 0);
+}
 
 class EmailGames : public Loopback, public ::testing::WithParamInterface<MailGame> {
 protected:
@@ -1148,7 +1165,7 @@ protected:
         received = fs::temp_directory_path() / ("gorv-mail-turns-" + std::to_string(::getpid()));
         fs::remove_all(received);
         fs::create_directories(received);
-        server = mail_server::start(GetParam().port, received);
+        server = mail_server::start(mailPortOf(GetParam()), received);
         ASSERT_GT(server, 0) << "the mail server did not start";
     }
     void TearDown() override {
@@ -1170,10 +1187,15 @@ protected:
         }
         return {};
     }
+    // The machine's last run showed the game's end.
+    bool showedTheEnd(std::size_t machine) const {
+        const std::string mode = outLine(machine, "mode");
+        return mode == "mode " + std::to_string(kModeGameOver) || mode == "mode " + std::to_string(kModeEndScreen);
+    }
     // The player's machine, playing the file (the map, for the first).
     MachineSetup machineOf(std::size_t player, const std::string& file) const {
         MachineSetup machine{"mail", machineAddress(GetParam().firstAddress + int32_t(player)), file};
-        machine.mailPort = GetParam().port;
+        machine.mailPort = mailPortOf(GetParam());
         return machine;
     }
     // Every part of the game that runs of the machines came to is the same
@@ -1210,10 +1232,14 @@ protected:
 
 // Each mail in turn, played where its recipient plays: its turn file is
 // named for him. A run whose player's part never comes ends without a mail:
-// another machine goes on from the same part. The game goes on until it is
-// won or its last turn begins: every new turn reaches its first player.
+// another machine goes on from the same part. The game goes on until every
+// person's machine has shown its end, the same winners on each; the machine
+// at which it ended mails the others the ended game, and after that nobody
+// gets a file. Each person's machine plays on from each file he gets, so a
+// file that never comes shows as the mails running out first.
 TEST_P(EmailGames, ArePlayedByMailUntilTheyEnd) {
     const MailGame& game = GetParam();
+    const auto started = std::chrono::steady_clock::now();
     std::string addresses;
     for (const std::string& player : game.players) {
         newFolder();
@@ -1222,31 +1248,49 @@ TEST_P(EmailGames, ArePlayedByMailUntilTheyEnd) {
     MachineSetup first = machineOf(0, game.map);
     first.mail = addresses;
     ASSERT_EQ(finished(runIn(0, first)), 0) << out(0);
+    ASSERT_FALSE(showedTheEnd(0)) << out(0);
     int32_t turn = 1, mail = 1;
-    bool ended = false;
     std::string lastRun = "the first run";
     // Each player acts once in each phase of these games: a file that comes
     // twice has been sent from two forks of the game.
     std::set<std::string> mailed;
-    for (; !ended; ++mail) {
+    // The winners each person's machine showed at the end; the turn of each
+    // person's last file before it.
+    std::map<std::size_t, std::string> endShown;
+    std::vector<int32_t> lastPlayed(game.players.size(), 1);
+    for (; endShown.size() < game.players.size(); ++mail) {
         const fs::path message = received / ("mail" + std::to_string(mail) + ".eml");
-        ASSERT_TRUE(fs::exists(message)) << "nobody got a file after " << lastRun;
+        ASSERT_TRUE(fs::exists(message)) << "nobody got a file after " << lastRun << "; " << endShown.size()
+                                         << " machines showed the end";
         const std::string text = readText(message);
         std::size_t player = 0;
         while (player < game.players.size() && text.find("To: " + game.players[player] + "@") == std::string::npos)
             ++player;
         ASSERT_LT(player, game.players.size()) << text.substr(0, 400);
+        ASSERT_EQ(endShown.count(player), 0u) << game.players[player] << " got a file after his end, after " << lastRun;
         const std::string turnFile = takeTurnFile(mail, player);
         ASSERT_EQ(turnFile.rfind(game.players[player] + "_", 0), 0u) << turnFile;
         ASSERT_TRUE(mailed.insert(turnFile).second) << turnFile << " came twice, after " << lastRun;
         turn = std::atoi(turnFile.c_str() + game.players[player].size() + 1);
-        if (turn >= kLastTurn) break;
+        ASSERT_LT(turn, kLastMailTurn) << "the game goes on and on";
         ASSERT_EQ(finished(runIn(player, machineOf(player, turnFile))), 0) << out(player);
-        ended = gameEnded(player);
         lastRun = turnFile + " played to " + outLine(player, "turn");
-        std::printf("mail %d: %s%s\n", mail, lastRun.c_str(), ended ? ", the end" : "");
+        if (showedTheEnd(player)) endShown[player] = outLine(player, "winners");
+        else lastPlayed[player] = turn;
+        std::printf("mail %d: %s%s\n", mail, lastRun.c_str(), showedTheEnd(player) ? ", the end" : "");
     }
-    std::printf("%d mails, turn %d\n", mail - 1, turn);
+    EXPECT_FALSE(fs::exists(received / ("mail" + std::to_string(mail) + ".eml"))) << "a file after the end";
+    for (const auto& [player, winners] : endShown)
+        EXPECT_EQ(winners, endShown.begin()->second) << game.players[player] << " saw another end";
+    const int32_t firstOut = *std::min_element(lastPlayed.begin(), lastPlayed.end());
+    std::printf("%d mails, turn %d, %s; a person's last file before the end in turn %d; %lld s\n", mail - 1, turn,
+                endShown.begin()->second.c_str(), firstOut,
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(
+                                           std::chrono::steady_clock::now() - started)
+                                           .count()));
+    if (game.personOutEarly) {
+        EXPECT_LT(firstOut + 2, turn) << "nobody was out long before the end";
+    }
     EXPECT_GE(sameGameAtEachPart(), turn);
 }
 
