@@ -11,6 +11,7 @@ packages=(
   libopenal-dev libsndfile1-dev libopenmpt-dev
   fonts-dejavu-core
   python3 python3-aiosmtpd
+  iproute2 nftables
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -8,6 +8,10 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #include <map>
 #include <vector>
 
@@ -28,6 +32,15 @@ constexpr int kHandOverPatience = 30000;
 // A host that took over waits longer for its joiners than they try it, so
 // that every joiner that can come back does.
 constexpr int kRejoinPatience = 2 * kHandOverPatience;
+// A machine whose network is gone sends no goodbye and no reset: the system
+// probes a connection silent for this long, and counts its peer lost when
+// probes or data stay unanswered for the limit. A peer whose program merely
+// waits for its person still answers, however long he thinks; a cut shorter
+// than the limit heals unnoticed.
+constexpr int kSilentSeconds = 10;
+constexpr int kProbeSeconds = 5;
+constexpr int kProbes = 3;
+constexpr unsigned kUnansweredLimit = (kSilentSeconds + kProbes * kProbeSeconds) * 1000;   // ms
 
 struct Joiner {
     QPointer<QTcpSocket> socket;
@@ -69,6 +82,21 @@ void closeQuietly(QTcpSocket* socket) {
     const bool blocked = socket->blockSignals(true);
     socket->abort();
     socket->blockSignals(blocked);
+}
+
+// Every connection of a network game, never the mail's, which keeps its own
+// limits.
+void noticeLostPeer(QTcpSocket& socket) {
+    const int fd = int(socket.socketDescriptor());
+    const int on = 1;
+    bool set = ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on) == 0;
+    set = ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &kSilentSeconds, sizeof kSilentSeconds) == 0 && set;
+    set = ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &kProbeSeconds, sizeof kProbeSeconds) == 0 && set;
+    set = ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &kProbes, sizeof kProbes) == 0 && set;
+    set = ::setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &kUnansweredLimit, sizeof kUnansweredLimit) == 0 && set;
+    if (!set)
+        logFormat("Verbindung mit %s: Zeitgrenzen nicht gesetzt\n",
+                  addressText(socket.peerAddress()).toStdString().c_str());
 }
 
 void forgetJoiner(int32_t number) {
@@ -133,6 +161,7 @@ void nameFound(int32_t number, std::string Naming::*name, const QHostInfo& info)
 void acceptJoiner() {
     while (QTcpSocket* socket = layer.server->nextPendingConnection()) {
         const int32_t number = layer.nextNumber++;
+        noticeLostPeer(*socket);
         const QString remote = addressText(socket->peerAddress());
         const QString local = addressText(socket->localAddress());
         layer.naming[number] = Naming{socket, remote.toStdString(), local.toStdString()};
@@ -212,8 +241,9 @@ void wireClient(QTcpSocket& client) {
     layer.connectTimer = new QTimer(&client);
     layer.connectTimer->setSingleShot(true);
     QObject::connect(layer.connectTimer, &QTimer::timeout, &client, [] { connectFailed("no answer in 10 s"); });
-    QObject::connect(&client, &QTcpSocket::connected, &client, [] {
+    QObject::connect(&client, &QTcpSocket::connected, &client, [&client] {
         if (seatState.emailGame) return;
+        noticeLostPeer(client);
         layer.connectTimer->stop();
         if (layer.events.connectedToHost) layer.events.connectedToHost();
     });

@@ -1,0 +1,198 @@
+// Network games in which a machine's network is gone at a moment of play,
+// as when its cable is pulled or its router restarts: it sends no goodbye
+// and no reset, and its peers hear nothing more from it. Each test plays in
+// a network of its own, where a packet filter drops every packet from and
+// to the machine's address; the filter of the computer the tests run on is
+// never touched. Where the system makes no network for a test, the test
+// says so and is skipped.
+
+#include <gtest/gtest.h>
+#include <net/if.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "tests/net_loopback/loopback_fixture.h"
+
+namespace {
+
+bool writeFile(const char* path, const std::string& text) {
+    std::ofstream out(path);
+    out << text;
+    out.flush();
+    return bool(out);
+}
+
+// Moves this process, and so every machine it starts, into a network of its
+// own with its loopback up and no filter: a network namespace as root, else
+// one inside a user namespace where the system lets a user make it. Empty,
+// or why there is none.
+std::string ownNetwork() {
+    if (::unshare(CLONE_NEWNET) != 0) {
+        const std::string asRoot = std::strerror(errno);
+        const uid_t user = ::geteuid();
+        const gid_t group = ::getegid();
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0)
+            return "no network namespace (" + asRoot + ", as a user: " + std::strerror(errno) + ")";
+        if (!writeFile("/proc/self/setgroups", "deny") ||
+            !writeFile("/proc/self/uid_map", "0 " + std::to_string(user) + " 1") ||
+            !writeFile("/proc/self/gid_map", "0 " + std::to_string(group) + " 1"))
+            return "no user namespace of its own";
+    }
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    ifreq request{};
+    std::snprintf(request.ifr_name, sizeof request.ifr_name, "lo");
+    bool up = fd >= 0 && ::ioctl(fd, SIOCGIFFLAGS, &request) == 0;
+    request.ifr_flags = short(request.ifr_flags | IFF_UP);
+    up = up && ::ioctl(fd, SIOCSIFFLAGS, &request) == 0;
+    if (fd >= 0) ::close(fd);
+    return up ? std::string() : "the namespace's loopback stays down";
+}
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The go-aheads a machine saved, but for those into a move replay, which
+// the machines hold differently until the replay.
+int32_t comparableGoAheads(const fs::path& folder) {
+    int32_t count = 0;
+    for (const auto& entry : fs::directory_iterator(folder / "sync"))
+        count += entry.path().extension() == ".sav" &&
+                         !entry.path().stem().string().ends_with("-" + std::to_string(kModeMoveReplay))
+                     ? 1
+                     : 0;
+    return count;
+}
+
+// Three machines on the lake map, the host with the computer at seat 4 and
+// the joiners at seats 2 and 3, and a network that can be cut.
+class NetworkCut : public Loopback {
+protected:
+    void SetUp() override {
+        const std::string why = ownNetwork();
+        if (!why.empty()) GTEST_SKIP() << "no network of the test's own: " << why;
+        ownNetworkMade = true;
+    }
+    // Drops every packet from and to the machine's address: on loopback
+    // each passes the input hook.
+    void cut(const std::string& address) {
+        ASSERT_TRUE(ownNetworkMade);
+        const std::string rules = "nft 'add table ip cut; add chain ip cut input { type filter hook input priority 0; }; "
+                                  "add rule ip cut input ip saddr " + address + " drop; "
+                                  "add rule ip cut input ip daddr " + address + " drop'";
+        ASSERT_EQ(std::system(rules.c_str()), 0) << rules;
+        cutAt = Clock::now();
+    }
+    void heal() {
+        ASSERT_TRUE(ownNetworkMade);
+        ASSERT_EQ(std::system("nft delete table ip cut"), 0);
+    }
+    // The three machines, each of which stops at the first go-ahead of the
+    // agreed turn (a game left to the computer and the scripted players may
+    // never end).
+    void startMachines() {
+        MachineSetup hosting{"host", machineAddress(2), "schlacht.map", 2, "4"};
+        hosting.stopTurn = kLastTurn;
+        pids.push_back(startMachine(hosting));
+        for (int32_t n : {3, 4}) {
+            MachineSetup joining{"joiner", machineAddress(n)};
+            joining.stopTurn = kLastTurn;
+            pids.push_back(startMachine(joining));
+        }
+    }
+    void reachedTheLastTurn(std::size_t machine) {
+        EXPECT_EQ(outLine(machine, "turn"), "turn " + std::to_string(kLastTurn)) << out(machine);
+    }
+    // A moment of play: the host has rolled the second turn's initiative.
+    void waitForTheSecondTurn() { waitForLog(0, "W\xfcrfle Initiative", 2); }
+    // The seconds from the cut until the machine logged the text.
+    double secondsUntil(std::size_t machine, const std::string& text) {
+        waitForLog(machine, text, 1);
+        return secondsSince(cutAt);
+    }
+
+    bool ownNetworkMade = false;
+    Clock::time_point cutAt;
+    std::vector<pid_t> pids;
+};
+
+// The host's network is gone in the second turn: both joiners count it lost,
+// the one at seat 2 takes over, the other connects to it, and both play on
+// as one game to the agreed turn.
+TEST_F(NetworkCut, TheJoinersHandOverWhenTheirHostsNetworkIsGone) {
+    startMachines();
+    waitForTheSecondTurn();
+    cut(machineAddress(2));
+    const double newHost = secondsUntil(1, "Ich werde neuer Server!");
+    const double stayed = secondsUntil(2, "Ich bleibe Client!");
+    std::printf("from the cut to the hand-over: %.1f s at the new host, %.1f s at the other joiner\n", newHost,
+                stayed);
+    ASSERT_FALSE(HasFailure()) << "the host's loss went unnoticed";
+    switchOff(pids[0]);
+    ASSERT_EQ(finished(pids[1]), 0) << out(1);
+    ASSERT_EQ(finished(pids[2]), 0) << out(2);
+    EXPECT_LT(std::max(newHost, stayed), 40.0);
+    for (std::size_t machine : {1u, 2u}) {
+        reachedTheLastTurn(machine);
+        EXPECT_EQ(log(machine).find("abgelehnt"), std::string::npos) << machine << ":\n" << logEnd(machine);
+        EXPECT_EQ(log(machine).find("allein spielt"), std::string::npos) << machine << ":\n" << logEnd(machine);
+    }
+    EXPECT_GT(sameGameAtEachGoAhead({1, 2}), 15);
+}
+
+// The network of the joiner at seat 3 is gone in the second turn: the host
+// counts it lost, and the host and the other joiner play on as one game to
+// the agreed turn, the computer playing the lost joiner's seat. What the
+// cut-off machine does meanwhile is not judged.
+TEST_F(NetworkCut, TheOthersPlayOnWhenAJoinersNetworkIsGone) {
+    startMachines();
+    waitForTheSecondTurn();
+    cut(machineAddress(4));
+    const double lost = secondsUntil(0, "Client hat disconnected");
+    std::printf("from the cut until the host counts the joiner lost: %.1f s\n", lost);
+    ASSERT_FALSE(HasFailure()) << "the joiner's loss went unnoticed";
+    switchOff(pids[2]);
+    ASSERT_EQ(finished(pids[0]), 0) << out(0);
+    ASSERT_EQ(finished(pids[1]), 0) << out(1);
+    EXPECT_LT(lost, 40.0);
+    reachedTheLastTurn(0);
+    reachedTheLastTurn(1);
+    EXPECT_EQ(log(0).find("allein spielt"), std::string::npos) << logEnd(0);
+    EXPECT_EQ(log(1).find("disconnected"), std::string::npos) << logEnd(1);
+    EXPECT_GT(sameGameAtEachGoAhead({0, 1}), 15);
+}
+
+// The host's network is gone for ten seconds in the second turn, then back:
+// nobody is counted lost, and the three machines play one game to the
+// turn at whose first go-ahead they stop.
+TEST_F(NetworkCut, AShortCutThatHealsChangesNothing) {
+    startMachines();
+    waitForTheSecondTurn();
+    cut(machineAddress(2));
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+    heal();
+    for (std::size_t machine = 0; machine < 3; ++machine) {
+        ASSERT_EQ(finished(pids[machine]), 0) << out(machine);
+        reachedTheLastTurn(machine);
+        EXPECT_EQ(log(machine).find("disconnected"), std::string::npos) << machine << ":\n" << logEnd(machine);
+        EXPECT_EQ(log(machine).find("abgelehnt"), std::string::npos) << machine << ":\n" << logEnd(machine);
+    }
+    const int32_t goAheads = comparableGoAheads(folders[0]);
+    EXPECT_GE(goAheads, 20);
+    EXPECT_EQ(sameGameAtEachGoAhead({0, 1, 2}), goAheads);
+}
+
+}  // namespace
