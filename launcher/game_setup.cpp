@@ -12,8 +12,9 @@
 
 namespace {
 
-// An e-mail seat shows "E-Mail: " and the address.
-constexpr std::size_t kEmailPrefixLength = 8;
+// An e-mail seat shows "E-Mail: " and the address; the other seats show
+// their kind alone ("Computer", "nicht vorhanden").
+constexpr char kAddressAfter[] = ": ";
 // Below this a player's army is too small to play.
 constexpr int32_t kMinimumBattleValue = 140;
 
@@ -51,8 +52,9 @@ void takeEmailSeats(const std::string (&seatTexts)[kMaxPlayers]) {
     seatState.emailGame = 1;
     for (int32_t p = 0; p < kMaxPlayers; ++p) {
         const std::string& seat = seatTexts[p];
+        const std::size_t address = seat.find(kAddressAfter);
         copyText(gameSetupNames.playerNames[p], kPlayerNameSize,
-                 seat.size() > kEmailPrefixLength ? seat.substr(kEmailPrefixLength) : "");
+                 address == std::string::npos ? "" : seat.substr(address + sizeof kAddressAfter - 1));
         seatState.localPlayers[p] = p == 0;
     }
     // The turn files go out under player 1's address.

@@ -78,15 +78,16 @@ TEST_F(GameSetup, TheGameStartMessageCarriesTheSeatsAndNames) {
 }
 
 // An e-mail game names each player by his seat's address; player 1 alone
-// plays here and sends the turn files.
+// plays here and sends the turn files. A seat without an address, absent
+// or the computer's, has no name, in either language.
 TEST_F(GameSetup, AnEmailGameNamesThePlayersByTheirAddresses) {
-    const int32_t kinds[kMaxPlayers] = {kSeatEmail, kSeatEmail, kSeatEmail, kSeatAbsent};
+    const int32_t kinds[kMaxPlayers] = {kSeatEmail, kSeatEmail, kSeatAbsent, kSeatAbsent};
     takeSeatKinds(kinds);
-    const std::string seats[kMaxPlayers] = {"E-Mail: anna@example.org", "E-Mail: bert@example.org",
-                                            "E-Mail: c@d", "E-Mail"};
+    const std::string seats[kMaxPlayers] = {"E-Mail: anna@example.org", "E-mail: bert@example.org",
+                                            "nicht vorhanden", "absent"};
     takeEmailSeats(seats);
     EXPECT_EQ(seatState.emailGame, 1);
-    const char* names[kMaxPlayers] = {"anna@example.org", "bert@example.org", "c@d", ""};
+    const char* names[kMaxPlayers] = {"anna@example.org", "bert@example.org", "", ""};
     for (int32_t p = 0; p < kMaxPlayers; ++p) {
         EXPECT_STREQ(gameSetupNames.playerNames[p], names[p]);
         EXPECT_EQ(seatState.localPlayers[p], p == 0 ? 1 : 0);
