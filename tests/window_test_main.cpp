@@ -4,10 +4,11 @@
 
 #include <QApplication>
 
-// Qt and fontconfig keep their caches until exit; the leak checker is told
-// so, and our own leaks still fail.
+// Qt and fontconfig keep their caches until exit, and Qt the answer of a
+// name lookup that a test ends before; the leak checker is told so, and our
+// own leaks still fail.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libQt6\nleak:libfontconfig\nleak:libglib\nleak:libgobject\n";
+    return "leak:libQt6\nleak:libfontconfig\nleak:libglib\nleak:libgobject\nleak:lookupHost\n";
 }
 
 int main(int argc, char** argv) {

@@ -8,10 +8,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/tools/install-deps.sh"
 dir="$root/build-test"
 # Line tables are all the sanitizers' reports need, and they keep the build
-# small enough for a small disk.
+# small enough for a small disk. Light optimisation keeps every check and
+# plays the many games of the tests about half again as fast.
 bash "$root/tools/build.sh" "$dir" -DCMAKE_BUILD_TYPE=Debug -DGORV_SANITIZE=ON -DGORV_FUZZ=ON \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-  -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only
+  "-DCMAKE_C_FLAGS_DEBUG=-gline-tables-only -O1" "-DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -O1"
 # The GL tests draw into windows on a virtual X server of their own.
 source "$root/tools/xvfb.sh"
 start_xvfb
