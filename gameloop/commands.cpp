@@ -553,8 +553,7 @@ void jumpOntoUnit() {
 
 void backWithoutSteps() {
     UnitRecord* unit = selected();
-    if (!unit) return;
-    if (unit->standUpAttempts > 0) {
+    if (unit && unit->standUpAttempts > 0) {
         ReportBuffer* report = reportBufferOf(unit->owner);
         if (!report) return;
         std::snprintf(report->text, kReportBufferSize, "%c%s\n%s %d %s", kReportLine, interfaceTextOf(81),
@@ -566,7 +565,9 @@ void backWithoutSteps() {
     buildGameButtons();
     clearSlot1();
     fillTextureNoiseRange(16, 17, 80, 128, 19);
-    showUnitButtons(unit);
+    // A panel whose unit has gone leads back to the phase, where another
+    // is chosen.
+    if (unit) showUnitButtons(unit);
     frameState.panelOpen = 0;
     phase().GameMode = kModeMovement;
 }

@@ -99,6 +99,14 @@ void endTakenSeatsParts(uint8_t seats) {
     phaseState.gameModeChanged = 1;
 }
 
+// The game has come to its end here, and so on every machine: one that
+// leaves now takes nothing with it, and nobody takes over.
+bool gameOver() {
+    if (phaseState.GameMode != kModeGameOver && phaseState.GameMode != kModeEndScreen) return false;
+    writeLog("Spiel ist schon zu Ende\n");
+    return true;
+}
+
 // Play ends here, with a box and a log line that say why.
 void endGameHere(const char* logLine, int32_t text) {
     writeLog(logLine);
@@ -142,8 +150,7 @@ void continueAsHost(bool newHost, uint8_t taken) {
     writeLog("Server schliesst Socket, da er allein spielt...\n");
     if (netSockets.closeServer) netSockets.closeServer();
     netRole.isServer = 0;
-    // A game already over ends as it is.
-    if (ownPlayersOut() && phaseState.GameMode != kModeGameOver)
+    if (ownPlayersOut() && !gameOver())
         endGameHere("Kein anderer Rechner spielt mehr mit, und kein eigener Spieler ist mehr im Spiel: Spiel beendet\n",
                     kTextNoOneLeft);
 }
@@ -305,12 +312,14 @@ void joinerLeft(int32_t connection) {
     const uint8_t seats = seatsOfConnection(connection);
     for (int32_t& held : netState.seatConnections)
         if (held == connection) held = -1;
+    if (gameOver()) return;
     // Known to the others by the name its seats carry.
     machineGone(seats ? machineOfSeat(std::countr_zero(seats)) : connectionName(connection), seats, connection);
 }
 
 void hostLeft(const std::string& departed, const std::string& newHost) {
     writeLog("Server hat disconnected\n");
+    if (gameOver()) return;
     const std::string gone = departed + " " + interfaceTextOf(63);
     const std::string next = newHost + " " + interfaceTextOf(64);
     addChatHistory(gone.c_str());

@@ -133,7 +133,10 @@ void ScriptPlayer::pressKey(int32_t code) { queue.push_back({ScriptInput::key, c
 void ScriptPlayer::moveUnit() {
     UnitRecord* unit = interfaceState.selectedUnit;
     if (!unit) {
-        pressKey(kKeyEnter);
+        // A walk begun as another machine's message took the unit from the
+        // panel has nothing to confirm: the person steps back out of it.
+        if (!button(15) && button(16)) clickButton(16);
+        else pressKey(kKeyEnter);
         return;
     }
     const UnitRecord* enemy = nearestEnemy(*unit);

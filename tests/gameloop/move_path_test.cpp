@@ -1,7 +1,8 @@
 // A move's path as the game's own commands plan it on an open map: every
 // way a move starts (walking, running, cruise and flank, the booster run,
 // jumping, infantry and battle armour) begins a path of its own, whether it
-// is the program's first move or follows moves of other units.
+// is the program's first move or follows moves of other units; a panel whose
+// unit has gone is left as any other.
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,21 @@ TEST_F(MovePath, EveryMoveStartsAPathOfItsOwn) {
             }
         }
     }
+}
+
+// A walk's panel whose unit was taken from it (as another machine's message
+// does while the person's click is on its way) is left by stepping back: the
+// movement phase, where the person chooses a unit again.
+TEST_F(MovePath, APanelWhoseUnitHasGoneIsLeftByStepBack) {
+    freshGame();
+    UnitRecord* unit = addUnit(1, kUnitMech, 5);
+    unit->walkPoints = 4;
+    plan(unit, {kCommandMove, kCommandWalk}, kCommandForward, 0);
+    ASSERT_EQ(phaseState.GameMode, kModePlanWalk);
+    interfaceState.selectedUnit = nullptr;
+    doCommand(kCommandStepBack);
+    EXPECT_EQ(phaseState.GameMode, kModeMovement);
+    EXPECT_EQ(interfaceState.selectedUnit, nullptr);
 }
 
 }  // namespace

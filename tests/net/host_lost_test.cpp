@@ -353,6 +353,45 @@ TEST_F(HostLost, AWatcherStaysInTheOneGame) {
     EXPECT_NE(log().find("kein eigener Spieler ist mehr im Spiel: Spiel beendet\n"), std::string::npos) << log();
 }
 
+// A machine that leaves once the game has come to its end, with a goodbye or
+// without, while this one shows the end or its end screen: the others are at
+// the same end, so nobody takes its seats or over from it, and no box tells
+// of a game that ended already.
+TEST_F(HostLost, AMachineLeavingAfterTheEndChangesNothing) {
+    struct Leaving {
+        const char* what;
+        int32_t mode;
+        bool host;      // the host leaves this joiner, or a joiner this host
+        bool goodbye;
+    };
+    const Leaving cases[] = {
+        {"a joiner's goodbye at the end", kModeGameOver, false, true},
+        {"a joiner lost at the end screen", kModeEndScreen, false, false},
+        {"a joiner's goodbye at the end screen", kModeEndScreen, false, true},
+        {"the host's goodbye naming this joiner at the end", kModeGameOver, true, true},
+        {"the host lost at the end screen", kModeEndScreen, true, false},
+    };
+    for (const Leaving& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        // Nobody is left in the order: the game ended without a winner.
+        c.host ? beJoiner() : beHost();
+        phaseState.playerCount = 0;
+        phaseState.GameMode = c.mode;
+        const int32_t from = c.host ? kHostConnection : 1;
+        if (!c.goodbye) netConnectionLost(from);
+        else if (c.host) receiveFrom(from, text({kMsgHostLeaves}, "alpha"));
+        else receiveFrom(from, Bytes{kMsgJoinerLeaves});
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(phaseState.GameMode, c.mode);
+        EXPECT_EQ(netRole.isServer, c.host ? 0 : 1) << "nobody takes over";
+        for (int32_t seat = 0; seat < kMaxPlayers; ++seat) EXPECT_EQ(seatState.computerPlayers[seat], 0) << seat;
+        EXPECT_TRUE(fakeSockets.sent.empty()) << "nothing goes to the others";
+        EXPECT_NE(log().find("Spiel ist schon zu Ende\n"), std::string::npos) << log();
+    }
+}
+
 // The host leaving reads what has come first: a joiner that has said goodbye
 // meanwhile is not named to take over. What else came it lets be: the one
 // that takes over gives the phase's messages again.

@@ -31,13 +31,11 @@ extern char** environ;
 constexpr int kDialogTimeout = 120000;   // ms a lobby step may take
 constexpr int kMachineLimit = 600000;    // ms a machine of a test may play
 constexpr int kMailPort = 60426;
-constexpr int32_t kLastTurn = 8;   // the hand-over games' persons close the game as it begins
-// A duel whose mechs can no longer hurt each other goes on for ever: its
-// machines stop at this turn's first go-ahead.
+// A duel's machines stop at this turn's first go-ahead at the latest.
 constexpr int32_t kLastDuelTurn = 25;
-// No e-mail game lasts this long, unless its persons can no longer hurt
-// each other.
-constexpr int32_t kLastMailTurn = 40;
+// No game played to its end lasts this long: its machines stop at this
+// turn's first go-ahead.
+constexpr int32_t kLastTurnOfAnyGame = 80;
 
 // What a machine does, from the test that starts it: its role (host,
 // joiner, or mail for an e-mail game's part), its address, and the file a
@@ -77,6 +75,13 @@ struct MachineSetup {
     // and the machine playing it watches (0: none).
     int32_t goneSeat = 0;
 };
+
+// A joiner of the lake battle that plays it to its end.
+inline MachineSetup lakeJoinerToTheEnd(const std::string& address) {
+    MachineSetup joining{"joiner", address};
+    joining.stopTurn = kLastTurnOfAnyGame;
+    return joining;
+}
 
 // Machine n's address: 127.0.0.n, or 127.0.X.n while GORV_LOOPBACK_NET
 // names X, so that runs from two build trees can play side by side.
@@ -236,9 +241,35 @@ protected:
         return !winners.empty() &&
                (winners != "winners 0000" || log(machine).find("Spielende ohne Sieger") != std::string::npos);
     }
-    // The duel came to its end, or its machine stopped at the last turn.
+    // The machine's log of play: up to where it left the game, after which
+    // the machines of an ended game go their ways.
+    std::string playLog(std::size_t machine) const {
+        const std::string all = log(machine);
+        return all.substr(0, all.find("leaving Game-Main-Loop"));
+    }
+    // The machine stopped where nobody had been hurt for many turns, with
+    // players left who could still fight.
+    bool stoppedQuiet(std::size_t machine) const {
+        const std::string order = outLine(machine, "order");
+        return !outLine(machine, "quiet").empty() && std::count(order.begin(), order.end(), ' ') >= 2;
+    }
+    // The machines' games came to one end, or stopped where their players
+    // could no longer hurt each other, not at the last turn: the same
+    // winners in the same turn on each.
+    void oneEndOn(const std::vector<std::size_t>& machines) {
+        for (std::size_t machine : machines) {
+            EXPECT_TRUE(gameEnded(machine) || stoppedQuiet(machine)) << machine << ":\n" << out(machine);
+            EXPECT_EQ(outLine(machine, "winners"), outLine(machines.front(), "winners")) << machine;
+            EXPECT_EQ(outLine(machine, "turn"), outLine(machines.front(), "turn")) << machine;
+        }
+        const std::size_t first = machines.front();
+        std::printf("the end: %s, %s\n", outLine(first, "turn").c_str(),
+                    (stoppedQuiet(first) ? outLine(first, "quiet") : outLine(first, "winners")).c_str());
+    }
+    // The duel came to its end, or its machine stopped quiet or at the last turn.
     bool duelOver(std::size_t machine) const {
-        return gameEnded(machine) || outLine(machine, "turn") == "turn " + std::to_string(kLastDuelTurn);
+        return gameEnded(machine) || stoppedQuiet(machine) ||
+               outLine(machine, "turn") == "turn " + std::to_string(kLastDuelTurn);
     }
     // Both machines of a duel ended well, at the same end of one game.
     void oneDuelPlayed(pid_t host, pid_t joiner) {

@@ -207,13 +207,40 @@ void printOrder() {
     std::printf("\n");
 }
 
+// The armour and structure of every unit in play, summed: it falls while
+// the players can hurt each other.
+int64_t strengthInPlay() {
+    int64_t sum = 0;
+    for (UnitRecord* head : unitState.unitLists)
+        for (UnitRecord* unit : listNodes(head)) {
+            for (int32_t value : unit->armour) sum += value;
+            for (int32_t value : unit->structure) sum += value;
+        }
+    return sum;
+}
+
+// A machine with a turn to stop at stops there, or where nobody was hurt
+// for this many turns: the players can no longer hurt each other (a scripted
+// person's unit stuck in the gorge, the computer's walking where it cannot
+// see it). Every machine of one game stops at the same go-ahead.
+constexpr int32_t kQuietTurns = 10;
+
 void saveAtGoAhead() {
     static int32_t count = 0;
+    static int64_t strength = -1;
+    static int32_t lastHurt = 0;
     char path[48];
     std::snprintf(path, sizeof path, "sync/%04d-%d.sav", ++count, phaseState.GameMode);
     saveAsEveryMachineHoldsIt(path);
-    if (setup.stopTurn > 0 && phaseState.turnNumber >= setup.stopTurn) {
+    const int64_t now = strengthInPlay();
+    if (now != strength) {
+        strength = now;
+        lastHurt = phaseState.turnNumber;
+    }
+    const bool quiet = phaseState.turnNumber - lastHurt >= kQuietTurns;
+    if (setup.stopTurn > 0 && (phaseState.turnNumber >= setup.stopTurn || quiet)) {
         std::printf("\nturn %d\nswitched off at go-ahead %d\n", phaseState.turnNumber, count);
+        if (quiet) std::printf("quiet since turn %d\n", lastHurt);
         printOrder();
         std::fflush(nullptr);
         std::_Exit(0);
@@ -585,29 +612,24 @@ TEST_F(Loopback, ConnectionsFromASeatedJoinersAddressHoldNoSeat) {
     std::ofstream{tried};
 
     ASSERT_NO_FATAL_FAILURE(oneDuelPlayed(host, joiner));
-    for (std::size_t machine : {0u, 1u}) EXPECT_EQ(log(machine).find("disconnected"), std::string::npos) << machine;
-    EXPECT_EQ(log(1).find("abgelehnt"), std::string::npos);
+    for (std::size_t machine : {0u, 1u}) EXPECT_EQ(playLog(machine).find("disconnected"), std::string::npos) << machine;
+    EXPECT_EQ(playLog(1).find("abgelehnt"), std::string::npos);
 }
 
 // The battle at the lake between four machines: the host's seat played by
 // the computer, a scripted person at each joiner's seat. Every machine sees
-// the same game at each go-ahead for five turns; at the sixth turn's first
-// go-ahead each machine is switched off, none seeing another go.
+// the same game at each go-ahead, to the game's one end.
 TEST_F(Loopback, FourMachinesFightTheBattleAtTheLake) {
     MachineSetup host{"host", machineAddress(2), "schlacht.map", 3, "1"};
-    host.stopTurn = 6;
+    host.stopTurn = kLastTurnOfAnyGame;
     std::vector<pid_t> started = {startMachine(host)};
-    for (int32_t i = 0; i < 3; ++i) {
-        MachineSetup joiner{"joiner", machineAddress(3 + i)};
-        joiner.stopTurn = 6;
-        started.push_back(startMachine(joiner));
-    }
+    for (int32_t i = 0; i < 3; ++i) started.push_back(startMachine(lakeJoinerToTheEnd(machineAddress(3 + i))));
     for (std::size_t machine = 0; machine < 4; ++machine) {
         ASSERT_EQ(finished(started[machine]), 0) << out(machine);
-        EXPECT_EQ(log(machine).find("abgelehnt"), std::string::npos) << machine;
-        EXPECT_EQ(log(machine).find("disconnected"), std::string::npos) << machine;
-        EXPECT_EQ(outLine(machine, "turn"), "turn 6");
+        EXPECT_EQ(playLog(machine).find("abgelehnt"), std::string::npos) << machine;
+        EXPECT_EQ(playLog(machine).find("disconnected"), std::string::npos) << machine;
     }
+    oneEndOn({0, 1, 2, 3});
     // The go-ahead into a move replay is not compared.
     int32_t goAheads = 0, intoReplay = 0;
     for (const auto& entry : fs::directory_iterator(folders[0] / "sync")) {
@@ -623,34 +645,32 @@ TEST_F(Loopback, FourMachinesFightTheBattleAtTheLake) {
 // player. The host's person saves and quits through the game menu when the
 // third turn begins: the first joiner becomes host, the other connects to
 // it, and the two play on as one game: the same game at every go-ahead
-// both saw. The joiners' persons close the game when the eighth turn begins
-// (a game left to the computer and the scripted players may never end),
-// five turns after the hand-over; the one left alone may play a little on.
+// both saw, to its end.
 TEST_F(Loopback, TheJoinersPlayOnWhenTheirHostQuits) {
     const pid_t host = startMachine({"host", machineAddress(2), "schlacht.map", 2, "4", 3});
-    const pid_t first = startMachine({"joiner", machineAddress(3), "-", 1, "-", -kLastTurn});
-    const pid_t second = startMachine({"joiner", machineAddress(4), "-", 1, "-", -kLastTurn});
+    const pid_t first = startMachine(lakeJoinerToTheEnd(machineAddress(3)));
+    const pid_t second = startMachine(lakeJoinerToTheEnd(machineAddress(4)));
     EXPECT_EQ(finished(host), 0) << out(0);
     ASSERT_EQ(finished(first), 0) << out(1);
     ASSERT_EQ(finished(second), 0) << out(2);
-    std::printf("new host: %s, %s\n", outLine(1, "turn").c_str(), outLine(1, "winners").c_str());
+    oneEndOn({1, 2});
     EXPECT_NE(log(1).find("Ich werde neuer Server!"), std::string::npos);
     EXPECT_NE(log(2).find("Ich bleibe Client!"), std::string::npos);
     EXPECT_GT(sameGameAtEachGoAhead({1, 2}), sameGameAtEachGoAhead({0, 1, 2}) + 10);
 }
 
 // The same three machines, the host's killed in the second turn: the
-// joiners hand over as when it quit and play on as one game.
+// joiners hand over as when it quit and play on as one game to its end.
 TEST_F(Loopback, TheJoinersHandOverWhenTheirHostIsKilled) {
     const pid_t host = startMachine({"host", machineAddress(2), "schlacht.map", 2, "4"});
-    const pid_t first = startMachine({"joiner", machineAddress(3), "-", 1, "-", -kLastTurn});
-    const pid_t second = startMachine({"joiner", machineAddress(4), "-", 1, "-", -kLastTurn});
+    const pid_t first = startMachine(lakeJoinerToTheEnd(machineAddress(3)));
+    const pid_t second = startMachine(lakeJoinerToTheEnd(machineAddress(4)));
     waitForLog(0, "W\xfcrfle Initiative", 2);
     switchOff(host);
     finished(host);
     ASSERT_EQ(finished(first), 0) << out(1);
     ASSERT_EQ(finished(second), 0) << out(2);
-    std::printf("new host: %s, %s\n", outLine(1, "turn").c_str(), outLine(1, "winners").c_str());
+    oneEndOn({1, 2});
     EXPECT_NE(log(1).find("Ich werde neuer Server!"), std::string::npos);
     EXPECT_NE(log(2).find("Ich bleibe Client!"), std::string::npos);
     EXPECT_GT(sameGameAtEachGoAhead({1, 2}), 15);
@@ -748,17 +768,15 @@ std::vector<std::pair<int32_t, std::size_t>> sentRelayedFrames(const std::string
 // joiner at seat 2. The host drops the seat's connection for the twist
 // given twice, and the computer plays the seat; it refuses each further
 // connection, which holds no seat, before reading it. The host and the
-// joiner play on as one game until the agreed turn (a game left to the
-// computer and a scripted player may never end). A fourth machine, at no
+// joiner play on as one game to its end. A fourth machine, at no
 // seat, sees what the host passes on: every frame of the joiner's seat, the
 // one good frame of the scripted machine, and none of the bad ones.
 TEST_F(Loopback, BadFramesOfAJoinerAreDroppedAndPlayGoesOn) {
     MachineSetup hosting{"host", machineAddress(2), "schlacht.map", 2, "4"};
-    hosting.stopTurn = kLastTurn;
+    hosting.stopTurn = kLastTurnOfAnyGame;
     const pid_t host = startMachine(hosting);
     const fs::path allSent = folders[0] / "bad-frames-sent";
-    MachineSetup joining{"joiner", machineAddress(3)};
-    joining.stopTurn = kLastTurn;
+    MachineSetup joining = lakeJoinerToTheEnd(machineAddress(3));
     joining.reportAfter = allSent.string();
     const pid_t joiner = startMachine(joining);
     RawPeer peer;
@@ -810,12 +828,10 @@ TEST_F(Loopback, BadFramesOfAJoinerAreDroppedAndPlayGoesOn) {
     ASSERT_EQ(finished(host), 0) << out(0);
     ASSERT_EQ(joinerStatus, 0) << out(1);
     watcher.reading.join();
-    EXPECT_NE(outLine(0, "turn"), "") << out(0);
-    EXPECT_EQ(outLine(0, "winners"), outLine(1, "winners"));
-    EXPECT_EQ(outLine(0, "turn"), outLine(1, "turn"));
+    oneEndOn({0, 1});
     EXPECT_GT(sameGameAtEachGoAhead({0, 1}), 10);
     // Nothing came back to its sender, and nothing bad went on.
-    EXPECT_EQ(log(1).find("abgelehnt"), std::string::npos);
+    EXPECT_EQ(playLog(1).find("abgelehnt"), std::string::npos);
     const Bytes twist = torsoTwist(kPeerPlayer, kPeerUnit);
     for (const Bytes& got : peer.frames) EXPECT_NE(got, twist) << "the scripted machine's own frame came back";
     const std::vector<Bytes>& seen = watcher.peer.frames;
@@ -987,7 +1003,7 @@ TEST_P(EmailGames, ArePlayedByMailUntilTheyEnd) {
         ASSERT_EQ(turnFile.rfind(game.players[player] + "_", 0), 0u) << turnFile;
         ASSERT_TRUE(mailed.insert(turnFile).second) << turnFile << " came twice, after " << lastRun;
         turn = std::atoi(turnFile.c_str() + game.players[player].size() + 1);
-        ASSERT_LT(turn, kLastMailTurn) << "the game goes on and on";
+        ASSERT_LT(turn, kLastTurnOfAnyGame) << "the game goes on and on";
         ASSERT_EQ(finished(runIn(player, machineOf(player, turnFile))), 0) << out(player);
         lastRun = turnFile + " played to " + outLine(player, "turn");
         if (showedTheEnd(player)) endShown[player] = outLine(player, "winners");
@@ -1054,7 +1070,7 @@ class HostLost : public Loopback, public ::testing::WithParamInterface<LostHostM
 // learns of the loss, the one left plays on alone until its person closes
 // the game at the fifth turn. A joiner whose player is out watches: it stays
 // in the one game as the other's joiner, or hosts it when it is the one
-// named.
+// named, and both play it to its end.
 TEST_P(HostLost, TheOthersPlayOnAsOneGame) {
     MachineSetup hosting{"host", machineAddress(2), "schlacht.map", 2, "4"};
     hosting.endAt = GetParam().moment;
@@ -1076,8 +1092,9 @@ TEST_P(HostLost, TheOthersPlayOnAsOneGame) {
         MachineSetup joining{"joiner", machineAddress(GetParam().oneAddress ? 3 : 2 + int32_t(machine))};
         // Two persons at one machine go by the names they claim.
         if (GetParam().oneAddress) joining.playerName = machine == 1 ? "Bert" : "Cora";
-        joining.stopTurn = kAfterHostLostTurn;
-        joining.goneSeat = GetParam().watcherSeat;
+        const int32_t watcher = GetParam().watcherSeat;
+        joining.stopTurn = watcher ? kLastTurnOfAnyGame : kAfterHostLostTurn;
+        joining.goneSeat = watcher;
         if (twoLost && machine == alsoLost) joining.endAt = alsoLostAt;
         // Alone it sends no go-aheads to stop at: its person closes the game.
         if (twoLost && machine == left) joining.quitTurn = -kAfterHostLostTurn;
@@ -1090,7 +1107,9 @@ TEST_P(HostLost, TheOthersPlayOnAsOneGame) {
     finished(pids[client]);
     EXPECT_NE(out(0).find("ended without a goodbye at " + std::string(GetParam().moment)), std::string::npos)
         << out(0);
-    EXPECT_EQ(outLine(left, "turn"), "turn " + std::to_string(kAfterHostLostTurn)) << out(left);
+    if (!GetParam().watcherSeat) {
+        EXPECT_EQ(outLine(left, "turn"), "turn " + std::to_string(kAfterHostLostTurn)) << out(left);
+    }
     // Each as it learned of the loss, unless it ended there.
     if (!GetParam().newHostLost) EXPECT_NE(log(newHost).find("Ich werde neuer Server!"), std::string::npos);
     if (!GetParam().joinerLost) EXPECT_NE(log(client).find("Ich bleibe Client!"), std::string::npos);
@@ -1102,16 +1121,17 @@ TEST_P(HostLost, TheOthersPlayOnAsOneGame) {
     ASSERT_EQ(newHostStatus, 0) << out(newHost);
     EXPECT_EQ(outLine(1, "turn"), outLine(2, "turn"));
     if (const int32_t watcher = GetParam().watcherSeat) {
+        oneEndOn({1, 2});
         // It watched: its player was out of the order on both machines.
         for (std::size_t machine : {1u, 2u}) {
+            EXPECT_NE(out(machine).find("\norder"), std::string::npos) << out(machine);
             const std::string order = outLine(machine, "order");
-            EXPECT_FALSE(order.empty()) << out(machine);
             EXPECT_EQ(order.find(" " + std::to_string(watcher)), std::string::npos) << order;
         }
     }
     for (std::size_t machine : {1u, 2u}) {
-        EXPECT_EQ(log(machine).find("abgelehnt"), std::string::npos) << machine << ":\n" << logEnd(machine);
-        EXPECT_EQ(log(machine).find("allein spielt"), std::string::npos) << machine << ":\n" << logEnd(machine);
+        EXPECT_EQ(playLog(machine).find("abgelehnt"), std::string::npos) << machine << ":\n" << logEnd(machine);
+        EXPECT_EQ(playLog(machine).find("allein spielt"), std::string::npos) << machine << ":\n" << logEnd(machine);
     }
     // The go-ahead the host gave one joiner alone reaches the other from the
     // new host: it is the same go-ahead, but the first joiner saved it before

@@ -100,21 +100,12 @@ protected:
         ASSERT_TRUE(ownNetworkMade);
         ASSERT_EQ(std::system("nft delete table ip cut"), 0);
     }
-    // The three machines, each of which stops at the first go-ahead of the
-    // agreed turn (a game left to the computer and the scripted players may
-    // never end).
+    // The three machines, which play the game to its end.
     void startMachines() {
         MachineSetup hosting{"host", machineAddress(2), "schlacht.map", 2, "4"};
-        hosting.stopTurn = kLastTurn;
+        hosting.stopTurn = kLastTurnOfAnyGame;
         pids.push_back(startMachine(hosting));
-        for (int32_t n : {3, 4}) {
-            MachineSetup joining{"joiner", machineAddress(n)};
-            joining.stopTurn = kLastTurn;
-            pids.push_back(startMachine(joining));
-        }
-    }
-    void reachedTheLastTurn(std::size_t machine) {
-        EXPECT_EQ(outLine(machine, "turn"), "turn " + std::to_string(kLastTurn)) << out(machine);
+        for (int32_t n : {3, 4}) pids.push_back(startMachine(lakeJoinerToTheEnd(machineAddress(n))));
     }
     // A moment of play: the host has rolled the second turn's initiative.
     void waitForTheSecondTurn() { waitForLog(0, "W\xfcrfle Initiative", 2); }
@@ -131,7 +122,7 @@ protected:
 
 // The host's network is gone in the second turn: both joiners count it lost,
 // the one at seat 2 takes over, the other connects to it, and both play on
-// as one game to the agreed turn.
+// as one game to its end.
 TEST_F(NetworkCut, TheJoinersHandOverWhenTheirHostsNetworkIsGone) {
     startMachines();
     waitForTheSecondTurn();
@@ -145,17 +136,17 @@ TEST_F(NetworkCut, TheJoinersHandOverWhenTheirHostsNetworkIsGone) {
     ASSERT_EQ(finished(pids[1]), 0) << out(1);
     ASSERT_EQ(finished(pids[2]), 0) << out(2);
     EXPECT_LT(std::max(newHost, stayed), 40.0);
+    oneEndOn({1, 2});
     for (std::size_t machine : {1u, 2u}) {
-        reachedTheLastTurn(machine);
-        EXPECT_EQ(log(machine).find("abgelehnt"), std::string::npos) << machine << ":\n" << logEnd(machine);
-        EXPECT_EQ(log(machine).find("allein spielt"), std::string::npos) << machine << ":\n" << logEnd(machine);
+        EXPECT_EQ(playLog(machine).find("abgelehnt"), std::string::npos) << machine << ":\n" << logEnd(machine);
+        EXPECT_EQ(playLog(machine).find("allein spielt"), std::string::npos) << machine << ":\n" << logEnd(machine);
     }
     EXPECT_GT(sameGameAtEachGoAhead({1, 2}), 15);
 }
 
 // The network of the joiner at seat 3 is gone in the second turn: the host
 // counts it lost, and the host and the other joiner play on as one game to
-// the agreed turn, the computer playing the lost joiner's seat. What the
+// its end, the computer playing the lost joiner's seat. What the
 // cut-off machine does meanwhile is not judged.
 TEST_F(NetworkCut, TheOthersPlayOnWhenAJoinersNetworkIsGone) {
     startMachines();
@@ -168,16 +159,14 @@ TEST_F(NetworkCut, TheOthersPlayOnWhenAJoinersNetworkIsGone) {
     ASSERT_EQ(finished(pids[0]), 0) << out(0);
     ASSERT_EQ(finished(pids[1]), 0) << out(1);
     EXPECT_LT(lost, 40.0);
-    reachedTheLastTurn(0);
-    reachedTheLastTurn(1);
-    EXPECT_EQ(log(0).find("allein spielt"), std::string::npos) << logEnd(0);
-    EXPECT_EQ(log(1).find("disconnected"), std::string::npos) << logEnd(1);
+    oneEndOn({0, 1});
+    EXPECT_EQ(playLog(0).find("allein spielt"), std::string::npos) << logEnd(0);
+    EXPECT_EQ(playLog(1).find("disconnected"), std::string::npos) << logEnd(1);
     EXPECT_GT(sameGameAtEachGoAhead({0, 1}), 15);
 }
 
 // The host's network is gone for ten seconds in the second turn, then back:
-// nobody is counted lost, and the three machines play one game to the
-// turn at whose first go-ahead they stop.
+// nobody is counted lost, and the three machines play one game to its end.
 TEST_F(NetworkCut, AShortCutThatHealsChangesNothing) {
     startMachines();
     waitForTheSecondTurn();
@@ -186,10 +175,10 @@ TEST_F(NetworkCut, AShortCutThatHealsChangesNothing) {
     heal();
     for (std::size_t machine = 0; machine < 3; ++machine) {
         ASSERT_EQ(finished(pids[machine]), 0) << out(machine);
-        reachedTheLastTurn(machine);
-        EXPECT_EQ(log(machine).find("disconnected"), std::string::npos) << machine << ":\n" << logEnd(machine);
-        EXPECT_EQ(log(machine).find("abgelehnt"), std::string::npos) << machine << ":\n" << logEnd(machine);
+        EXPECT_EQ(playLog(machine).find("disconnected"), std::string::npos) << machine << ":\n" << logEnd(machine);
+        EXPECT_EQ(playLog(machine).find("abgelehnt"), std::string::npos) << machine << ":\n" << logEnd(machine);
     }
+    oneEndOn({0, 1, 2});
     const int32_t goAheads = comparableGoAheads(folders[0]);
     EXPECT_GE(goAheads, 20);
     EXPECT_EQ(sameGameAtEachGoAhead({0, 1, 2}), goAheads);
