@@ -120,12 +120,22 @@ protected:
     std::vector<pid_t> pids;
 };
 
-// The host's network is gone in the second turn: both joiners count it lost,
-// the one at seat 2 takes over, the other connects to it, and both play on
-// as one game to its end.
-TEST_F(NetworkCut, TheJoinersHandOverWhenTheirHostsNetworkIsGone) {
+// A moment of play at which the host's network goes: the host's log line
+// that marks it, and how often it has stood there by then.
+struct CutMoment {
+    const char* name;
+    const char* hostLogs;
+    int32_t count;
+};
+
+class HostCut : public NetworkCut, public ::testing::WithParamInterface<CutMoment> {};
+
+// The host's network is gone at a moment of the first two turns: both
+// joiners count it lost, the one at seat 2 takes over, the other connects to
+// it, and both play on as one game to its end.
+TEST_P(HostCut, TheJoinersHandOverWhenTheirHostsNetworkIsGone) {
     startMachines();
-    waitForTheSecondTurn();
+    waitForLog(0, GetParam().hostLogs, GetParam().count);
     cut(machineAddress(2));
     const double newHost = secondsUntil(1, "Ich werde neuer Server!");
     const double stayed = secondsUntil(2, "Ich bleibe Client!");
@@ -143,6 +153,15 @@ TEST_F(NetworkCut, TheJoinersHandOverWhenTheirHostsNetworkIsGone) {
     }
     EXPECT_GT(sameGameAtEachGoAhead({1, 2}), 15);
 }
+
+// The second turn's initiative rolled; the go-aheads into the weapon
+// declarations, the weapon fire and the end of a turn just sent.
+INSTANTIATE_TEST_SUITE_P(Moments, HostCut,
+                         ::testing::Values(CutMoment{"turn_start", "W\xfcrfle Initiative", 2},
+                                           CutMoment{"weapon_declarations", "und neue Phase (3)", 2},
+                                           CutMoment{"weapon_fire", "und neue Phase (30)", 2},
+                                           CutMoment{"end_of_turn", "und neue Phase (80)", 1}),
+                         [](const ::testing::TestParamInfo<CutMoment>& info) { return std::string(info.param.name); });
 
 // The network of the joiner at seat 3 is gone in the second turn: the host
 // counts it lost, and the host and the other joiner play on as one game to
