@@ -288,8 +288,11 @@ bool reportAfterTheFile(int32_t messageId, int32_t answerId, int32_t flag) {
 }
 
 // The units of the gone seat leave every list at the first report, before
-// the first go-ahead: every machine holds the same game without them.
+// the first go-ahead: every machine holds the same game without them. They
+// are kept aside with their models and released as the game's own are when
+// the machine ends.
 bool (*syncWithTheUnits)(int32_t, int32_t, int32_t) = nullptr;
+std::vector<UnitRecord*> goneUnits;
 
 bool reportWithoutTheGoneSeat(int32_t messageId, int32_t answerId, int32_t flag) {
     static bool gone = false;
@@ -299,7 +302,7 @@ bool reportWithoutTheGoneSeat(int32_t messageId, int32_t answerId, int32_t flag)
             for (UnitRecord* unit : nodesTailFirst(head))
                 if (unit->owner == setup.goneSeat - 1) {
                     unlinkNode(head, unit);
-                    freeUnitRecord(unit);
+                    goneUnits.push_back(unit);
                 }
     }
     return syncWithTheUnits(messageId, answerId, flag);
@@ -519,6 +522,11 @@ TEST(LoopbackMachine, Run) {
         });
     }
     QApplication::exec();
+    for (UnitRecord* unit : goneUnits) {
+        setListNext(*unit, unitState.unitLists[0]);
+        unitState.unitLists[0] = unit;
+    }
+    releaseUnits();
     std::printf("\nturn %d\n", phaseState.turnNumber);
     const auto& winners = goalState.winnerFlags;
     std::printf("winners %d%d%d%d\n", winners[0], winners[1], winners[2], winners[3]);

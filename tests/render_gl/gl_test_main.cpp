@@ -2,16 +2,38 @@
 // starts a virtual X server); listing them needs no display.
 
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 #include <QGuiApplication>
 
+#include <chrono>
+#include <thread>
+
 // Qt, Mesa and the X libraries keep what they allocate until exit.
 extern "C" const char* __lsan_default_options() { return "suppressions=" GORV_LSAN_SUPPRESSIONS; }
+
+namespace {
+
+// The virtual X server, busy beside a loaded machine's other tests, now and
+// then turns a connection away; the platform plugin would abort on it.
+// Waits up to ten seconds for one it takes.
+void waitForTheDisplay() {
+    for (int tries = 0; tries < 100; ++tries) {
+        xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+        const bool taken = xcb_connection_has_error(connection) == 0;
+        xcb_disconnect(connection);
+        if (taken) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
     qputenv("QT_QPA_PLATFORM", "xcb");
+    waitForTheDisplay();
     // The application and the window stay to the end: tearing them down
     // unloads the platform plugin and the GL driver, whose leftovers could
     // then not be told from our own.
