@@ -397,9 +397,11 @@ TEST(HelpPage, NamesTheErasAndTheWeaponLinesAsTheGameShowsThem) {
 }
 
 // What a newcomer meets first, in both languages: the briefing pages and
-// how they turn, the deployment every new game opens with, and the
-// opponents window, which opens only once "Destroy all enemies" is chosen
-// under the goals of the new-game dialog.
+// how they turn, the deployment every new game opens with, the opponents
+// window, which opens only once "Destroy all enemies" is chosen under the
+// goals of the new-game dialog, and a planned move that goes back to its
+// start hex until the replay of all moves, which looks lost to one who
+// was told that "Done" carries it out.
 TEST(HelpPage, TellsANewcomerWhatComesFirst) {
     const std::string page = helpPageText();
     ASSERT_FALSE(page.empty());
@@ -410,9 +412,17 @@ TEST(HelpPage, TellsANewcomerWhatComesFirst) {
           "Every new game opens with <b>Deployment</b>",
           "Erst wenn du &quot;Alle Gegner vernichten&quot; w&auml;hlst, &ouml;ffnet sich das Fenster <b>Gegner "
           "festlegen</b>",
-          "Only when you choose &quot;Destroy all enemies&quot; does the window <b>Set opponents</b> open"})
+          "Only when you choose &quot;Destroy all enemies&quot; does the window <b>Set opponents</b> open",
+          "Die Einheit kehrt auf ihr Startfeld zur&uuml;ck und zieht erst, wenn alle Spieler ihre Einheiten geplant "
+          "haben",
+          "the unit goes back to its start hex and moves only once every player has planned their units",
+          "unter dem Titel <b>Bewegungen</b>", "under the title <b>Moves</b>",
+          "&quot;Bewegungen sofort ausf&uuml;hren&quot; gew&auml;hlt, zieht die Einheit gleich nach <b>Fertig</b>",
+          "&quot;Bewegungen sofort ausf&uuml;hren&quot; (carry out moves at once) chosen, the unit moves as soon as "
+          "you press <b>Done</b>"})
         EXPECT_NE(page.find(says), std::string::npos) << says;
-    for (const char* notSays : {"Mit <b>Gegner</b> legst du fest", "<b>Opponents</b> sets who fights whom"})
+    for (const char* notSays : {"Mit <b>Gegner</b> legst du fest", "<b>Opponents</b> sets who fights whom",
+                                "<b>Fertig</b> f&uuml;hrt die Bewegung aus", "<b>Done</b> carries out the move"})
         EXPECT_EQ(page.find(notSays), std::string::npos) << notSays;
 }
 
