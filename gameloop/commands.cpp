@@ -565,11 +565,12 @@ void backWithoutSteps() {
     buildGameButtons();
     clearSlot1();
     fillTextureNoiseRange(16, 17, 80, 128, 19);
+    frameState.panelOpen = 0;
+    // The unit's buttons are those of the phase, so the phase comes first.
+    phase().GameMode = kModeMovement;
     // A panel whose unit has gone leads back to the phase, where another
     // is chosen.
     if (unit) showUnitButtons(unit);
-    frameState.panelOpen = 0;
-    phase().GameMode = kModeMovement;
 }
 
 void landingDone() { confirmMovement(0, 1); }

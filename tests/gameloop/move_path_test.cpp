@@ -1,8 +1,9 @@
 // A move's path as the game's own commands plan it on an open map: every
 // way a move starts (walking, running, cruise and flank, the booster run,
 // jumping, infantry and battle armour) begins a path of its own, whether it
-// is the program's first move or follows moves of other units; a panel whose
-// unit has gone is left as any other.
+// is the program's first move or follows moves of other units; a panel left
+// without steps offers the unit's buttons of the movement phase again; a
+// panel whose unit has gone is left as any other.
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,11 @@ protected:
         }
         return taken;
     }
+    static int32_t buttonsWithCommand(int32_t command) {
+        int32_t n = 0;
+        for (const ScreenButton* b = screenLists.screenButtons; b; b = b->next) n += b->commandId == command;
+        return n;
+    }
 };
 
 TEST_F(MovePath, EveryMoveStartsAPathOfItsOwn) {
@@ -137,6 +143,39 @@ TEST_F(MovePath, EveryMoveStartsAPathOfItsOwn) {
                 EXPECT_EQ(at.y, hex.y) << point;
                 EXPECT_EQ(at.z, hex.z) << point;
             }
+        }
+    }
+}
+
+// Back without a step (none taken, or every one taken back) leaves the panel
+// for the unit's buttons of the movement phase, each once, and a click on
+// the unit again adds none.
+TEST_F(MovePath, BackWithoutStepsOffersTheUnitsButtonsOfTheMovementPhase) {
+    const struct {
+        const char* name;
+        int32_t moveCommand;
+        int32_t stepsTakenBack;
+    } cases[] = {{"walk, no step", kCommandWalk, 0}, {"run, two steps taken back", kCommandRun, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshGame();
+        UnitRecord* unit = addUnit(1, kUnitMech, 5);
+        unit->walkPoints = 4;
+        HexMesh mesh{};
+        phaseState.GameMode = kModeMovement;
+        selectHex(unit->x, unit->y, &mesh);
+        ASSERT_EQ(interfaceState.selectedUnit, unit);
+        EXPECT_EQ(plan(unit, {kCommandMove, c.moveCommand}, kCommandForward, c.stepsTakenBack), c.stepsTakenBack);
+        for (int32_t step = 0; step < c.stepsTakenBack; ++step) doCommand(kCommandStepBack);
+        ASSERT_EQ(interfaceState.moveStepCount, 0);
+        doCommand(kCommandStepBack);
+        EXPECT_EQ(phaseState.GameMode, kModeMovement);
+        EXPECT_EQ(unit->y, kStartRow);
+        for (int32_t click = 0; click < 2; ++click) {
+            for (const int32_t command : {kCommandMove, kCommandUnitDone, kCommandStatus})
+                EXPECT_EQ(buttonsWithCommand(command), 1) << "command " << command << ", clicks " << click;
+            EXPECT_EQ(buttonsWithCommand(kCommandStepBack), 0) << "clicks " << click;
+            selectHex(unit->x, unit->y, &mesh);
         }
     }
 }
