@@ -3,13 +3,17 @@
 // screen has room for both it lies beside the dialog, and where it has not
 // it leaves the dialog's right column (totals, pilot, buttons, order,
 // "Start" and "Abbruch") in view. A window opened from the dialog lies
-// above the sheet. Run once on a screen of 1280 x 1024 and once on one of
-// 1024 x 768.
+// above the sheet. The editor of a refit keeps every control of its own out
+// from under the sheet. Run once on a screen of 1280 x 1024 and once on one
+// of 1024 x 768.
 
 #include <xcb/xtest.h>
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QThread>
 #include <QWindow>
@@ -161,6 +165,57 @@ TEST_F(UnderWindowManager, TheRecordSheetStaysAboveTheStartUnitsDialogAndClearOf
     clickAt(*quiet);
     EXPECT_GT(stackPosition(sheet), stackPosition(dialog));
 
+    dialog.Button4->click();
+    waitForWindowManager();
+    EXPECT_FALSE(sheet.isVisible());
+}
+
+// The editor of a refit and the sheet share the screen, one of 1024 x 768
+// too narrow for the two at their first widths: no button, field or box the
+// player refits the unit with lies under the sheet.
+TEST_F(UnderWindowManager, TheRefitEditorKeepsItsControlsClearOfTheSheet) {
+    const TShowUni& sheet = *launcherWindows.showUni;
+    TbuildAUnit& editor = *launcherWindows.buildAUnit;
+    TchooseStartup& dialog = openStartUnits(5, 400);
+    const std::string screen = std::to_string(dialog.screen()->size().width()) + "x" +
+                               std::to_string(dialog.screen()->size().height());
+    // A mech (the widest sheet) and a vehicle.
+    const char* units[] = {"Wolf WF-2", "Bulldogge BD-1"};
+    for (const char* unit : units) {
+        SCOPED_TRACE(unit);
+        pick(*dialog.ListBox1, unit);
+        dialog.ListBox1Click();
+        dialog.Button2->click();
+        dialog.ListBox2->setCurrentRow(dialog.ListBox2->count() - 1);
+        dialog.ListBox2Click();
+        dialog.Button8->click();
+        waitForWindowManager();
+        ASSERT_TRUE(editor.isVisible());
+        ASSERT_TRUE(sheet.isVisible());
+
+        const QRect frame = sheet.frameGeometry();
+        const QRect area = available(editor);
+        EXPECT_TRUE(area.contains(frame)) << "the sheet at " << text(frame) << " on " << text(area);
+        EXPECT_TRUE(area.contains(editor.frameGeometry()))
+            << "the editor at " << text(editor.frameGeometry()) << " on " << text(area);
+        int checked = 0;
+        for (QWidget* control : editor.findChildren<QWidget*>()) {
+            const bool usable = qobject_cast<QAbstractButton*>(control) || qobject_cast<QLineEdit*>(control) ||
+                                qobject_cast<QAbstractSpinBox*>(control);
+            if (!usable || !control->isVisible()) continue;
+            ++checked;
+            const QRect global(control->mapToGlobal(QPoint(0, 0)), control->size());
+            EXPECT_FALSE(frame.intersects(global)) << control->objectName().toStdString() << " at " << text(global)
+                                                   << " under the sheet at " << text(frame);
+        }
+        EXPECT_GE(checked, 10);
+        picture(std::string("refit_editor_under_window_manager_") + (unit == units[0] ? "mech_" : "vehicle_") +
+                screen);
+
+        editor.Button10->click();
+        waitForWindowManager();
+        ASSERT_TRUE(dialog.isVisible());
+    }
     dialog.Button4->click();
     waitForWindowManager();
     EXPECT_FALSE(sheet.isVisible());

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QListWidget>
 #include <QScreen>
 #include <QTableWidget>
@@ -61,17 +62,25 @@ QHBoxLayout* pictureWithFacts(QLabel* image, std::initializer_list<QLabel*> fact
 }
 
 // Moves the served window aside when a sheet of this width has no room on
-// either side of it: where the screen has room for both, the pair is
-// centred; where it has not, the window goes to the screen's edge away from
-// the sheet, so that the sheet, at the other edge, covers as little of the
-// window as it can. The sheet goes on the right unless the part to keep in
-// view lies in the window's right half.
+// either side of it. A window laid out by a layout (the unit editor) first
+// gives up width, down to what its layout needs, so that its controls stay
+// whole beside the sheet rather than under it; a window of fixed places (the
+// start-units dialog) keeps its width. Where the screen then has room for
+// both, the pair is centred; where it has not, the window goes to the
+// screen's edge away from the sheet, so that the sheet, at the other edge,
+// covers as little of the window as it can. The sheet goes on the right
+// unless the part to keep in view lies in the window's right half.
 void makeRoomBeside(QWidget& served, int sheetWidth, const QRect& keepInView) {
     const QRect area = served.screen()->availableGeometry();
-    const QRect owner = expectedFrame(served);
+    QRect owner = expectedFrame(served);
     const bool right = owner.x() + owner.width() + sheetWidth <= area.x() + area.width();
     const bool left = owner.x() - sheetWidth >= area.x();
     if (right || left) return;
+    if (served.layout() && owner.width() + sheetWidth > area.width()) {
+        const int room = area.width() - sheetWidth - (owner.width() - served.width());
+        served.resize(std::max(room, served.minimumSizeHint().width()), served.height());
+        owner = expectedFrame(served);
+    }
     if (owner.width() + sheetWidth <= area.width()) {
         moveInsideScreen(served, {area.x() + (area.width() - owner.width() - sheetWidth) / 2, owner.y()});
         return;
