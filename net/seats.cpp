@@ -57,6 +57,10 @@ bool claimSeats(int32_t connection, const std::vector<std::string>& names) {
         claimed |= uint8_t(1 << p);
     }
     if (claimed == 0) return false;
+    // Where this host stands first, as the machine may have missed it; a
+    // host that never went ahead greets it instead, which says as much.
+    if (!netState.lastGoAhead.empty()) sendMessage(connection, netState.lastGoAhead);
+    else sendMessage(connection, textMessage(kLobbyYourName, connectionName(connection)));
     for (const std::vector<uint8_t>& payload : netCheckState.phaseMessages) sendMessage(connection, payload);
     return true;
 }

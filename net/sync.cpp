@@ -166,6 +166,16 @@ void machineGone(const std::string& name, uint8_t seats, int32_t connection) {
     continueAsHost(false, seats);
 }
 
+// A joiner back with a new host that stands where it does gives it its
+// messages of this phase and the report the departed host never answered.
+void standLevel() {
+    if (!netState.rejoining) return;
+    netState.rejoining = 0;
+    for (const std::vector<uint8_t>& payload : netCheckState.phaseMessages) sendToHost(payload);
+    if (netState.reportOwed && seatState.netzMode == 0) reportToHost(kMsgPhaseReport, 1);
+    netState.reportOwed = 0;
+}
+
 // A joiner that stands at another phase than the host it came back to: the
 // two cannot be brought level, and play ends here with a word why rather
 // than apart.
@@ -365,20 +375,25 @@ void keepGoAhead(std::span<const uint8_t> payload) {
     netState.lastGoAhead.assign(payload.begin(), payload.end());
 }
 
-bool acceptInGame(int32_t connection) {
-    if (!netState.inGame) return true;
-    // Every seat is held by the connection it was given to: only a host that
-    // took over waits for machines. Which seats a connection plays its claim
-    // decides, not the name it goes by here.
-    if (!anySeatAwaited()) return false;
-    // Where this host stands first, before its greeting: the joiner may have
-    // missed it.
-    if (!netState.lastGoAhead.empty()) sendMessage(connection, netState.lastGoAhead);
-    return true;
+bool acceptInGame(int32_t) {
+    if (!netState.inGame && !netState.gameStartSent) return true;
+    // From the game's start every seat is held by the connection it was
+    // given to: only a host that took over waits for machines. Which seats a
+    // connection plays its claim decides, not the name it goes by here, and
+    // until its claim seats it, it is sent nothing of the game.
+    return anySeatAwaited();
 }
 
 void netRejoinTimeUp() {
     if (!netState.inGame || !netRole.isServer || !netState.awaitingJoiners) return;
+    // A connection that claimed no seat in time is no machine of this game:
+    // it goes before the others learn who did not come back.
+    for (int32_t joiner : joinerConnections()) {
+        if (seatsOfConnection(joiner) != 0) continue;
+        logFormat("Verbindung von %s geschlossen: hat keinen Platz beansprucht\n", connectionName(joiner).c_str());
+        netConnectionLost(joiner);
+        if (netSockets.close) netSockets.close(joiner);
+    }
     for (int32_t i = 0; i < orderCount(); ++i) {
         const int32_t seat = phaseState.playerOrder[i] & 3;
         if (!seatAwaited(seat)) continue;
@@ -408,6 +423,7 @@ bool goAheadMissed(std::span<const uint8_t> payload) {
     const std::vector<uint8_t> given(payload.begin(), payload.end());
     if (given == netState.lastGoAhead) {
         writeLog("Freigabe des neuen Servers schon bekannt\n");
+        standLevel();
         return false;
     }
     // Only a joiner that waits for a go-ahead can have missed one; one it
@@ -417,16 +433,18 @@ bool goAheadMissed(std::span<const uint8_t> payload) {
         return false;
     }
     writeLog("Freigabe des neuen Servers verpasst, hole sie nach\n");
+    // What it held belongs to the phase the new host has left, and the
+    // go-ahead clears it: what the new phase brings goes out as it comes.
+    netState.rejoining = 0;
     netState.reportOwed = 0;
     return true;
 }
 
 void newHostGreeted() {
-    if (!netState.rejoining) return;
-    netState.rejoining = 0;
-    for (const std::vector<uint8_t>& payload : netCheckState.phaseMessages) sendToHost(payload);
-    if (netState.reportOwed && seatState.netzMode == 0) reportToHost(kMsgPhaseReport, 1);
-    netState.reportOwed = 0;
+    // A joiner that applied a go-ahead waits for the new host's last, which
+    // says where the two stand; one that applied none stands where a new
+    // host with none does.
+    if (netState.lastGoAhead.empty()) standLevel();
 }
 
 void sendLeaving() {

@@ -96,54 +96,57 @@ TEST_F(HostLost, AJoinerComingBackIsBroughtLevelOrToldWhyNot) {
             EXPECT_EQ(sentWithId(kHostConnection, 51).size(), 1u) << "the new host learns that this machine left";
             continue;
         }
-        EXPECT_EQ(fakeSockets.sent[kHostConnection], std::vector<Bytes>{text({2, 1}, "alpha: Bert")})
-            << "nothing but its claim before the new host's greeting";
+        // The go-ahead said where the new host stands: the report it owes
+        // goes out, and the greeting adds nothing.
+        EXPECT_EQ(sentWithId(kHostConnection, 34).size(), seatState.netzMode == 0 ? 1u : 0u);
         receiveFrom(kHostConnection, text({10}, "alpha"));
         EXPECT_EQ(sentWithId(kHostConnection, 34).size(), seatState.netzMode == 0 ? 1u : 0u);
     }
 }
 
 // A joiner back with a new host plays on meanwhile, but its messages and its
-// report wait for the new host's greeting, behind what it gives again: the
-// new host cannot go ahead before it has them all.
-TEST_F(HostLost, AJoinerComingBackWaitsForTheGreetingWithItsMessages) {
+// report wait until the new host has said where it stands, behind what it
+// gives again: the new host cannot go ahead before it has them all. Having
+// applied a go-ahead, it waits for the new host's last, whatever greeting
+// comes first.
+TEST_F(HostLost, AJoinerComingBackWaitsForTheNewHostsGoAheadWithItsMessages) {
     beJoiner();
-    const Bytes missed = goAheadInto(kModeReaction, 11);
+    const Bytes last = goAheadInto(kModeMovement, 11);
+    seatState.netzMode = 0;
+    receiveFrom(kHostConnection, last);
+    ASSERT_EQ(seatState.netzMode, 1) << log();
+    phaseState.GameMode = kModeMovementDone;
+    seatState.netzMode = 0;
+    netState.handedOver = 1;
+    fakeSockets.sent.clear();
+    rejoinedHost();
+    const Bytes twist = bytesOf({{36, 1}, be(5), be(201), {2}});
+    sendInGame(twist);
+    EXPECT_FALSE(syncPlayers(34, 35, 1));
+    receiveFrom(kHostConnection, text({10}, "alpha"));
+    EXPECT_EQ(fakeSockets.sent[kHostConnection].size(), 1u) << "its claim alone";
+    receiveFrom(kHostConnection, last);
+    ASSERT_EQ(fakeSockets.sent[kHostConnection].size(), 3u) << log();
+    EXPECT_EQ(fakeSockets.sent[kHostConnection][1], twist);
+    EXPECT_EQ(fakeSockets.sent[kHostConnection][2][0], 34);
+    EXPECT_EQ(seatState.netzMode, 0) << "the go-ahead it had is not applied again";
+}
+
+// A machine that missed the go-ahead applies it; what it held belongs to the
+// phase the new host has left, and what the new phase brings goes out as it
+// comes.
+TEST_F(HostLost, AJoinerThatMissedTheGoAheadPlaysOnAtOnce) {
+    beJoiner();
     phaseState.GameMode = kModeMovementDone;
     seatState.netzMode = 0;
     netState.handedOver = 1;
     rejoinedHost();
-    receiveFrom(kHostConnection, missed);
+    receiveFrom(kHostConnection, goAheadInto(kModeReaction, 11));
     ASSERT_EQ(seatState.netzMode, 1) << log();
     const Bytes twist = bytesOf({{36, 1}, be(5), be(201), {2}});
     sendInGame(twist);
-    EXPECT_FALSE(syncPlayers(34, 35, 1));
-    EXPECT_EQ(fakeSockets.sent[kHostConnection].size(), 1u) << "its claim alone";
-    receiveFrom(kHostConnection, text({10}, "alpha"));
-    ASSERT_EQ(fakeSockets.sent[kHostConnection].size(), 3u);
-    EXPECT_EQ(fakeSockets.sent[kHostConnection][1], twist);
-    EXPECT_EQ(fakeSockets.sent[kHostConnection][2][0], 34);
-}
-
-// The new host gives a joiner that comes back its last go-ahead before the
-// messages of the phase.
-TEST_F(HostLost, TheNewHostGivesItsLastGoAheadFirst) {
-    beHost();
-    sendServerOk(35);
-    const Bytes twist = bytesOf({{36, 0}, be(6), be(101), {3}});
-    sendInGame(twist);
-    const Bytes goAhead = sentWithId(1, 35).at(0);
-    fakeSockets.sent.clear();
-    // This host took over, and beta comes back to it.
-    tookOver();
-    netState.seatConnections[2] = -1;
-    EXPECT_TRUE(acceptInGame(2));
-    ASSERT_EQ(fakeSockets.sent[2].size(), 1u);
-    EXPECT_EQ(fakeSockets.sent[2][0], goAhead);
-    // The phase's messages follow once it claims its seats.
-    EXPECT_TRUE(claimSeats(2, {"beta: Cora"}));
-    ASSERT_EQ(fakeSockets.sent[2].size(), 2u);
-    EXPECT_EQ(fakeSockets.sent[2][1], twist);
+    EXPECT_EQ(fakeSockets.sent[kHostConnection].back(), twist);
+    EXPECT_TRUE(sentWithId(kHostConnection, 34).empty());
 }
 
 // A host that took over waits so long for the joiners to come back; then
@@ -270,6 +273,65 @@ TEST_F(HostLost, AMachineComesBackByItsSeatsWhateverNameTheNewHostKnowsItBy) {
     fakeSockets.joiners = {beta, 9};
     netConnectionLost(beta);
     EXPECT_EQ(sentWithId(9, kMsgChat), std::vector<Bytes>{text({kMsgChat}, "beta " + std::string(interfaceTextOf(63)))});
+}
+
+// A connection that comes to a new host is sent nothing of the game until
+// its claim seats it: then the host's last go-ahead, as it may have missed
+// it, and the phase's messages. One that claims no seat in the minute is no
+// machine of the game: it is closed with a log line before the others learn
+// who did not come back.
+TEST_F(HostLost, NothingOfTheGameGoesToAConnectionBeforeItsClaimSeatsIt) {
+    beHost();
+    sendServerOk(35);
+    const Bytes twist = bytesOf({{36, 0}, be(6), be(101), {3}});
+    sendInGame(twist);
+    const Bytes goAhead = sentWithId(1, 35).at(0);
+    fakeSockets.sent.clear();
+    // This host took over; beta and gamma have still to come back, and a
+    // stranger comes that never claims.
+    tookOver();
+    netState.seatConnections[2] = netState.seatConnections[3] = -1;
+    const int32_t stranger = 9;
+    fakeSockets.joiners = {1, 2, stranger};
+    fakeSockets.names[stranger] = "delta";
+    for (int32_t connection : {2, stranger}) EXPECT_TRUE(acceptInGame(connection)) << connection;
+    EXPECT_TRUE(fakeSockets.sent.empty()) << "nothing before a claim";
+    receiveFrom(2, claim("beta: Cora"));
+    EXPECT_EQ(fakeSockets.sent[2], (std::vector<Bytes>{goAhead, twist}));
+    netRejoinTimeUp();
+    EXPECT_EQ(fakeSockets.closed, std::vector<int32_t>{stranger});
+    EXPECT_NE(log().find("Verbindung von delta geschlossen: hat keinen Platz beansprucht\n"), std::string::npos)
+        << log();
+    EXPECT_TRUE(fakeSockets.sent[stranger].empty()) << "not even who did not come back";
+    EXPECT_EQ(sentWithId(1, kMsgJoinerLeaves), std::vector<Bytes>{Bytes({kMsgJoinerLeaves, 0b1000})});
+    EXPECT_EQ(fakeSockets.joiners, (std::vector<int32_t>{1, 2}));
+}
+
+// A new host whose only machine still to come is a watcher's, which never
+// does: the watcher's seats are in no order, so none goes to the computer,
+// and the host goes ahead once the minute is up.
+TEST_F(HostLost, ANewHostAwaitingOnlyAWatcherGoesAheadWhenTheMinuteIsUp) {
+    beJoiner();
+    std::snprintf(netState.ownAddress, sizeof netState.ownAddress, "beta");
+    seatState.localPlayers[1] = 0;
+    seatState.localPlayers[2] = 1;
+    seatState.computerPlayers[3] = 1;
+    netState.hostSeats = 0b1001;
+    phaseState.playerCount = 3;
+    phaseState.playerOrder[0] = 0;
+    phaseState.playerOrder[1] = 2;
+    phaseState.playerOrder[2] = 3;
+    phaseState.GameMode = kModeMovementDone;
+    seatState.netzMode = 0;
+    receiveFrom(kHostConnection, text({kMsgHostLeaves}, "beta"));
+    ASSERT_EQ(netRole.isServer, 1) << log();
+    ASSERT_EQ(seatState.netzMode, 0) << "alpha is awaited";
+    netRejoinTimeUp();
+    EXPECT_EQ(seatState.netzMode, 1) << log();
+    EXPECT_FALSE(netState.lastGoAhead.empty()) << "it went ahead";
+    EXPECT_NE(log().find("fertisch!\n"), std::string::npos);
+    EXPECT_EQ(seatState.computerPlayers[1], 0);
+    EXPECT_TRUE(boxes.empty());
 }
 
 // A returning joiner claims its seats with the names the game holds, not

@@ -101,10 +101,12 @@ protected:
         netSockets.joiners = [] { return fakeSockets.joiners; };
         netSockets.hostConnection = [] { return fakeSockets.host; };
         netSockets.peerName = [](int32_t connection) { return fakeSockets.names[connection]; };
-        // A closed connection has no name any more, as with real sockets.
+        // A closed connection has no name any more, and is no joiner, as
+        // with real sockets.
         netSockets.close = [](int32_t connection) {
             fakeSockets.closed.push_back(connection);
             fakeSockets.names.erase(connection);
+            std::erase(fakeSockets.joiners, connection);
         };
         netSockets.becomeHost = [] { ++fakeSockets.becameHost; };
         netSockets.connectToHost = [](const char* host) { fakeSockets.connectedTo = host; };

@@ -229,6 +229,40 @@ TEST_F(Refusals, PlayThatComesWhileTheGameLoadsWaitsForIt) {
     }
 }
 
+// Anyone may come to the lobby; from the game's start on, while the players
+// choose their units and the game file is still to go out, and then in
+// play, a newcomer is refused, as it would see the game: only a host that
+// took over and still awaits machines lets one in, to claim its seats.
+TEST_F(Refusals, NoStrangerComesInOnceTheGameHasStarted) {
+    struct Arrival {
+        const char* what;
+        bool started;
+        bool inGame;
+        bool awaiting;
+        bool accepted;
+    };
+    const Arrival cases[] = {
+        {"the lobby", false, false, false, true},
+        {"the players choosing their units", true, false, false, false},
+        {"play", true, true, false, false},
+        {"a new host's minute", true, true, true, true},
+    };
+    for (const Arrival& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        beHost();
+        netState.gameStartSent = c.started ? 1 : 0;
+        netState.inGame = c.inGame ? 1 : 0;
+        if (c.awaiting) {
+            netState.handedOver = netState.awaitingJoiners = 1;
+            netState.seatConnections[2] = -1;
+        }
+        EXPECT_EQ(acceptInGame(9), c.accepted);
+        EXPECT_TRUE(fakeSockets.sent.empty());
+    }
+}
+
 class HandOver : public NetGame {};
 
 // The only joiner leaves: its seat becomes a computer seat played here, the
