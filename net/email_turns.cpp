@@ -97,6 +97,7 @@ void writeTurnFile(int32_t seat) {
 void endGameRun() {
     interfaceState.gameLoopActive = 0;
     gameRunState.gameRunActive = 0;
+    netState.resolutionSeats = 0;
 }
 
 bool seatHere(int32_t seat) { return seat >= 0 && seat < kMaxPlayers && seatState.localPlayers[seat]; }
@@ -113,6 +114,9 @@ void writeOwedFile() {
     GameFileState& files = gameFileState;
     const int32_t recipient = files.pendingRecipient;
     const int32_t acting = phaseState.aktPlr;
+    const int32_t count = std::clamp(phaseState.playerCount, 0, kMaxPlayers);
+    netState.resolutionSeats = 0;
+    for (int32_t i = 0; i < count; ++i) netState.resolutionSeats |= uint8_t(1u << (phaseState.playerOrder[i] & 3));
     phaseState.aktPlr = recipient;
     files.turnFilePlayer = phaseState.playerOrder[0];
     files.pendingRecipient = -1;
@@ -173,20 +177,27 @@ bool personSeat(int32_t seat) {
 // nothing on. While the flag stands, no person acted since the last
 // resolution's files, and every machine that had one played it to this
 // same end; left are the seat still owed its file, and the persons out of
-// the order, whose files the machine of the order's first person writes
-// (or the one that owes that person his).
+// the game before it. While a person stands in the order, those are told
+// by the machine of the order's first person (or the one that owes that
+// person his), counting everyone out of the order as out. With no person
+// left in it, only the machine that wrote the resolution's owed file knows
+// who played that resolution, and tells the rest.
 void writeEndFiles() {
     GameFileState& files = gameFileState;
+    const uint8_t resolutionSeats = netState.resolutionSeats;
     const int32_t owed = files.pendingRecipient;
     const int32_t count = std::clamp(phaseState.playerCount, 0, kMaxPlayers);
     const int32_t* firstPerson = std::find_if(phaseState.playerOrder, phaseState.playerOrder + count, personSeat);
     const int32_t first = firstPerson == phaseState.playerOrder + count ? -1 : *firstPerson;
-    const bool tellsTheOut = first < 0 || seatHere(first) || owed == first;
+    const bool personLeft = first >= 0;
+    const bool tellsTheOut = personLeft ? seatHere(first) || owed == first : resolutionSeats != 0;
+    const auto out = [&](int32_t seat) { return personLeft ? !inOrder(seat) : !((resolutionSeats >> seat) & 1); };
     files.pendingRecipient = -1;
+    netState.resolutionSeats = 0;
     const int32_t acting = phaseState.aktPlr;
     for (int32_t seat = 0; seat < kMaxPlayers; ++seat) {
         if (seatHere(seat) || !personSeat(seat)) continue;
-        if (files.turnFilesSent && seat != owed && !(tellsTheOut && !inOrder(seat))) continue;
+        if (files.turnFilesSent && seat != owed && !(tellsTheOut && out(seat))) continue;
         phaseState.aktPlr = seat;
         writeTurnFile(seat);
     }

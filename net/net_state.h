@@ -25,6 +25,10 @@ struct NetState {
     int32_t syncCounters[4] = {};
     MailQueueEntry mailQueue[kMailQueueSize] = {};
     int32_t mailQueueCount = 0;
+    // The seats of the order, as bits, when this run wrote a resolution's
+    // owed file: each of their machines played that resolution from a file
+    // of its own. Kept to the end of the run.
+    uint8_t resolutionSeats = 0;
     uint8_t hostSeats = 0;   // the host's own seats as bits, from the game start
     // The host's: per seat, the connection of the joiner playing it, from the
     // game start or, after a hand-over, from the joiner naming its players

@@ -347,6 +347,86 @@ TEST_F(EmailTurns, TheEndGoesToEveryPersonWhoseMachineDidNotComeToIt) {
     gameSetupNames.playerNames[3][0] = '\0';
 }
 
+// Everybody left in the order lost his last units in the resolution that
+// every machine of the order played from its own file (the machine that
+// owes a file writing it as its run starts): each of them comes to the end
+// without a winner by itself, and only a person out earlier, whose machine
+// never does, gets a file of the ended game, from one machine alone. Each
+// machine of the order plays from the resolution to the end; counted are
+// the end files for each seat over all of them.
+TEST_F(EmailTurns, AnEndWithNobodyLeftIsMailedOnceToEachWhoseMachineDidNotComeToIt) {
+    struct Case {
+        const char* what;
+        std::vector<int32_t> order;   // at the resolution
+        int32_t persons;              // seats 0 to persons - 1 have addresses
+        int32_t computerSeat;         // -1 none
+        int32_t owed;                 // the last seat of the machine that wrote the resolution's files
+        std::vector<int32_t> left;    // the order after the new turn's initiative
+        std::vector<int32_t> endFiles;   // per seat
+    };
+    const std::vector<Case> cases = {
+        {"three persons", {1, 0, 2}, 3, -1, 2, {}, {0, 0, 0, 0}},
+        {"four persons, dora out earlier", {0, 2, 1}, 4, -1, 0, {}, {0, 0, 0, 1}},
+        {"dora out earlier, the computer first in the order", {2, 1, 0}, 4, 2, 0, {}, {0, 0, 0, 1}},
+        {"dora out earlier, the computer alone left", {1, 2, 0}, 4, 2, 0, {2}, {0, 0, 0, 1}},
+    };
+    const std::string end = "_008_.vzm", owedWord = "_007_" + std::string(interfaceTextOf(424)) + ".vzm";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int32_t seat = 0; seat < kMaxPlayers; ++seat) {
+            seatState.computerPlayers[seat] = seat == c.computerSeat;
+            goalState.startUnitCount[seat] = 1;
+            const std::string address = seat < c.persons ? "seat" + std::to_string(seat) + "@example.org" : "";
+            std::snprintf(gameSetupNames.playerNames[seat], kPlayerNameSize, "%s", address.c_str());
+        }
+        // The first remote person of the order got the file that owes.
+        const int32_t owing = *std::find_if(c.order.begin(), c.order.end(), [&](int32_t seat) {
+            return seat != c.owed && seat != c.computerSeat;
+        });
+        std::vector<int32_t> endFiles(kMaxPlayers, 0);
+        for (int32_t machine : c.order) {
+            if (machine == c.computerSeat) continue;
+            netState = NetState{};
+            fs::remove_all("eMail");
+            fs::create_directories("eMail");
+            for (int32_t seat = 0; seat < kMaxPlayers; ++seat) seatState.localPlayers[seat] = seat == machine;
+            phaseState.playerCount = int32_t(c.order.size());
+            std::copy(c.order.begin(), c.order.end(), phaseState.playerOrder);
+            phaseState.turnNumber = 7;
+            phaseState.GameMode = kModePhysicalFire;
+            phaseState.aktPlr = c.order[0];
+            gameFileState.turnFilesSent = 1;
+            gameFileState.pendingRecipient = machine == owing ? c.owed : -1;
+            interfaceState.gameLoopActive = gameRunState.gameRunActive = 1;
+            EMailStuff(kModePhysicalFire);
+            ASSERT_FALSE(runEnded());
+            // The new turn's initiative leaves no person in the order.
+            phaseState.turnNumber = 8;
+            phaseState.playerCount = int32_t(c.left.size());
+            std::copy(c.left.begin(), c.left.end(), phaseState.playerOrder);
+            phaseState.GameMode = kModeGameOver;
+            phaseState.aktPlr = -1;
+            interfaceState.gameLoopActive = 0;
+            EMailStuff(kModeTurnStart);
+            for (int32_t i = 0; i < netState.mailQueueCount; ++i) {
+                const std::string path = netState.mailQueue[i].path;
+                if (path.ends_with(end)) ++endFiles[netState.mailQueue[i].seat];
+            }
+            // The owed file still goes: it brings its person to the end.
+            const auto owedFile = [&](const MailQueueEntry& entry) {
+                return entry.seat == c.owed && std::string(entry.path).ends_with(owedWord);
+            };
+            EXPECT_EQ(std::any_of(netState.mailQueue, netState.mailQueue + netState.mailQueueCount, owedFile),
+                      machine == owing)
+                << machine;
+        }
+        EXPECT_EQ(endFiles, c.endFiles);
+    }
+    for (uint8_t& computer : seatState.computerPlayers) computer = 0;
+    for (int32_t seat = 0; seat < kMaxPlayers; ++seat) seatState.localPlayers[seat] = seat == 0;
+    gameSetupNames.playerNames[3][0] = '\0';
+}
+
 // The end in the game itself: where the goals decide the game at a phase
 // end, the end files go out and the run goes on to the end screen; where a
 // file of the ended game is opened, the goals name the same winner and
