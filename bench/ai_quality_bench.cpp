@@ -3,10 +3,10 @@
 // each game a run of this program of its own without a window, in a copy
 // of the game folder. The counters tell the games each side won; the goal
 // is that the computer wins more than half. A game whose run ends without
-// a result fails the program.
+// a result, or does not end within its time, fails the program with its
+// seed.
 
 #include <benchmark/benchmark.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +27,7 @@
 #include "platform/random.h"
 #include "rules/rules.h"
 #include "rules/rules_state.h"
+#include "tests/game_run/child_game.h"
 #include "tests/game_run/game_folder.h"
 #include "tests/game_run/local_game.h"
 #include "tests/game_run/script_player.h"
@@ -97,16 +98,17 @@ Tally playGames(const fs::path& program) {
         const uint32_t seed = 1000u + uint32_t(game) * 7919u;
         const fs::path out = folder / "game.out";
         std::ostringstream command;
-        command << "cd '" << folder.string() << "' && GORV_QUALITY_GAME='" << seed << ' ' << seat << "' '"
+        command << "cd '" << folder.string() << "' && GORV_QUALITY_GAME='" << seed << ' ' << seat << "' exec '"
                 << program.string() << "' > '" << out.string() << "' 2>&1";
-        const int status = std::system(command.str().c_str());
+        const ChildGameEnd end = runChildGame(command.str());
         std::ifstream in(out);
         const std::string text((std::istreambuf_iterator<char>(in)), {});
         const std::size_t at = text.find("winners ");
         ++tally.games;
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || at == std::string::npos) {
+        if (end.status != 0 || at == std::string::npos) {
             ++tally.failed;
-            std::printf("game %d: computer on seat %d, no result:\n%s\n", game, seat, text.c_str());
+            std::printf("game %d (GORV_QUALITY_GAME='%u %d'): %s:\n%s\n", game, seed, seat,
+                        end.timedOut ? "did not end in time" : "no result", text.c_str());
             continue;
         }
         const std::string flags = text.substr(at + 8, 4);

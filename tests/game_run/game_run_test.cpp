@@ -28,6 +28,7 @@
 #include "platform/random.h"
 #include "rules/rules.h"
 #include "rules/rules_state.h"
+#include "tests/game_run/child_game.h"
 #include "tests/game_run/game_folder.h"
 #include "tests/game_run/local_game.h"
 #include "tests/game_run/script_player.h"
@@ -97,16 +98,19 @@ std::string readText(const fs::path& path) {
 }
 
 // A run of the program in a process of its own; its log is kept under name.
+// Its exit code, or -1 when it was killed, as when it passed its time.
 int runChild(const fs::path& folder, const ChildRun& run, const std::string& name) {
     std::ostringstream command;
     command << "cd '" << folder.string() << "' && GORV_COMPUTER_SEATS=" << run.computerSeats
             << " GORV_START_SEED=" << run.seed << " GORV_TURN_LIMIT=" << run.turnLimit << " GORV_SCRIPTED_RUN='"
-            << run.frameMs << ' ' << run.saveTurn << ' ' << run.savePath << ' ' << run.loadPath << "' '"
+            << run.frameMs << ' ' << run.saveTurn << ' ' << run.savePath << ' ' << run.loadPath << "' exec '"
             << fs::read_symlink("/proc/self/exe").string()
             << "' --gtest_filter=ScriptedRun.Child > '" << name << ".out' 2>&1";
-    const int status = std::system(command.str().c_str());
+    const ChildGameEnd end = runChildGame(command.str());
     fs::rename(folder / "log.txt", folder / (name + ".log"));
-    return WEXITSTATUS(status);
+    EXPECT_FALSE(end.timedOut) << name << " (seed " << run.seed << ") did not end within " << kChildGameLimit.count()
+                               << " s";
+    return end.status;
 }
 
 // The unpacked payload of a saved game.
@@ -198,6 +202,21 @@ TEST(ScriptedRun, Child) {
     std::printf("turn %d\n", phaseState.turnNumber);
     const auto& winners = goalState.winnerFlags;
     std::printf("winners %d%d%d%d\n", winners[0], winners[1], winners[2], winners[3]);
+}
+
+// A child that ends gives its exit code; one that passes its bound is
+// killed there.
+TEST(ChildGame, AChildEndsByItselfOrIsKilledAtItsBound) {
+    struct Case {
+        const char* command;
+        int status;
+        bool timedOut;
+    };
+    for (const Case& c : {Case{"exit 3", 3, false}, Case{"exec sleep 600", -1, true}}) {
+        const ChildGameEnd end = runChildGame(c.command, std::chrono::seconds(1));
+        EXPECT_EQ(end.status, c.status) << c.command;
+        EXPECT_EQ(end.timedOut, c.timedOut) << c.command;
+    }
 }
 
 TEST_F(GameRun, ScriptedTurnsSaveAndGoOnInAFreshRunFromTheSave) {
@@ -395,6 +414,19 @@ TEST_F(GameRun, TheComputerPlaysTheDuelAgainstAPersonOnEitherSeat) {
         EXPECT_TRUE(winners == "1000" || winners == "0100") << name << " winners " << winners;
         expectCleanLog(name, {"moveComp done", "fireComp done", "------------------- go to Menu -------------------"});
     }
+}
+
+// From this seed the computer's Wolf jumps onto the hex the person's Keiler
+// has entered, in turn 41: the Keiler's next move cannot end there, and the
+// person leaves it; the game goes on to its end.
+TEST_F(GameRun, AMoveThatCannotEndOnASharedHexIsLeftAndTheGameGoesOn) {
+    ChildRun run{35, 0, "maps/unused.sav", ""};
+    run.computerSeats = 1;
+    run.seed = 32676;
+    run.turnLimit = 80;
+    ASSERT_EQ(runChild(folder, run, "shared"), 0) << readText(folder / "shared.out");
+    const std::string winners = winnersOf(readText(folder / "shared.out"));
+    EXPECT_TRUE(winners == "1000" || winners == "0100") << winners;
 }
 
 // The save keeps the computer seat: a fresh run goes on with the computer

@@ -144,9 +144,16 @@ void ScriptPlayer::moveUnit() {
     const int32_t direction = hexDirection(unit->x, unit->y, goalX, goalY);
     const int32_t turn = ((direction - unit->facing) % 6 + 6) % 6;
     const bool adjacent = std::abs(unit->x - goalX) <= 1 && std::abs(unit->y - goalY) <= 1;
+    const int32_t steps = interfaceState.moveStepCount;
+    if (leavingMove) {
+        // Every step taken back, the last press leaves the panel: the unit
+        // is then done where it stands.
+        leavingMove = steps > 0;
+        pressKey(kKeyEscape);
+        return;
+    }
     // A step key that added no step (a hot unit without the points for it)
     // is not pressed again: the move ends where it is.
-    const int32_t steps = interfaceState.moveStepCount;
     const bool stuck = stepKeyAt == steps;
     stepKeyAt = -1;
     if (!stuck && turn != 0 && steps < 3 && button(turn <= 3 ? 8 : 9)) {
@@ -155,8 +162,16 @@ void ScriptPlayer::moveUnit() {
     } else if (!stuck && !adjacent && button(7) && steps < kMaxForwardSteps) {
         pressKey(kKeyUp);
         stepKeyAt = steps;
-    } else if (button(15)) pressKey(kKeyEnter);
-    else pressKey(kKeyEscape);   // no step taken: back to the unit's buttons
+    } else if (button(15)) {
+        pressKey(kKeyEnter);
+    } else {
+        // No step taken: back to the unit's buttons. With steps, the move
+        // cannot end here (the unit shares its hex, as when an enemy jumped
+        // onto it): Escape takes back one step only, and turning again would
+        // go round for ever, so the whole move is left.
+        leavingMove = steps > 0;
+        pressKey(kKeyEscape);
+    }
 }
 
 // Presses on the own unit, drags to the enemy and lets go: the attack menu.

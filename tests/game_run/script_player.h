@@ -52,6 +52,7 @@ private:
     int32_t walkedUnitId = -1;
     int32_t walkedTurn = -1;
     int32_t stepKeyAt = -1;   // the path's step count when a step key was last pressed
+    bool leavingMove = false;   // a move that cannot end is being taken back
     std::deque<ScriptInput> queue;
 };
 
