@@ -12,6 +12,7 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -32,16 +33,6 @@ constexpr int kHandOverPatience = 30000;
 // A host that took over waits longer for its joiners than they try it, so
 // that every joiner that can come back does.
 constexpr int kRejoinPatience = 2 * kHandOverPatience;
-// A machine whose network is gone sends no goodbye and no reset: the system
-// probes a connection silent for this long, and counts its peer lost when
-// probes or data stay unanswered for the limit. A peer whose program merely
-// waits for its person still answers, however long he thinks; a cut shorter
-// than the limit heals unnoticed.
-constexpr int kSilentSeconds = 10;
-constexpr int kProbeSeconds = 5;
-constexpr int kProbes = 3;
-constexpr unsigned kUnansweredLimit = (kSilentSeconds + kProbes * kProbeSeconds) * 1000;   // ms
-
 struct Joiner {
     QPointer<QTcpSocket> socket;
     std::string name;
@@ -67,6 +58,7 @@ struct SocketLayer {
     std::string hostName;
     QTimer* connectTimer = nullptr;
     QElapsedTimer connecting;   // since this host was first tried
+    QPointer<QTimer> silenceTimer;
 };
 SocketLayer layer;
 
@@ -85,18 +77,37 @@ void closeQuietly(QTcpSocket* socket) {
 }
 
 // Every connection of a network game, never the mail's, which keeps its own
-// limits.
+// limits: probed when silent, and given up by the system only long after
+// this machine has judged it (qt_sockets.h).
 void noticeLostPeer(QTcpSocket& socket) {
     const int fd = int(socket.socketDescriptor());
     const int on = 1;
     bool set = ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on) == 0;
-    set = ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &kSilentSeconds, sizeof kSilentSeconds) == 0 && set;
-    set = ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &kProbeSeconds, sizeof kProbeSeconds) == 0 && set;
-    set = ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &kProbes, sizeof kProbes) == 0 && set;
-    set = ::setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &kUnansweredLimit, sizeof kUnansweredLimit) == 0 && set;
+    set = ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &kProbeIdleSeconds, sizeof kProbeIdleSeconds) == 0 && set;
+    set = ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &kProbeGapSeconds, sizeof kProbeGapSeconds) == 0 && set;
+    set = ::setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &kSystemLimitMs, sizeof kSystemLimitMs) == 0 && set;
     if (!set)
         logFormat("Verbindung mit %s: Zeitgrenzen nicht gesetzt\n",
                   addressText(socket.peerAddress()).toStdString().c_str());
+}
+
+// Seconds since anything was last heard on the connection: data, or an
+// acknowledgement, which answers to probes are too; -1 where the system
+// does not tell.
+int32_t silentSeconds(const QTcpSocket& socket) {
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    if (::getsockopt(int(socket.socketDescriptor()), IPPROTO_TCP, TCP_INFO, &info, &size) != 0) return -1;
+    return int32_t(std::min(info.tcpi_last_data_recv, info.tcpi_last_ack_recv) / 1000);
+}
+
+bool silentTooLong(const QTcpSocket* socket) {
+    if (!socket || socket->state() != QAbstractSocket::ConnectedState) return false;
+    const int32_t silent = silentSeconds(*socket);
+    if (silent < kLostAfterSilence) return false;
+    logFormat("Verbindung mit %s: seit %d s nichts geh\xf6rt\n",
+              addressText(socket->peerAddress()).toStdString().c_str(), silent);
+    return true;
 }
 
 void forgetJoiner(int32_t number) {
@@ -107,6 +118,28 @@ void forgetJoiner(int32_t number) {
     if (!socket) return;
     closeQuietly(socket);
     socket->deleteLater();
+}
+
+// Its machine leaves under the name it had, then it is forgotten.
+void loseJoiner(int32_t number) {
+    netConnectionLost(number);
+    forgetJoiner(number);
+}
+
+void loseHost() {
+    closeQuietly(layer.client);
+    netConnectionLost(kHostConnectionNumber);
+}
+
+// A peer silent for too long is lost as if its connection had closed.
+void checkSilence() {
+    std::vector<int32_t> numbers;
+    for (const auto& [number, joiner] : layer.joiners) numbers.push_back(number);
+    for (int32_t number : numbers) {
+        const auto found = layer.joiners.find(number);
+        if (found != layer.joiners.end() && silentTooLong(found->second.socket)) loseJoiner(number);
+    }
+    if (!seatState.emailGame && silentTooLong(layer.client)) loseHost();
 }
 
 QTcpSocket* socketOf(int32_t connection) {
@@ -171,9 +204,7 @@ void acceptJoiner() {
             socket, &QTcpSocket::disconnected, socket,
             [number] {
                 if (layer.joiners.count(number)) {
-                    // Its machine leaves under the name it had, then it is forgotten.
-                    netConnectionLost(number);
-                    forgetJoiner(number);
+                    loseJoiner(number);
                 } else if (layer.naming.count(number)) {
                     // Gone while its names were looked up: it never joined.
                     joinNamed(number);
@@ -188,8 +219,9 @@ void acceptJoiner() {
 
 // The minute for the joiners to come back is up. A machine that came in its
 // last seconds is not given to the computer while its name is looked up:
-// the time is up for good once the connections being named then have joined
-// and said which seats they play, or were refused.
+// the time is up for good once each connection being named at that moment
+// has joined, with what it sent meanwhile read (a returning machine's claim
+// to its seats among it), or was refused.
 void rejoinTimeUp(std::vector<int32_t> coming) {
     std::erase_if(coming, [](int32_t number) { return !layer.naming.count(number); });
     if (!coming.empty()) {
@@ -209,7 +241,10 @@ void tryHost() {
         if (netState.bindAddress[0]) client.bind(bindAddress());
         client.connectToHost(QString::fromLatin1(layer.hostName.c_str()), kGamePort, QIODevice::ReadWrite,
                              QAbstractSocket::IPv4Protocol);
-        layer.connectTimer->start(kConnectTimeout);
+        // The attempts to reach a new host end with the patience for it.
+        const qint64 left = kHandOverPatience - layer.connecting.elapsed();
+        const bool handOver = netState.inGame && netState.handedOver;
+        layer.connectTimer->start(handOver ? int(std::clamp<qint64>(left, 0, kConnectTimeout)) : kConnectTimeout);
     });
 }
 
@@ -240,7 +275,9 @@ void connectFailed(const std::string& reason) {
 void wireClient(QTcpSocket& client) {
     layer.connectTimer = new QTimer(&client);
     layer.connectTimer->setSingleShot(true);
-    QObject::connect(layer.connectTimer, &QTimer::timeout, &client, [] { connectFailed("no answer in 10 s"); });
+    QObject::connect(layer.connectTimer, &QTimer::timeout, &client, [] {
+        connectFailed("no answer in " + std::to_string((layer.connectTimer->interval() + 999) / 1000) + " s");
+    });
     QObject::connect(&client, &QTcpSocket::connected, &client, [&client] {
         if (seatState.emailGame) return;
         noticeLostPeer(client);
@@ -259,8 +296,7 @@ void wireClient(QTcpSocket& client) {
             connectFailed(client.errorString().toStdString());
             return;
         }
-        closeQuietly(&client);
-        netConnectionLost(kHostConnectionNumber);
+        loseHost();
     });
 }
 
@@ -273,12 +309,16 @@ bool listenForJoiners() {
 }
 
 void installNetSockets(QTcpServer& server, QTcpSocket& client, NetSocketEvents events) {
+    delete layer.silenceTimer;
     layer = SocketLayer{};
     layer.server = &server;
     layer.client = &client;
     layer.events = std::move(events);
     QObject::connect(&server, &QTcpServer::newConnection, &server, acceptJoiner);
     wireClient(client);
+    layer.silenceTimer = new QTimer(&server);
+    QObject::connect(layer.silenceTimer, &QTimer::timeout, &server, checkSilence);
+    layer.silenceTimer->start(kSilenceCheckMs);
     NetSocketCalls& calls = netSockets;
     calls.write = [](int32_t connection, const uint8_t* bytes, int32_t length) -> int32_t {
         QTcpSocket* socket = socketOf(connection);
@@ -323,12 +363,19 @@ void installNetSockets(QTcpServer& server, QTcpSocket& client, NetSocketEvents e
         std::vector<int32_t> numbers;
         for (const auto& [number, joiner] : layer.joiners) numbers.push_back(number);
         for (int32_t number : numbers) {
-            const auto found = layer.joiners.find(number);
-            if (found == layer.joiners.end() || !found->second.socket) continue;
-            // What the system holds comes into the socket; its read event
-            // handles it at once.
-            found->second.socket->waitForReadyRead(0);
             readJoiner(number);
+            // What the system holds but the socket has not fetched yet,
+            // taken without waiting: the socket's buffer is empty now, so
+            // the order stays.
+            char bytes[4096];
+            for (;;) {
+                const auto found = layer.joiners.find(number);
+                if (found == layer.joiners.end() || !found->second.socket) break;
+                const ssize_t taken =
+                    ::recv(int(found->second.socket->socketDescriptor()), bytes, sizeof bytes, MSG_DONTWAIT);
+                if (taken <= 0) break;
+                netBytesRead(number, std::span(reinterpret_cast<const uint8_t*>(bytes), std::size_t(taken)));
+            }
         }
     };
     calls.closeServer = [] {

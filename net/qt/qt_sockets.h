@@ -29,3 +29,23 @@ bool listenForJoiners();
 
 // The host's connection number on a joiner.
 constexpr int32_t kHostConnectionNumber = 0;
+
+// How a connection of a network game counts as lost. A machine whose
+// network is gone sends no goodbye and no reset, so silence is all there is
+// to judge by. The system probes a connection that has heard nothing for
+// kProbeIdleSeconds, then every kProbeGapSeconds; a peer whose program
+// merely waits for its person still answers. Data left unanswered the
+// system sends again at doubling gaps, so after a break the first resend
+// can come about twice the break after the data was first sent: this
+// machine therefore judges by the time since it last heard anything on the
+// connection (data, or the answer to a probe or to data), checked every
+// kSilenceCheckMs, and counts the peer lost once that reaches
+// kLostAfterSilence. The system's own limit, far beyond, is only a last
+// resort. With these figures a break of up to 20 s heals unnoticed, busy
+// or quiet, on links whose first resend comes within a second, and a
+// network that stays gone is counted lost within a minute of the break.
+constexpr int kProbeIdleSeconds = 5;
+constexpr int kProbeGapSeconds = 5;
+constexpr int kLostAfterSilence = 54;   // s
+constexpr int kSilenceCheckMs = 1000;
+constexpr unsigned kSystemLimitMs = 60000;

@@ -3,16 +3,20 @@
 // and no reset, and its peers hear nothing more from it. Each test plays in
 // a network of its own, where a packet filter drops every packet from and
 // to the machine's address; the filter of the computer the tests run on is
-// never touched. Where the system makes no network for a test, the test
-// says so and is skipped.
+// never touched. Data left unanswered is first sent again after a second,
+// as over a slow link, not after the loopback's fifth of a second: the
+// doubling gaps of the resends then reach far past a break. Where the
+// system makes no network for a test, the test says so and is skipped.
 
 #include <gtest/gtest.h>
 #include <net/if.h>
+#include <signal.h>
 #include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -56,8 +60,15 @@ std::string ownNetwork() {
     request.ifr_flags = short(request.ifr_flags | IFF_UP);
     up = up && ::ioctl(fd, SIOCSIFFLAGS, &request) == 0;
     if (fd >= 0) ::close(fd);
-    return up ? std::string() : "the namespace's loopback stays down";
+    if (!up) return "the namespace's loopback stays down";
+    if (std::system("ip route replace local 127.0.0.0/8 dev lo table local proto kernel scope host "
+                    "src 127.0.0.1 rto_min 1000ms") != 0)
+        return "the resends cannot be slowed";
+    return {};
 }
+
+// A network gone for good is counted lost within a minute of its break.
+constexpr double kCountedLostWithin = 60.0;
 
 using Clock = std::chrono::steady_clock;
 
@@ -109,6 +120,15 @@ protected:
     }
     // A moment of play: the host has rolled the second turn's initiative.
     void waitForTheSecondTurn() { waitForLog(0, "W\xfcrfle Initiative", 2); }
+    // The game goes quiet: the program of the joiner at seat 3 stands still
+    // in the second turn, as while its person thinks, its system still
+    // answering; the others wait for it until nothing has moved for a while.
+    void quietInTheSecondTurn() {
+        waitForTheSecondTurn();
+        ::kill(pids[2], SIGSTOP);
+        std::this_thread::sleep_for(std::chrono::seconds(12));
+    }
+    void joinerGoesOn() { ::kill(pids[2], SIGCONT); }
     // The seconds from the cut until the machine logged the text.
     double secondsUntil(std::size_t machine, const std::string& text) {
         waitForLog(machine, text, 1);
@@ -145,7 +165,7 @@ TEST_P(HostCut, TheJoinersHandOverWhenTheirHostsNetworkIsGone) {
     switchOff(pids[0]);
     ASSERT_EQ(finished(pids[1]), 0) << out(1);
     ASSERT_EQ(finished(pids[2]), 0) << out(2);
-    EXPECT_LT(std::max(newHost, stayed), 40.0);
+    EXPECT_LT(std::max(newHost, stayed), kCountedLostWithin);
     oneEndOn({1, 2});
     for (std::size_t machine : {1u, 2u}) {
         EXPECT_EQ(playLog(machine).find("abgelehnt"), std::string::npos) << machine << ":\n" << logEnd(machine);
@@ -177,30 +197,90 @@ TEST_F(NetworkCut, TheOthersPlayOnWhenAJoinersNetworkIsGone) {
     switchOff(pids[2]);
     ASSERT_EQ(finished(pids[0]), 0) << out(0);
     ASSERT_EQ(finished(pids[1]), 0) << out(1);
-    EXPECT_LT(lost, 40.0);
+    EXPECT_LT(lost, kCountedLostWithin);
     oneEndOn({0, 1});
     EXPECT_EQ(playLog(0).find("allein spielt"), std::string::npos) << logEnd(0);
     EXPECT_EQ(playLog(1).find("disconnected"), std::string::npos) << logEnd(1);
     EXPECT_GT(sameGameAtEachGoAhead({0, 1}), 15);
 }
 
-// The host's network is gone for ten seconds in the second turn, then back:
-// nobody is counted lost, and the three machines play one game to its end.
-TEST_F(NetworkCut, AShortCutThatHealsChangesNothing) {
+// A break of the host's network that heals: where in the second turn it
+// comes, how long it lasts, and whether the joiner at seat 3 stands still
+// before it, going on this many seconds into the break (negative: it never
+// stands still).
+struct HealingBreak {
+    const char* name;
+    const char* hostLogs;
+    int32_t count;
+    int32_t seconds;
+    int32_t joinerGoesOnAt;
+};
+
+class BreakThatHeals : public NetworkCut, public ::testing::WithParamInterface<HealingBreak> {};
+
+// Nobody is counted lost, and the three machines play one game to its end.
+TEST_P(BreakThatHeals, ChangesNothing) {
+    const HealingBreak& at = GetParam();
     startMachines();
-    waitForTheSecondTurn();
+    if (at.joinerGoesOnAt >= 0) quietInTheSecondTurn();
+    else waitForLog(0, at.hostLogs, at.count);
     cut(machineAddress(2));
-    std::this_thread::sleep_for(std::chrono::seconds(10));
+    for (int32_t second = 1; second <= at.seconds; ++second) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        if (second == at.joinerGoesOnAt) joinerGoesOn();
+    }
     heal();
+    std::printf("healed after %.1f s\n", secondsSince(cutAt));
+    if (at.joinerGoesOnAt > at.seconds) joinerGoesOn();
     for (std::size_t machine = 0; machine < 3; ++machine) {
         ASSERT_EQ(finished(pids[machine]), 0) << out(machine);
         EXPECT_EQ(playLog(machine).find("disconnected"), std::string::npos) << machine << ":\n" << logEnd(machine);
+        EXPECT_EQ(playLog(machine).find("nichts geh\xf6rt"), std::string::npos) << machine << ":\n" << logEnd(machine);
         EXPECT_EQ(playLog(machine).find("abgelehnt"), std::string::npos) << machine << ":\n" << logEnd(machine);
     }
     oneEndOn({0, 1, 2});
     const int32_t goAheads = comparableGoAheads(folders[0]);
     EXPECT_GE(goAheads, 20);
     EXPECT_EQ(sameGameAtEachGoAhead({0, 1, 2}), goAheads);
+}
+
+// Ten seconds as the second turn begins; twenty in busy play, as the host
+// has sent its go-ahead into the weapon fire and every machine's messages
+// follow; twenty in a quiet game, the waiting joiner going on during the
+// break (its messages sent into it three seconds in: their fourth resend
+// still falls into the break, the fifth only some thirteen seconds after
+// it) or after it.
+INSTANTIATE_TEST_SUITE_P(
+    Second, BreakThatHeals,
+    ::testing::Values(HealingBreak{"ten_seconds_as_the_turn_begins", "W\xfcrfle Initiative", 2, 10, -1},
+                      HealingBreak{"twenty_seconds_busy", "und neue Phase (30)", 2, 20, -1},
+                      HealingBreak{"twenty_seconds_quiet_a_message_sent_into_it", "", 0, 20, 3},
+                      HealingBreak{"twenty_seconds_quiet_throughout", "", 0, 20, 21}),
+    [](const ::testing::TestParamInfo<HealingBreak>& info) { return std::string(info.param.name); });
+
+// The host's network is gone for good while the game is quiet; the joiner
+// that stood still goes on fifteen seconds into the break and sends what
+// it has: every machine counts the others lost within the minute, and the
+// joiners play on as one game to its end.
+TEST_F(NetworkCut, EveryMachineNoticesABreakInAQuietGameWithinAMinute) {
+    startMachines();
+    quietInTheSecondTurn();
+    cut(machineAddress(2));
+    std::this_thread::sleep_for(std::chrono::seconds(15));
+    joinerGoesOn();
+    const double newHost = secondsUntil(1, "Ich werde neuer Server!");
+    const double stayed = secondsUntil(2, "Ich bleibe Client!");
+    const double host = secondsUntil(0, "Client hat disconnected");
+    std::printf("from the cut to the notice: %.1f s at the new host, %.1f s at the other joiner, %.1f s at the "
+                "host\n", newHost, stayed, host);
+    ASSERT_FALSE(HasFailure()) << "a machine never noticed";
+    switchOff(pids[0]);
+    ASSERT_EQ(finished(pids[1]), 0) << out(1);
+    ASSERT_EQ(finished(pids[2]), 0) << out(2);
+    EXPECT_LT(std::max({newHost, stayed, host}), kCountedLostWithin);
+    oneEndOn({1, 2});
+    for (std::size_t machine : {1u, 2u})
+        EXPECT_EQ(playLog(machine).find("allein spielt"), std::string::npos) << machine << ":\n" << logEnd(machine);
 }
 
 }  // namespace

@@ -1,14 +1,18 @@
 // A machine whose network is gone says nothing: every connection of a
 // network game, both ends, in the lobby and to a new host after a hand-over,
-// has the system probe a silent peer and give up on data left unanswered,
-// within half a minute but not within a short cut. The mail's connection on
-// the same socket keeps its own limits.
+// has the system probe a silent peer, and the program counts a peer lost by
+// how long it has heard nothing. A break of up to 20 s must never split a
+// game, and a network gone for good must be counted lost within a minute,
+// on a slow network as on the loopback. The mail's connection on the same
+// socket keeps its own limits. A joiner tries a new host for half a minute.
 
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -16,6 +20,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -33,10 +38,10 @@ namespace {
 constexpr quint16 kGamePort = 60422;
 
 // What the system holds for a connection: whether it probes, after how many
-// seconds of silence, how often and how many times, and the milliseconds
-// after which unanswered data gives the connection up.
+// seconds of silence and how often, and the milliseconds after which it
+// gives up on a peer that answers nothing.
 struct Limits {
-    int keepAlive = 0, silent = 0, interval = 0, probes = 0;
+    int keepAlive = 0, silent = 0, interval = 0;
     unsigned unanswered = 0;
 };
 
@@ -49,14 +54,88 @@ Limits limitsOf(int fd) {
     read(SOL_SOCKET, SO_KEEPALIVE, limits.keepAlive);
     read(IPPROTO_TCP, TCP_KEEPIDLE, limits.silent);
     read(IPPROTO_TCP, TCP_KEEPINTVL, limits.interval);
-    read(IPPROTO_TCP, TCP_KEEPCNT, limits.probes);
     read(IPPROTO_TCP, TCP_USER_TIMEOUT, limits.unanswered);
     return limits;
 }
 
-// The host's end of the connection that the client socket made from `port`:
-// the socket layer keeps it to itself, so it is found among the process's
-// descriptors.
+// The timing of one end of a connection cut at second 0 and healed at
+// `heal`, as the system behaves: data first sent at `sent` and unanswered
+// is sent again after `resend`, 3, 7, 15 ... times that; a connection with
+// nothing to send is probed `silent` seconds after it last heard anything,
+// then every `interval`; an answer takes `roundTrip`. The seconds the end
+// has heard nothing when the first answer after the heal comes, counted
+// from `heard`, the last time it heard something before the cut; and
+// whether the system would have given up before then.
+struct Recovery {
+    double silence;
+    bool systemGaveUp;
+};
+
+Recovery recoveryAfter(const Limits& limits, double heal, double resend, double roundTrip, double heard,
+                       double sent, bool dataWaiting) {
+    double through = 0;
+    if (dataWaiting) {
+        double gap = resend, at = sent + resend;
+        while (at < heal) {
+            gap *= 2;
+            at += gap;
+        }
+        through = at;
+    } else {
+        through = heard + limits.silent;
+        while (through < heal) through += limits.interval;
+    }
+    const double answered = through + roundTrip;
+    const double giveUp = (dataWaiting ? sent : heard) + limits.unanswered / 1000.0;
+    return {answered - heard, giveUp <= answered};
+}
+
+// Busy (data waiting at the cut, the last answer just before it), quiet
+// throughout (only probes), and quiet with a message sent during the break,
+// for first resends from the loopback's 0.2 s to a slow link's second,
+// whenever the last answer before the cut came and the message went: no
+// break of up to 20 s lets the silence reach the program's limit or the
+// system give up; a break that never heals is counted lost within a minute
+// of the cut; and every machine notices within a joiner's half minute of
+// patience for the new host, who waits for it a minute from its own notice.
+void expectGameLimits(const Limits& limits, const std::string& end) {
+    SCOPED_TRACE(end);
+    EXPECT_EQ(limits.keepAlive, 1);
+    ASSERT_GT(limits.silent, 0);
+    ASSERT_GT(limits.interval, 0);
+    constexpr double kBreak = 20, kStep = 0.1;
+    double worst = 0;
+    for (double resend : {0.2, 0.5, 1.0}) {
+        const double roundTrip = resend;
+        for (double heal = kStep; heal <= kBreak; heal += kStep) {
+            // Busy: sent at the cut, or just before it with its answer lost.
+            for (double sent : {-roundTrip, 0.0}) {
+                const Recovery busy = recoveryAfter(limits, heal, resend, roundTrip, sent, sent, true);
+                EXPECT_FALSE(busy.systemGaveUp) << "busy, break " << heal << " s, first resend " << resend << " s";
+                worst = std::max(worst, busy.silence);
+            }
+            for (double heard = -limits.silent - roundTrip; heard <= 0; heard += kStep) {
+                const Recovery quiet = recoveryAfter(limits, heal, resend, roundTrip, heard, 0, false);
+                EXPECT_FALSE(quiet.systemGaveUp) << "quiet, break " << heal << " s";
+                worst = std::max(worst, quiet.silence);
+                for (double sent = 0; sent <= heal; sent += 4 * kStep) {
+                    const Recovery told = recoveryAfter(limits, heal, resend, roundTrip, heard, sent, true);
+                    EXPECT_FALSE(told.systemGaveUp)
+                        << "message sent " << sent << " s into a break of " << heal << " s";
+                    worst = std::max(worst, told.silence);
+                }
+            }
+        }
+    }
+    std::printf("%s: at most %.1f s heard nothing before a break of up to 20 s healed; lost after %d s\n",
+                end.c_str(), worst, kLostAfterSilence);
+    EXPECT_LT(worst, double(kLostAfterSilence));
+    const double lastNotice = kLostAfterSilence + kSilenceCheckMs / 1000.0;
+    EXPECT_LE(lastNotice, 60.0);
+    const double firstNotice = kLostAfterSilence - limits.silent - 1.0;
+    EXPECT_LT(lastNotice - firstNotice, 30.0);
+}
+
 int hostEnd(quint16 port) {
     for (int fd = 0; fd < 1024; ++fd) {
         sockaddr_in local{}, remote{};
@@ -67,21 +146,6 @@ int hostEnd(quint16 port) {
         if (ntohs(local.sin_port) == kGamePort && ntohs(remote.sin_port) == port) return fd;
     }
     return -1;
-}
-
-// A peer lost for good counts as lost within half a minute; one whose cut of
-// ten seconds heals does not.
-void expectGameLimits(const Limits& limits, const std::string& end) {
-    SCOPED_TRACE(end);
-    EXPECT_EQ(limits.keepAlive, 1);
-    EXPECT_GT(limits.silent, 0);
-    EXPECT_GT(limits.interval, 0);
-    EXPECT_GT(limits.probes, 0);
-    const int probed = limits.silent + limits.interval * limits.probes;
-    EXPECT_GE(probed, 15);
-    EXPECT_LE(probed, 30);
-    EXPECT_GE(limits.unanswered, 15000u);
-    EXPECT_LE(limits.unanswered, 30000u);
 }
 
 class LostPeer : public ::testing::Test {
@@ -128,7 +192,7 @@ protected:
     fs::path logFile;
 };
 
-TEST_F(LostPeer, EveryGameConnectionCountsASilentPeerLostWithinHalfAMinute) {
+TEST_F(LostPeer, EveryGameConnectionRidesOutAShortBreakAndCountsALostPeerWithinAMinute) {
     // The connection of the lobby, then the one to a new host after a
     // hand-over, which the socket layer makes anew.
     for (const char* connection : {"the lobby's", "the new host's"}) {
@@ -139,6 +203,73 @@ TEST_F(LostPeer, EveryGameConnectionCountsASilentPeerLostWithinHalfAMinute) {
         expectGameLimits(limitsOf(int(client.socketDescriptor())), "the joiner's end");
         expectGameLimits(limitsOf(hostEnd(client.localPort())), "the host's end");
     }
+}
+
+// A joiner whose host was lost tries the new host for half a minute, its
+// last attempt cut short where it would run past that: here the new host
+// refuses at first, then, 25 s on, lets connections hang unanswered.
+TEST_F(LostPeer, AJoinerTriesANewHostForHalfAMinute) {
+    netState.inGame = 1;
+    netState.handedOver = 1;
+    QElapsedTimer since;
+    since.start();
+    netSockets.connectToHost("127.0.0.3");
+    auto pumpUntil = [](qint64 at, const QElapsedTimer& clock) {
+        while (clock.elapsed() < at) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+    pumpUntil(25000, since);
+    // A listener whose queue of connections is full drops what comes next.
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(kGamePort);
+    address.sin_addr.s_addr = htonl(0x7f000003);
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int filler = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int reuse = 1;
+    ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    ASSERT_EQ(::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    while (client.state() == QAbstractSocket::UnconnectedState && since.elapsed() < 29000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_NE(client.state(), QAbstractSocket::UnconnectedState) << "no attempt hangs";
+    while (client.state() != QAbstractSocket::UnconnectedState && since.elapsed() < 45000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    const double gaveUp = since.elapsed() / 1000.0;
+    pumpUntil(since.elapsed() + 1000, since);
+    EXPECT_EQ(client.state(), QAbstractSocket::UnconnectedState) << "tried again";
+    EXPECT_GE(gaveUp, 29.5);
+    EXPECT_LT(gaveUp, 32.5);
+    ::close(filler);
+    ::close(listener);
+}
+
+// A leaving host reads what its joiners sent at once: what the system holds
+// is taken, and a connection with nothing pending is left as it was, no
+// error set on it.
+TEST_F(LostPeer, ReadingWhatHasArrivedTakesItWithoutAnError) {
+    netSockets.connectToHost("127.0.0.1");
+    ASSERT_TRUE(connectedBothEnds([&] { return connections > 0 && !netSockets.joiners().empty(); }));
+    const int fd = hostEnd(client.localPort());
+    QTcpSocket* joiner = nullptr;
+    for (QTcpSocket* socket : server.findChildren<QTcpSocket*>())
+        if (int(socket->socketDescriptor()) == fd) joiner = socket;
+    ASSERT_NE(joiner, nullptr);
+    netSockets.readArrived();
+    EXPECT_EQ(joiner->error(), QAbstractSocket::UnknownSocketError) << joiner->errorString().toStdString();
+    // Half a frame: the network code holds it until the rest comes.
+    const char bytes[] = {0, 0, 0, 9, 1, 2};
+    ASSERT_EQ(::send(int(client.socketDescriptor()), bytes, sizeof bytes, 0), qint64(sizeof bytes));
+    int held = 0;
+    for (int tries = 0; tries < 100 && held < int(sizeof bytes); ++tries) {
+        ::usleep(10000);
+        ::ioctl(fd, FIONREAD, &held);
+    }
+    ASSERT_EQ(held, int(sizeof bytes));
+    netSockets.readArrived();
+    ::ioctl(fd, FIONREAD, &held);
+    EXPECT_EQ(held, 0);
+    EXPECT_EQ(joiner->error(), QAbstractSocket::UnknownSocketError) << joiner->errorString().toStdString();
 }
 
 TEST_F(LostPeer, TheMailConnectionKeepsTheSystemsLimits) {
