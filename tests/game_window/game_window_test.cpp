@@ -47,6 +47,7 @@
 #include "rules/game_modes.h"
 #include "rules/rules.h"
 #include "rules/rules_state.h"
+#include "tests/game_run/child_game.h"
 #include "tests/game_run/game_folder.h"
 #include "tests/game_run/local_game.h"
 #include "tests/game_run/script_player.h"
@@ -61,6 +62,7 @@ extern "C" const char* __lsan_default_options() { return "suppressions=" GORV_LS
 namespace {
 
 constexpr int64_t kStepLimit = 60000;
+constexpr uint32_t kStartSeed = 4711;
 
 uint32_t fakeClock = 100000;
 ScriptPlayer* player = nullptr;
@@ -152,18 +154,25 @@ std::string readText(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// A run of the program in a process of its own; its output and log are kept
+// under name. Its exit code, or -1 when it was killed, as when it passed its
+// time.
 int runChild(const fs::path& folder, int32_t saveTurn, const std::string& save, const std::string& load,
              const std::string& name, int32_t computerSeats = 0) {
+    std::ostringstream setup;
+    setup << "GORV_COMPUTER_SEATS=" << computerSeats << " GORV_WINDOW_RUN='" << saveTurn << ' ' << save << ' '
+          << load << "'";
     std::ostringstream command;
     // Mesa draws on the program's own thread: LeakSanitizer's check at exit
     // stops every thread, and llvmpipe's workers sometimes crash its tracer.
-    command << "cd '" << folder.string() << "' && LP_NUM_THREADS=0 GORV_COMPUTER_SEATS=" << computerSeats
-            << " GORV_WINDOW_RUN='" << saveTurn << ' ' << save << ' ' << load << "' '"
+    command << "cd '" << folder.string() << "' && LP_NUM_THREADS=0 " << setup.str() << " exec '"
             << fs::read_symlink("/proc/self/exe").string() << "' --gtest_filter=WindowRun.Child > '" << name
             << ".out' 2>&1";
-    const int status = std::system(command.str().c_str());
+    const ChildGameEnd end = runChildGame(command.str());
+    EXPECT_FALSE(end.timedOut) << name << " (seed " << kStartSeed << ", " << setup.str() << ") did not end within "
+                               << kChildGameLimit.count() << " s";
     fs::rename(folder / "log.txt", folder / (name + ".log"));
-    return WEXITSTATUS(status);
+    return end.status;
 }
 
 }  // namespace
@@ -184,7 +193,7 @@ TEST(WindowRun, Child) {
     installGameServices();
     presentationHooks.drawFrame = drawFrameWatchingTheComputer;
     setClockSource([] { return fakeClock; });
-    setStartSeedSource([] { return 4711u; });
+    setStartSeedSource([] { return kStartSeed; });
     setMessageBoxHandler([](const std::string& caption, const std::string& message) {
         std::fprintf(stderr, "message box %s: %s\n", caption.c_str(), message.c_str());
     });
@@ -271,7 +280,7 @@ TEST(WindowRun, FromTheLauncher) {
     (void)application;
     installGameServices();
     setClockSource([] { return fakeClock; });
-    setStartSeedSource([] { return 4711u; });
+    setStartSeedSource([] { return kStartSeed; });
     setMessageBoxHandler([](const std::string& caption, const std::string& message) {
         std::fprintf(stderr, "message box %s: %s\n", caption.c_str(), message.c_str());
     });
@@ -305,12 +314,14 @@ TEST(GameWindow, ANewUserStartsInTheLauncherSavesAndContinues) {
     copyGameFolder(GORV_GAME_DIR, folder);
     auto start = [&](const std::string& run, const std::string& name) {
         std::ostringstream command;
-        command << "cd '" << folder.string() << "' && LP_NUM_THREADS=0 GORV_LAUNCHER_WINDOW_RUN='" << run << "' '"
+        command << "cd '" << folder.string() << "' && LP_NUM_THREADS=0 GORV_LAUNCHER_WINDOW_RUN='" << run << "' exec '"
                 << fs::read_symlink("/proc/self/exe").string() << "' --gtest_filter=WindowRun.FromTheLauncher > '"
                 << name << ".out' 2>&1";
-        const int status = std::system(command.str().c_str());
+        const ChildGameEnd end = runChildGame(command.str());
+        EXPECT_FALSE(end.timedOut) << name << " (seed " << kStartSeed << ", GORV_LAUNCHER_WINDOW_RUN='" << run
+                                   << "') did not end within " << kChildGameLimit.count() << " s";
         fs::rename(folder / "log.txt", folder / (name + ".log"));
-        return WEXITSTATUS(status);
+        return end.status;
     };
     ASSERT_EQ(start("2 maps/neu2.sav duell.map", "new"), 0) << readText(folder / "new.out");
     const std::string first = readText(folder / "new.out");

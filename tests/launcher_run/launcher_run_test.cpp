@@ -6,7 +6,6 @@
 // of the next game; a computer seat's moves; a game saved and continued.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -41,6 +40,7 @@
 #include "platform/qt/qt_texts.h"
 #include "platform/random.h"
 #include "rules/rules_state.h"
+#include "tests/game_run/child_game.h"
 #include "tests/game_run/game_folder.h"
 #include "tests/game_run/script_player.h"
 
@@ -54,6 +54,7 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace {
 
 constexpr int64_t kStepLimit = 400000;
+constexpr uint32_t kStartSeed = 20261215;
 
 // What a run does: the file it starts, how the game is played, and the
 // answers of its dialogs.
@@ -142,16 +143,21 @@ protected:
         if (!HasFailure()) fs::remove_all(folder);
     }
     // One start of the program; its output and log are kept under the name.
+    // Its exit code, or -1 when it was killed, as when it passed its time.
     int start(const StartRun& r, const std::string& name) {
+        std::ostringstream setup;
+        setup << "GORV_LAUNCHER_RUN='" << r.file << ' ' << r.saveTurn << ' ' << (r.savePath.empty() ? "-" : r.savePath)
+              << ' ' << r.computerSeat << ' ' << (r.unitList.empty() ? "-" : r.unitList) << ' '
+              << (r.emailSeat2.empty() ? "-" : r.emailSeat2) << "'";
         std::ostringstream command;
-        command << "cd '" << folder.string() << "' && QT_QPA_PLATFORM=offscreen GORV_LAUNCHER_RUN='" << r.file << ' '
-                << r.saveTurn << ' ' << (r.savePath.empty() ? "-" : r.savePath) << ' ' << r.computerSeat << ' '
-                << (r.unitList.empty() ? "-" : r.unitList) << ' ' << (r.emailSeat2.empty() ? "-" : r.emailSeat2)
-                << "' '" << fs::read_symlink("/proc/self/exe").string()
-                << "' --gtest_filter=LauncherChild.Run > '" << name << ".out' 2>&1";
-        const int status = std::system(command.str().c_str());
+        command << "cd '" << folder.string() << "' && QT_QPA_PLATFORM=offscreen " << setup.str() << " exec '"
+                << fs::read_symlink("/proc/self/exe").string() << "' --gtest_filter=LauncherChild.Run > '" << name
+                << ".out' 2>&1";
+        const ChildGameEnd end = runChildGame(command.str());
+        EXPECT_FALSE(end.timedOut) << name << " (seed " << kStartSeed << ", " << setup.str()
+                                   << ") did not end within " << kChildGameLimit.count() << " s";
         fs::rename(folder / "log.txt", folder / (name + ".log"));
-        return WEXITSTATUS(status);
+        return end.status;
     }
     std::string out(const std::string& name) { return readText(folder / (name + ".out")); }
     std::string log(const std::string& name) { return readText(folder / (name + ".log")); }
@@ -171,7 +177,7 @@ TEST(LauncherChild, Run) {
     (void)application;
     installPlayCalls();
     setClockSource([] { return fakeClock; });
-    setStartSeedSource([] { return 20261215u; });
+    setStartSeedSource([] { return kStartSeed; });
     setMessageBoxHandler([](const std::string& caption, const std::string& text) {
         std::fprintf(stderr, "message box %s: %s\n", caption.c_str(), text.c_str());
     });
