@@ -107,9 +107,11 @@ int runChild(const fs::path& folder, const ChildRun& run, const std::string& nam
             << fs::read_symlink("/proc/self/exe").string()
             << "' --gtest_filter=ScriptedRun.Child > '" << name << ".out' 2>&1";
     const ChildGameEnd end = runChildGame(command.str());
-    fs::rename(folder / "log.txt", folder / (name + ".log"));
     EXPECT_FALSE(end.timedOut) << name << " (seed " << run.seed << ") did not end within " << kChildGameLimit.count()
                                << " s";
+    // A run killed before it began has no log.
+    std::error_code noLog;
+    fs::rename(folder / "log.txt", folder / (name + ".log"), noLog);
     return end.status;
 }
 
