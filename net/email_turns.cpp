@@ -108,15 +108,21 @@ bool computerSeat(int32_t seat) { return seat >= 0 && seat < kMaxPlayers && seat
 // their part comes: nobody is there to mail.
 bool playedHere(int32_t seat) { return seatHere(seat) || computerSeat(seat); }
 
+// The seats of the order, as bits.
+uint8_t orderSeats() {
+    const int32_t count = std::clamp(phaseState.playerCount, 0, kMaxPlayers);
+    uint8_t seats = 0;
+    for (int32_t i = 0; i < count; ++i) seats |= uint8_t(1u << (phaseState.playerOrder[i] & 3));
+    return seats;
+}
+
 // The owed file: the recipient the files at the switch into the resolution
 // named, written from the resolution's state.
 void writeOwedFile() {
     GameFileState& files = gameFileState;
     const int32_t recipient = files.pendingRecipient;
     const int32_t acting = phaseState.aktPlr;
-    const int32_t count = std::clamp(phaseState.playerCount, 0, kMaxPlayers);
-    netState.resolutionSeats = 0;
-    for (int32_t i = 0; i < count; ++i) netState.resolutionSeats |= uint8_t(1u << (phaseState.playerOrder[i] & 3));
+    netState.resolutionSeats = orderSeats();
     phaseState.aktPlr = recipient;
     files.turnFilePlayer = phaseState.playerOrder[0];
     files.pendingRecipient = -1;
@@ -172,32 +178,46 @@ bool personSeat(int32_t seat) {
            (goalState.startUnitCount[seat] > 0 || inOrder(seat));
 }
 
+// The person of the seat plays one of the seats (as bits): a person is his
+// address, which may be that of several seats.
+bool personAmong(uint8_t seats, int32_t seat) {
+    for (int32_t other = 0; other < kMaxPlayers; ++other) {
+        if (((seats >> other) & 1) && !computerSeat(other) &&
+            std::strcmp(gameSetupNames.playerNames[other], gameSetupNames.playerNames[seat]) == 0)
+            return true;
+    }
+    return false;
+}
+
+// While the flag stands: the seats that played the last resolution from a
+// file of their own, as bits, which only the machine that owed a file of it
+// knows, from its writing, or from the order should the game end before it
+// was written; -1 on every other machine.
+int32_t resolutionPlayers(int32_t owed) {
+    if (netState.resolutionSeats) return netState.resolutionSeats;
+    if (owed >= 0) return orderSeats() & ~(1 << (owed & 3));
+    return -1;
+}
+
 // The game ended here: every person whose machine does not come to this end
-// by itself gets a file of the ended game, which shows the end and sends
-// nothing on. While the flag stands, no person acted since the last
-// resolution's files, and every machine that had one played it to this
-// same end; left are the seat still owed its file, and the persons out of
-// the game before it. While a person stands in the order, those are told
-// by the machine of the order's first person (or the one that owes that
-// person his), counting everyone out of the order as out. With no person
-// left in it, only the machine that wrote the resolution's owed file knows
-// who played that resolution, and tells the rest.
+// by itself gets one file of the ended game, which shows the end and sends
+// nothing on. With the flag down, a person here acted since the last
+// resolution's files, and no other machine comes here. While it stands, no
+// person acted since then, and every seat that played that resolution
+// played it to this same end, whoever is left in the order now: the
+// machine that owed a file of it tells the others, and no other machine.
 void writeEndFiles() {
     GameFileState& files = gameFileState;
-    const uint8_t resolutionSeats = netState.resolutionSeats;
-    const int32_t owed = files.pendingRecipient;
-    const int32_t count = std::clamp(phaseState.playerCount, 0, kMaxPlayers);
-    const int32_t* firstPerson = std::find_if(phaseState.playerOrder, phaseState.playerOrder + count, personSeat);
-    const int32_t first = firstPerson == phaseState.playerOrder + count ? -1 : *firstPerson;
-    const bool personLeft = first >= 0;
-    const bool tellsTheOut = personLeft ? seatHere(first) || owed == first : resolutionSeats != 0;
-    const auto out = [&](int32_t seat) { return personLeft ? !inOrder(seat) : !((resolutionSeats >> seat) & 1); };
+    const int32_t played = files.turnFilesSent ? resolutionPlayers(files.pendingRecipient) : 0;
     files.pendingRecipient = -1;
     netState.resolutionSeats = 0;
+    if (played < 0) return;
+    uint8_t cameHere = uint8_t(played);
+    for (int32_t seat = 0; seat < kMaxPlayers; ++seat) cameHere |= uint8_t(seatHere(seat) << seat);
     const int32_t acting = phaseState.aktPlr;
     for (int32_t seat = 0; seat < kMaxPlayers; ++seat) {
-        if (seatHere(seat) || !personSeat(seat)) continue;
-        if (files.turnFilesSent && seat != owed && !(tellsTheOut && out(seat))) continue;
+        if (!personSeat(seat) || personAmong(cameHere, seat)) continue;
+        cameHere |= uint8_t(1u << seat);
         phaseState.aktPlr = seat;
         writeTurnFile(seat);
     }

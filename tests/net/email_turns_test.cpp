@@ -60,6 +60,59 @@ protected:
         return fs::exists(name);
     }
 
+    // Every person's machine of the order at a resolution plays it from its
+    // own file, the first remote person's writing the file it owes the seat
+    // `owed` as its run starts, to the game's end at the next turn's
+    // initiative, which leaves `left` in the order: the end files queued for
+    // each seat over all of them. Addresses, units and the computer's seats
+    // are the caller's.
+    std::vector<int32_t> endFilesFromEveryMachine(const std::vector<int32_t>& order, int32_t owed,
+                                                  const std::vector<int32_t>& left) {
+        const auto computer = [](int32_t seat) { return seatState.computerPlayers[seat] != 0; };
+        const int32_t owing = *std::find_if(order.begin(), order.end(),
+                                            [&](int32_t seat) { return seat != owed && !computer(seat); });
+        // The end's files are the new turn's, with no phase word; a second
+        // of one address gets "_2".
+        const std::string end = "_008_", owedWord = "_007_" + std::string(interfaceTextOf(424)) + ".vzm";
+        std::vector<int32_t> endFiles(kMaxPlayers, 0);
+        for (int32_t machine : order) {
+            if (computer(machine)) continue;
+            netState = NetState{};
+            fs::remove_all("eMail");
+            fs::create_directories("eMail");
+            for (int32_t seat = 0; seat < kMaxPlayers; ++seat) seatState.localPlayers[seat] = seat == machine;
+            phaseState.playerCount = int32_t(order.size());
+            std::copy(order.begin(), order.end(), phaseState.playerOrder);
+            phaseState.turnNumber = 7;
+            phaseState.GameMode = kModePhysicalFire;
+            phaseState.aktPlr = order[0];
+            gameFileState.turnFilesSent = 1;
+            gameFileState.pendingRecipient = machine == owing ? owed : -1;
+            interfaceState.gameLoopActive = gameRunState.gameRunActive = 1;
+            EMailStuff(kModePhysicalFire);
+            EXPECT_FALSE(runEnded()) << machine;
+            phaseState.turnNumber = 8;
+            phaseState.playerCount = int32_t(left.size());
+            std::copy(left.begin(), left.end(), phaseState.playerOrder);
+            phaseState.GameMode = kModeGameOver;
+            phaseState.aktPlr = -1;
+            interfaceState.gameLoopActive = 0;
+            EMailStuff(kModeTurnStart);
+            for (int32_t i = 0; i < netState.mailQueueCount; ++i) {
+                const std::string path = netState.mailQueue[i].path;
+                if (path.find(end) != std::string::npos) ++endFiles[netState.mailQueue[i].seat];
+            }
+            // The owed file still goes: it brings its person to the end.
+            const auto owedFile = [&](const MailQueueEntry& entry) {
+                return entry.seat == owed && std::string(entry.path).ends_with(owedWord);
+            };
+            EXPECT_EQ(std::any_of(netState.mailQueue, netState.mailQueue + netState.mailQueueCount, owedFile),
+                      machine == owing)
+                << machine;
+        }
+        return endFiles;
+    }
+
     static inline std::vector<std::string> boxes;
     fs::path folder;
     fs::path previousFolder;
@@ -291,8 +344,10 @@ TEST_F(EmailTurns, ASwitchIntoAResolutionThatNobodyElsePlaysGoesOn) {
 // phase word; the run goes on to the end screen. Anna plays here; seat 3
 // (dora) had units but is out of the order. While the flag stands every
 // machine that had a file of the last resolution played it to this end:
-// only the seat still owed its file, and the persons out of the order,
-// from the order's first person, are left.
+// left are the seat still owed its file and the persons out of the order
+// at that resolution, told by the machine that owed a file of it alone (it
+// kept that order as it wrote the file). A person is his address: one who
+// came to the end at one seat gets none for another.
 TEST_F(EmailTurns, TheEndGoesToEveryPersonWhoseMachineDidNotComeToIt) {
     struct Case {
         const char* what;
@@ -303,6 +358,8 @@ TEST_F(EmailTurns, TheEndGoesToEveryPersonWhoseMachineDidNotComeToIt) {
         int32_t computerSeat;   // -1 none
         int32_t absentSeat;     // a seat without units at the start, -1 none
         std::vector<std::string> recipients;
+        bool wroteTheOwedFile = false;
+        const char* doraAddress = "dora@example.org";
     };
     const std::string seat3 = "seat3@example.org eMail\\seat3_007_.vzm", playerone = "playerone eMail\\play_007_.vzm",
                       dora = "dora@example.org eMail\\dora_007_.vzm";
@@ -311,19 +368,28 @@ TEST_F(EmailTurns, TheEndGoesToEveryPersonWhoseMachineDidNotComeToIt) {
          {seat3, playerone, dora}},
         {"the computer's seat and a seat nobody plays get none", kModePhysicalDeclaration, false, {1, 0, 2}, -1, 2, 3,
          {seat3}},
+        {"anna plays dora's seat too", kModePhysicalDeclaration, false, {1, 0, 2}, -1, -1, -1, {seat3, playerone},
+         false, "anna@example.org"},
+        {"every machine played the resolution, this one wrote the owed file", kModePhysicalFire, true, {1, 0, 2}, -1,
+         -1, -1, {dora}, true},
+        {"every machine played the resolution, dora's address seat3's, who played it", kModePhysicalFire, true,
+         {1, 0, 2}, -1, -1, -1, {}, true, "seat3@example.org"},
         {"every machine played the resolution, this one first in the order", kModePhysicalFire, true, {0, 1, 2}, -1,
-         -1, -1, {dora}},
+         -1, -1, {}},
         {"every machine played the resolution, another first", kModePhysicalFire, true, {1, 0, 2}, -1, -1, -1, {}},
-        {"the seat still owed, not the first", kModePhysicalHits, true, {2, 0, 1}, 1, -1, -1, {seat3}},
+        {"the seat still owed, not the first", kModePhysicalHits, true, {2, 0, 1}, 1, -1, -1, {seat3, dora}},
         {"the seat still owed, first in the order", kModePhysicalHits, true, {1, 0, 2}, 1, -1, -1, {seat3, dora}},
     };
-    std::snprintf(gameSetupNames.playerNames[3], kPlayerNameSize, "dora@example.org");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        std::snprintf(gameSetupNames.playerNames[3], kPlayerNameSize, "%s", c.doraAddress);
         for (MailQueueEntry& entry : netState.mailQueue) entry = MailQueueEntry{};
         netState.mailQueueCount = 0;
         phaseState.playerCount = int32_t(c.order.size());
         std::copy(c.order.begin(), c.order.end(), phaseState.playerOrder);
+        // As writing the owed file at the run's start leaves it.
+        netState.resolutionSeats = 0;
+        for (int32_t seat : c.order) netState.resolutionSeats |= uint8_t(c.wroteTheOwedFile ? 1u << seat : 0u);
         for (int32_t seat = 0; seat < kMaxPlayers; ++seat) {
             seatState.computerPlayers[seat] = seat == c.computerSeat;
             goalState.startUnitCount[seat] = seat == c.absentSeat ? 0 : 1;
@@ -370,7 +436,6 @@ TEST_F(EmailTurns, AnEndWithNobodyLeftIsMailedOnceToEachWhoseMachineDidNotComeTo
         {"dora out earlier, the computer first in the order", {2, 1, 0}, 4, 2, 0, {}, {0, 0, 0, 1}},
         {"dora out earlier, the computer alone left", {1, 2, 0}, 4, 2, 0, {2}, {0, 0, 0, 1}},
     };
-    const std::string end = "_008_.vzm", owedWord = "_007_" + std::string(interfaceTextOf(424)) + ".vzm";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (int32_t seat = 0; seat < kMaxPlayers; ++seat) {
@@ -379,50 +444,55 @@ TEST_F(EmailTurns, AnEndWithNobodyLeftIsMailedOnceToEachWhoseMachineDidNotComeTo
             const std::string address = seat < c.persons ? "seat" + std::to_string(seat) + "@example.org" : "";
             std::snprintf(gameSetupNames.playerNames[seat], kPlayerNameSize, "%s", address.c_str());
         }
-        // The first remote person of the order got the file that owes.
-        const int32_t owing = *std::find_if(c.order.begin(), c.order.end(), [&](int32_t seat) {
-            return seat != c.owed && seat != c.computerSeat;
-        });
-        std::vector<int32_t> endFiles(kMaxPlayers, 0);
-        for (int32_t machine : c.order) {
-            if (machine == c.computerSeat) continue;
-            netState = NetState{};
-            fs::remove_all("eMail");
-            fs::create_directories("eMail");
-            for (int32_t seat = 0; seat < kMaxPlayers; ++seat) seatState.localPlayers[seat] = seat == machine;
-            phaseState.playerCount = int32_t(c.order.size());
-            std::copy(c.order.begin(), c.order.end(), phaseState.playerOrder);
-            phaseState.turnNumber = 7;
-            phaseState.GameMode = kModePhysicalFire;
-            phaseState.aktPlr = c.order[0];
-            gameFileState.turnFilesSent = 1;
-            gameFileState.pendingRecipient = machine == owing ? c.owed : -1;
-            interfaceState.gameLoopActive = gameRunState.gameRunActive = 1;
-            EMailStuff(kModePhysicalFire);
-            ASSERT_FALSE(runEnded());
-            // The new turn's initiative leaves no person in the order.
-            phaseState.turnNumber = 8;
-            phaseState.playerCount = int32_t(c.left.size());
-            std::copy(c.left.begin(), c.left.end(), phaseState.playerOrder);
-            phaseState.GameMode = kModeGameOver;
-            phaseState.aktPlr = -1;
-            interfaceState.gameLoopActive = 0;
-            EMailStuff(kModeTurnStart);
-            for (int32_t i = 0; i < netState.mailQueueCount; ++i) {
-                const std::string path = netState.mailQueue[i].path;
-                if (path.ends_with(end)) ++endFiles[netState.mailQueue[i].seat];
-            }
-            // The owed file still goes: it brings its person to the end.
-            const auto owedFile = [&](const MailQueueEntry& entry) {
-                return entry.seat == c.owed && std::string(entry.path).ends_with(owedWord);
-            };
-            EXPECT_EQ(std::any_of(netState.mailQueue, netState.mailQueue + netState.mailQueueCount, owedFile),
-                      machine == owing)
-                << machine;
-        }
-        EXPECT_EQ(endFiles, c.endFiles);
+        EXPECT_EQ(endFilesFromEveryMachine(c.order, c.owed, c.left), c.endFiles);
     }
     for (uint8_t& computer : seatState.computerPlayers) computer = 0;
+    for (int32_t seat = 0; seat < kMaxPlayers; ++seat) seatState.localPlayers[seat] = seat == 0;
+    gameSetupNames.playerNames[3][0] = '\0';
+}
+
+// Someone wins at the initiative after a resolution that every machine of
+// the order played from its own file, where a person whose last units fell
+// in it leaves the order: his machine played it to the same end as the
+// winner's and gets no file of the ended game. Only a person out earlier
+// gets one, once, from one machine alone; a person is his address, and may
+// play several seats, one of them played to the end. Counted are the end
+// files for each person over every machine of the order.
+TEST_F(EmailTurns, AWinAsAPersonLeavesIsMailedOnceToEachWhoseMachineDidNotComeToIt) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> addresses;   // per seat, "" none
+        std::vector<int32_t> order;           // at the resolution
+        int32_t owed;                         // the last seat of the machine that wrote the resolution's files
+        std::vector<int32_t> left;            // the order after the new turn's initiative
+        std::map<std::string, int32_t> endFiles;   // per person
+    };
+    const std::vector<Case> cases = {
+        {"bert leaves as anna wins, dora out earlier",
+         {"anna", "bert", "carl", "dora"}, {1, 0, 2}, 2, {0, 2}, {{"anna", 0}, {"bert", 0}, {"carl", 0}, {"dora", 1}}},
+        {"the owed seat leaves",
+         {"anna", "bert", "carl", "dora"}, {0, 2, 1}, 1, {2, 0}, {{"anna", 0}, {"bert", 0}, {"carl", 0}, {"dora", 1}}},
+        {"all but the winner leave",
+         {"anna", "bert", "carl", ""}, {2, 1, 0}, 0, {1}, {{"anna", 0}, {"bert", 0}, {"carl", 0}}},
+        {"bert leaves, out earlier at his second seat",
+         {"anna", "bert", "carl", "bert"}, {1, 0, 2}, 2, {0, 2}, {{"anna", 0}, {"bert", 0}, {"carl", 0}}},
+        {"carl leaves, both seats of dora out earlier",
+         {"anna", "carl", "dora", "dora"}, {0, 1}, 1, {0}, {{"anna", 0}, {"carl", 0}, {"dora", 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int32_t seat = 0; seat < kMaxPlayers; ++seat) {
+            goalState.startUnitCount[seat] = 1;
+            const std::string& name = c.addresses[seat];
+            const std::string address = name.empty() ? "" : name + "@example.org";
+            std::snprintf(gameSetupNames.playerNames[seat], kPlayerNameSize, "%s", address.c_str());
+        }
+        const std::vector<int32_t> perSeat = endFilesFromEveryMachine(c.order, c.owed, c.left);
+        std::map<std::string, int32_t> perPerson;
+        for (int32_t seat = 0; seat < kMaxPlayers; ++seat)
+            if (!c.addresses[seat].empty()) perPerson[c.addresses[seat]] += perSeat[seat];
+        EXPECT_EQ(perPerson, c.endFiles);
+    }
     for (int32_t seat = 0; seat < kMaxPlayers; ++seat) seatState.localPlayers[seat] = seat == 0;
     gameSetupNames.playerNames[3][0] = '\0';
 }
