@@ -133,8 +133,9 @@ void netTurnStarted();
 // A connection that closed or failed: the machine behind it has left.
 void netConnectionLost(int32_t connection);
 // A host that took over has waited long enough for the joiners to come
-// back: the seats of those that did not go to the computer, as when a
-// joiner leaves, and play goes on.
+// back: a connection that claimed no seat is closed, the seats of the
+// machines that did not come back go to the computer, as when a joiner
+// leaves, and play goes on.
 void netRejoinTimeUp();
 // This machine's game is loaded and its start reported: the frames that
 // came since the game file went out or arrived are handled now, in their
@@ -285,19 +286,20 @@ bool checkGameMessage(std::span<const uint8_t> payload, int32_t connection, std:
 // with the reason and nothing changed, when it must be refused.
 bool receiveGameMessage(std::span<const uint8_t> payload, int32_t connection, std::string* why);
 
-// A new connection during play: only a host that took over takes one,
-// while it still waits for machines to come back, whatever name the
-// connection goes by. It gets this host's last go-ahead at once, as it may
-// have missed it, and holds nothing until it claims its seats by their
-// names; then it gets this phase's play messages again, as the departed host
+// A new connection once the game has started: only a host that took over
+// takes one, while it still waits for machines to come back, whatever name
+// the connection goes by. It is sent nothing of the game until it claims its
+// seats by their names; then it gets this host's last go-ahead, as it may
+// have missed it, and this phase's play messages again, as the departed host
 // may not have passed them all on, and what it knows already it lets be.
 bool acceptInGame(int32_t connection);
-// A joiner connected to the host again after a hand-over: the new host
-// first sends the last go-ahead it sent or applied, which the joiner applies
-// when it missed it. Until the new host's greeting follows, the joiner's
-// messages of play and its report wait; then the play messages of this phase
-// it sent or had and a report the departed host never answered go to the
-// new one.
+// A joiner connected to the host again after a hand-over claims its seats.
+// Its messages of play and its report wait until it knows where the new host
+// stands: from the new host's last go-ahead, which answers the claim and
+// which the joiner applies when it missed it, or, where the joiner applied
+// no go-ahead yet, from the new host's greeting. Then the play messages of
+// this phase it sent or had and a report the departed host never answered
+// go to the new one; a go-ahead it missed drops them instead.
 void rejoinedHost();
 
 // Leaving a game before it is decided: the host names its first joiner the

@@ -109,7 +109,8 @@ bool anySeatAwaited();
 std::vector<uint8_t> seatClaim();
 // A machine back with this new host claims its seats: the awaited seats it
 // names become its connection's, whatever name the connection goes by here,
-// and it gets this phase's play messages again. False when it gets none.
+// and it gets this host's last go-ahead (its greeting where there is none)
+// and this phase's play messages again. False when it gets none.
 bool claimSeats(int32_t connection, const std::vector<std::string>& names);
 // A machine left: its seats become computer seats, played here when this
 // machine is the host.
@@ -140,11 +141,14 @@ void readGoodbyes();
 // A go-ahead this machine sends or applies, kept with the one before it.
 void keepGoAhead(std::span<const uint8_t> payload);
 // A go-ahead from the host a joiner came back to after a hand-over: true
-// when the joiner missed it and applies it now; false when it is the one the
-// joiner applied last, or when the two stand apart and play has ended here.
+// when the joiner missed it and applies it now, dropping what it held;
+// false when it is the one the joiner applied last, which lets its held
+// messages and report go, or when the two stand apart and play has ended
+// here.
 bool goAheadMissed(std::span<const uint8_t> payload);
-// The new host's greeting (its "your name") came: it follows the new host's
-// last go-ahead, but comes before this phase's play messages, which the new
-// host gives only once this joiner has claimed its seats. The joiner now
-// gives it its own of this phase and its report.
+// The new host's greeting (its "your name") came, before its last go-ahead
+// and this phase's play messages, which the new host gives only once this
+// joiner has claimed its seats. A joiner that applied no go-ahead yet now
+// gives it its own messages of this phase and its report; one that did
+// waits for the go-ahead.
 void newHostGreeted();

@@ -148,9 +148,10 @@ void dispatch(int32_t connection, const std::vector<uint8_t>& payload) {
             return;
         }
         if (netState.inGame) {
-            // The new host's greeting, behind its last go-ahead and before
-            // this phase's messages. This machine keeps the name its seats
-            // carry, whatever name the new host knows it by.
+            // The new host's greeting, before the go-ahead and this phase's
+            // messages that answer this machine's claim. This machine keeps
+            // the name its seats carry, whatever name the new host knows it
+            // by.
             newHostGreeted();
             return;
         }
@@ -275,14 +276,20 @@ int32_t sendMessage(int32_t connection, std::span<const uint8_t> payload) {
     return sent;
 }
 
+// While a new host awaits the machines of the game, a connection that has
+// claimed no seat is sent nothing of it.
+bool seesPlay(int32_t connection) {
+    return !netState.inGame || !netState.awaitingJoiners || seatsOfConnection(connection) != 0;
+}
+
 void sendToEveryJoiner(std::span<const uint8_t> payload) {
-    for (int32_t connection : joinerConnections()) sendMessage(connection, payload);
+    for (int32_t connection : joinerConnections())
+        if (seesPlay(connection)) sendMessage(connection, payload);
 }
 
 void sendToOtherJoiners(std::span<const uint8_t> payload, int32_t from) {
-    for (int32_t connection : joinerConnections()) {
-        if (connection != from) sendMessage(connection, payload);
-    }
+    for (int32_t connection : joinerConnections())
+        if (connection != from && seesPlay(connection)) sendMessage(connection, payload);
 }
 
 void sendGameStart(std::span<const uint8_t> payload) {

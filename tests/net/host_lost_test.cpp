@@ -270,7 +270,9 @@ TEST_F(HostLost, AMachineComesBackByItsSeatsWhateverNameTheNewHostKnowsItBy) {
     EXPECT_EQ(findUnitById(301, 2)->torsoFacing, 4);
     EXPECT_EQ(fakeSockets.closed, std::vector<int32_t>{stranger}) << log();
     EXPECT_EQ(seatState.computerPlayers[2], 0);
+    // Should it go again, a machine back at the departed host's seat learns it.
     fakeSockets.joiners = {beta, 9};
+    netState.seatConnections[0] = 9;
     netConnectionLost(beta);
     EXPECT_EQ(sentWithId(9, kMsgChat), std::vector<Bytes>{text({kMsgChat}, "beta " + std::string(interfaceTextOf(63)))});
 }
@@ -295,9 +297,12 @@ TEST_F(HostLost, NothingOfTheGameGoesToAConnectionBeforeItsClaimSeatsIt) {
     fakeSockets.joiners = {1, 2, stranger};
     fakeSockets.names[stranger] = "delta";
     for (int32_t connection : {2, stranger}) EXPECT_TRUE(acceptInGame(connection)) << connection;
+    // Alpha, seated, plays on meanwhile: its move goes to nobody unseated.
+    const Bytes alphasTwist = bytesOf({{36, 1}, be(7), be(201), {2}});
+    receiveFrom(1, alphasTwist);
     EXPECT_TRUE(fakeSockets.sent.empty()) << "nothing before a claim";
     receiveFrom(2, claim("beta: Cora"));
-    EXPECT_EQ(fakeSockets.sent[2], (std::vector<Bytes>{goAhead, twist}));
+    EXPECT_EQ(fakeSockets.sent[2], (std::vector<Bytes>{goAhead, twist, alphasTwist}));
     netRejoinTimeUp();
     EXPECT_EQ(fakeSockets.closed, std::vector<int32_t>{stranger});
     EXPECT_NE(log().find("Verbindung von delta geschlossen: hat keinen Platz beansprucht\n"), std::string::npos)

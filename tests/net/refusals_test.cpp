@@ -422,13 +422,10 @@ TEST_F(HandOver, TheGoAheadOnTakingOverNeverCarriesTheSeedOne) {
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
-        int32_t joiner = 1;
+        const int32_t joiner = 1;
+        // Alpha takes over, or stays the host.
         if (c.takeOver) {
-            // Alpha takes over; delta, at no seat, stays connected to it.
             beJoiner();
-            joiner = 4;
-            fakeSockets.joiners = {joiner};
-            fakeSockets.names[joiner] = "delta";
         } else {
             beHost();
             fakeSockets.joiners = {joiner};
@@ -446,8 +443,9 @@ TEST_F(HandOver, TheGoAheadOnTakingOverNeverCarriesTheSeedOne) {
             gameSrand(start);
             receiveFrom(joiner, bytesOf({{34, 2, 1}, be(kModeDeploymentPending)}));
         }
-        ASSERT_EQ(sentWithId(joiner, 35).size(), 1u) << log();
-        const Bytes goAhead = sentWithId(joiner, 35)[0];
+        if (!c.takeOver) ASSERT_EQ(sentWithId(joiner, 35).size(), 1u) << log();
+        const Bytes goAhead = netState.lastGoAhead;
+        ASSERT_FALSE(goAhead.empty()) << log();
         EXPECT_EQ(getInt32BE(&goAhead[5 + 8 * getInt32BE(&goAhead[1])]), c.zuffi);
         EXPECT_EQ(seeds.Zuffi, c.zuffi);
     }
@@ -474,10 +472,12 @@ TEST_F(HandOver, APhasesMessagesAreGivenAgainOnAReconnection) {
     EXPECT_EQ(sentWithId(kHostConnection, 34).size(), 0u) << "its part is not over";
 
     // Alpha as the new host: beta comes back, names its player, gets the
-    // phase again and gives its own, which gamma had from the departed host.
+    // phase again and gives its own, which gamma, back already, had from the
+    // departed host.
     netRole.isServer = 1;
     netRole.isClient = 0;
     netState.awaitingJoiners = 1;
+    netState.seatConnections[3] = 3;
     fakeSockets.joiners = {2, 3};
     fakeSockets.names = {{2, "beta"}, {3, "gamma"}};
     fakeSockets.sent.clear();
