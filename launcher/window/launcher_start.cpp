@@ -217,7 +217,11 @@ void TForm1::newGame() {
         const PlayerSetup& setup = gameFileState.playerSetup[p];
         if (!seatState.localPlayers[p] || setup.maxBattleValue <= 0 || setup.maxUnits <= 0 || setup.maxTonnage <= 0)
             continue;
-        if (!chooseUnits(p, dialog.cellInteger(4, p + 1, 3))) return;
+        if (!chooseUnits(p, dialog.cellInteger(4, p + 1, 3))) {
+            // Nothing starts: joiners sent the game's start learn the host has gone.
+            leaveHostRole();
+            return;
+        }
     }
     if (seats.email) {
         std::string seatTexts[kMaxPlayers];

@@ -434,6 +434,32 @@ TEST_F(LauncherForm, AGameWhoseFileCannotBeComposedDoesNotStart) {
     launcherWindows = LauncherWindows{};
 }
 
+// A host that gives up choosing its units after the game's start went out
+// starts nothing either: it leaves the host's part, so its joiners learn it
+// has gone and a later game of this launcher takes joiners again.
+TEST_F(LauncherForm, AHostThatCancelsItsUnitsLeavesTheGameItStarted) {
+    setModalRunner([](QWidget& shown) {
+        auto* setup = dynamic_cast<TnewGameDlg*>(&shown);
+        if (!setup) return 2;   // the unit choice
+        setup->ComboBox[2]->setCurrentIndex(kSeatNetwork);
+        return 1;
+    });
+    TnewGameDlg dialog;
+    dialog.FormCreate();
+    TchooseStartup units;
+    launcherWindows.newGameDlg = &dialog;
+    launcherWindows.chooseStartup = &units;
+    TForm1& f = start();
+    click("duell.map");
+    f.Button1->click();
+    EXPECT_EQ(netState.gameStartSent, 0);
+    EXPECT_EQ(netRole.isServer, 0);
+    EXPECT_TRUE(acceptInGame(1)) << "a later game takes joiners";
+    EXPECT_TRUE(f.Button1->isEnabled());
+    setModalRunner(nullptr);
+    launcherWindows = LauncherWindows{};
+}
+
 // The own address for the addresses the host name resolves to and those of
 // the interfaces that are up and not loopback, every byte three digits wide.
 TEST(OwnAddress, AHostNameOnlyOnLoopbackShowsAnInterfaceAddress) {
