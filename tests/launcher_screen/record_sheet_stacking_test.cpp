@@ -75,6 +75,32 @@ protected:
         return at == order.end() ? -1 : int(at - order.begin());
     }
 
+    // Whether the player sees the window: the X server shows it (it and
+    // every window it lies in are mapped) and the window manager holds it
+    // as a normal window. Qt counts a window visible as soon as it asked
+    // for it to be shown, whatever became of that.
+    bool onScreen(const QWidget& window) const {
+        const xcb_window_t id = xcb_window_t(window.winId());
+        xcb_get_window_attributes_reply_t* attributes =
+            xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, id), nullptr);
+        const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(attributes);
+        const std::string state = windowProperty(connection, id, internAtom(connection, "WM_STATE"));
+        // The first word of WM_STATE: 1 for NormalState.
+        uint32_t shown = 0;
+        if (state.size() >= sizeof shown) std::memcpy(&shown, state.data(), sizeof shown);
+        return viewable && shown == 1;
+    }
+    // The window manager takes a window over in its own time too; two
+    // seconds are more than it ever needs.
+    bool waitUntilOnScreen(const QWidget& window) const {
+        for (int i = 0; i < 100 && !onScreen(window); ++i) {
+            settle();
+            QThread::msleep(20);
+        }
+        return onScreen(window);
+    }
+
     // A press and release of the left button at a point of the screen, as
     // the player's mouse gives them, through the X server.
     void clickAt(QPoint global) const {
@@ -171,8 +197,8 @@ TEST_F(UnderWindowManager, TheRecordSheetStaysAboveTheStartUnitsDialogAndClearOf
 }
 
 // The editor of a refit and the sheet share the screen, one of 1024 x 768
-// too narrow for the two at their first widths: no button, field or box the
-// player refits the unit with lies under the sheet.
+// too narrow for the two at their first widths: the sheet is on the screen,
+// and no button, field or box the player refits the unit with lies under it.
 TEST_F(UnderWindowManager, TheRefitEditorKeepsItsControlsClearOfTheSheet) {
     const TShowUni& sheet = *launcherWindows.showUni;
     TbuildAUnit& editor = *launcherWindows.buildAUnit;
@@ -188,10 +214,16 @@ TEST_F(UnderWindowManager, TheRefitEditorKeepsItsControlsClearOfTheSheet) {
         dialog.Button2->click();
         dialog.ListBox2->setCurrentRow(dialog.ListBox2->count() - 1);
         dialog.ListBox2Click();
+        // The player sees the sheet before clicking "Umbauen", which hides
+        // and shows it again for the editor. Hidden while the window manager
+        // is still taking it over, a window can stay withdrawn for good
+        // (openbox maps it, withdraws it at the hiding and drops the new
+        // showing), at a pace no player clicks at.
+        ASSERT_TRUE(waitUntilOnScreen(sheet));
         dialog.Button8->click();
         waitForWindowManager();
         ASSERT_TRUE(editor.isVisible());
-        ASSERT_TRUE(sheet.isVisible());
+        ASSERT_TRUE(waitUntilOnScreen(sheet)) << "the sheet is not on the screen";
 
         const QRect frame = sheet.frameGeometry();
         const QRect area = available(editor);
