@@ -27,6 +27,9 @@ protected:
     }
     static constexpr int32_t kTextStandApart = 578;
     static constexpr int32_t kTextNoOneLeft = 579;
+    // Beta, at seat 2, takes over from a host that left while alpha's units
+    // are gone: alpha plays no seat of the order and watches.
+    void betaTakesOverWhileAlphaWatches();
     static inline std::vector<std::string> boxes;
     MessageBoxHandler previousBoxes;
 };
@@ -35,6 +38,22 @@ Bytes text(Bytes payload, const std::string& line) {
     payload.insert(payload.end(), line.begin(), line.end());
     payload.push_back(0);
     return payload;
+}
+
+void HostLost::betaTakesOverWhileAlphaWatches() {
+    beJoiner();
+    std::snprintf(netState.ownAddress, sizeof netState.ownAddress, "beta");
+    seatState.localPlayers[1] = 0;
+    seatState.localPlayers[2] = 1;
+    seatState.computerPlayers[3] = 1;
+    netState.hostSeats = 0b1001;
+    phaseState.playerCount = 3;
+    phaseState.playerOrder[0] = 0;
+    phaseState.playerOrder[1] = 2;
+    phaseState.playerOrder[2] = 3;
+    phaseState.GameMode = kModeMovementDone;
+    seatState.netzMode = 0;
+    receiveFrom(kHostConnection, text({kMsgHostLeaves}, "beta"));
 }
 
 // A go-ahead as a host sends it from this state, into the phase.
@@ -316,19 +335,7 @@ TEST_F(HostLost, NothingOfTheGameGoesToAConnectionBeforeItsClaimSeatsIt) {
 // does: the watcher's seats are in no order, so none goes to the computer,
 // and the host goes ahead once the minute is up.
 TEST_F(HostLost, ANewHostAwaitingOnlyAWatcherGoesAheadWhenTheMinuteIsUp) {
-    beJoiner();
-    std::snprintf(netState.ownAddress, sizeof netState.ownAddress, "beta");
-    seatState.localPlayers[1] = 0;
-    seatState.localPlayers[2] = 1;
-    seatState.computerPlayers[3] = 1;
-    netState.hostSeats = 0b1001;
-    phaseState.playerCount = 3;
-    phaseState.playerOrder[0] = 0;
-    phaseState.playerOrder[1] = 2;
-    phaseState.playerOrder[2] = 3;
-    phaseState.GameMode = kModeMovementDone;
-    seatState.netzMode = 0;
-    receiveFrom(kHostConnection, text({kMsgHostLeaves}, "beta"));
+    betaTakesOverWhileAlphaWatches();
     ASSERT_EQ(netRole.isServer, 1) << log();
     ASSERT_EQ(seatState.netzMode, 0) << "alpha is awaited";
     netRejoinTimeUp();
@@ -376,19 +383,7 @@ TEST_F(HostLost, AWatcherStaysInTheOneGame) {
     // waits for alpha's report before it goes ahead.
     TearDown();
     SetUp();
-    beJoiner();
-    std::snprintf(netState.ownAddress, sizeof netState.ownAddress, "beta");
-    seatState.localPlayers[1] = 0;
-    seatState.localPlayers[2] = 1;
-    seatState.computerPlayers[3] = 1;
-    netState.hostSeats = 0b1001;
-    phaseState.playerCount = 3;
-    phaseState.playerOrder[0] = 0;
-    phaseState.playerOrder[1] = 2;
-    phaseState.playerOrder[2] = 3;
-    phaseState.GameMode = kModeMovementDone;
-    seatState.netzMode = 0;
-    receiveFrom(kHostConnection, text({kMsgHostLeaves}, "beta"));
+    betaTakesOverWhileAlphaWatches();
     ASSERT_EQ(netRole.isServer, 1) << log();
     EXPECT_EQ(seatState.netzMode, 0) << "alpha still plays out the phase";
     EXPECT_EQ(fakeSockets.serverClosed, 0);

@@ -445,12 +445,9 @@ TEST_F(LauncherForm, AHostThatCancelsItsUnitsLeavesTheGameItStarted) {
         return 1;
     });
     TnewGameDlg dialog;
-    dialog.FormCreate();
     TchooseStartup units;
-    launcherWindows.newGameDlg = &dialog;
     launcherWindows.chooseStartup = &units;
-    TForm1& f = start();
-    click("duell.map");
+    TForm1& f = startOnTheDuel(dialog);
     f.Button1->click();
     EXPECT_EQ(netState.gameStartSent, 0);
     EXPECT_EQ(netRole.isServer, 0);
