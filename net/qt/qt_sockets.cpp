@@ -131,11 +131,17 @@ void loseHost() {
     netConnectionLost(kHostConnectionNumber);
 }
 
-// A peer silent for too long is lost as if its connection had closed.
-void checkSilence() {
+// The joiners' connection numbers in the order accepted: a copy, as
+// handling one may forget others.
+std::vector<int32_t> joinerNumbers() {
     std::vector<int32_t> numbers;
     for (const auto& [number, joiner] : layer.joiners) numbers.push_back(number);
-    for (int32_t number : numbers) {
+    return numbers;
+}
+
+// A peer silent for too long is lost as if its connection had closed.
+void checkSilence() {
+    for (int32_t number : joinerNumbers()) {
         const auto found = layer.joiners.find(number);
         if (found != layer.joiners.end() && silentTooLong(found->second.socket)) loseJoiner(number);
     }
@@ -331,11 +337,7 @@ void installNetSockets(QTcpServer& server, QTcpSocket& client, NetSocketEvents e
         const QTcpSocket* socket = socketOf(connection);
         return socket && socket->state() == QAbstractSocket::ConnectedState;
     };
-    calls.joiners = [] {
-        std::vector<int32_t> numbers;
-        for (const auto& [number, joiner] : layer.joiners) numbers.push_back(number);
-        return numbers;
-    };
+    calls.joiners = joinerNumbers;
     calls.hostConnection = [] {
         return layer.client && layer.client->state() == QAbstractSocket::ConnectedState ? kHostConnectionNumber : -1;
     };
@@ -360,9 +362,7 @@ void installNetSockets(QTcpServer& server, QTcpSocket& client, NetSocketEvents e
     };
     calls.connectToHost = connectClient;
     calls.readArrived = [] {
-        std::vector<int32_t> numbers;
-        for (const auto& [number, joiner] : layer.joiners) numbers.push_back(number);
-        for (int32_t number : numbers) {
+        for (int32_t number : joinerNumbers()) {
             readJoiner(number);
             // What the system holds but the socket has not fetched yet,
             // taken without waiting: the socket's buffer is empty now, so
