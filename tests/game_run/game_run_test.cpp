@@ -28,7 +28,7 @@
 #include "platform/random.h"
 #include "rules/rules.h"
 #include "rules/rules_state.h"
-#include "tests/game_run/child_game.h"
+#include "tests/game_run/child_run.h"
 #include "tests/game_run/game_folder.h"
 #include "tests/game_run/local_game.h"
 #include "tests/game_run/script_player.h"
@@ -106,13 +106,7 @@ int runChild(const fs::path& folder, const ChildRun& run, const std::string& nam
             << run.frameMs << ' ' << run.saveTurn << ' ' << run.savePath << ' ' << run.loadPath << "' exec '"
             << fs::read_symlink("/proc/self/exe").string()
             << "' --gtest_filter=ScriptedRun.Child > '" << name << ".out' 2>&1";
-    const ChildGameEnd end = runChildGame(command.str());
-    EXPECT_FALSE(end.timedOut) << name << " (seed " << run.seed << ") did not end within " << kChildGameLimit.count()
-                               << " s";
-    // A run killed before it began has no log.
-    std::error_code noLog;
-    fs::rename(folder / "log.txt", folder / (name + ".log"), noLog);
-    return end.status;
+    return runTestGame(folder, command.str(), name, "seed " + std::to_string(run.seed));
 }
 
 // The unpacked payload of a saved game.

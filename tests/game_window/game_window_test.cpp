@@ -47,7 +47,7 @@
 #include "rules/game_modes.h"
 #include "rules/rules.h"
 #include "rules/rules_state.h"
-#include "tests/game_run/child_game.h"
+#include "tests/game_run/child_run.h"
 #include "tests/game_run/game_folder.h"
 #include "tests/game_run/local_game.h"
 #include "tests/game_run/script_player.h"
@@ -168,11 +168,7 @@ int runChild(const fs::path& folder, int32_t saveTurn, const std::string& save, 
     command << "cd '" << folder.string() << "' && LP_NUM_THREADS=0 " << setup.str() << " exec '"
             << fs::read_symlink("/proc/self/exe").string() << "' --gtest_filter=WindowRun.Child > '" << name
             << ".out' 2>&1";
-    const ChildGameEnd end = runChildGame(command.str());
-    EXPECT_FALSE(end.timedOut) << name << " (seed " << kStartSeed << ", " << setup.str() << ") did not end within "
-                               << kChildGameLimit.count() << " s";
-    fs::rename(folder / "log.txt", folder / (name + ".log"));
-    return end.status;
+    return runTestGame(folder, command.str(), name, "seed " + std::to_string(kStartSeed) + ", " + setup.str());
 }
 
 }  // namespace
@@ -317,11 +313,8 @@ TEST(GameWindow, ANewUserStartsInTheLauncherSavesAndContinues) {
         command << "cd '" << folder.string() << "' && LP_NUM_THREADS=0 GORV_LAUNCHER_WINDOW_RUN='" << run << "' exec '"
                 << fs::read_symlink("/proc/self/exe").string() << "' --gtest_filter=WindowRun.FromTheLauncher > '"
                 << name << ".out' 2>&1";
-        const ChildGameEnd end = runChildGame(command.str());
-        EXPECT_FALSE(end.timedOut) << name << " (seed " << kStartSeed << ", GORV_LAUNCHER_WINDOW_RUN='" << run
-                                   << "') did not end within " << kChildGameLimit.count() << " s";
-        fs::rename(folder / "log.txt", folder / (name + ".log"));
-        return end.status;
+        return runTestGame(folder, command.str(), name,
+                           "seed " + std::to_string(kStartSeed) + ", GORV_LAUNCHER_WINDOW_RUN='" + run + "'");
     };
     ASSERT_EQ(start("2 maps/neu2.sav duell.map", "new"), 0) << readText(folder / "new.out");
     const std::string first = readText(folder / "new.out");

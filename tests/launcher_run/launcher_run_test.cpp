@@ -40,7 +40,7 @@
 #include "platform/qt/qt_texts.h"
 #include "platform/random.h"
 #include "rules/rules_state.h"
-#include "tests/game_run/child_game.h"
+#include "tests/game_run/child_run.h"
 #include "tests/game_run/game_folder.h"
 #include "tests/game_run/script_player.h"
 
@@ -153,11 +153,7 @@ protected:
         command << "cd '" << folder.string() << "' && QT_QPA_PLATFORM=offscreen " << setup.str() << " exec '"
                 << fs::read_symlink("/proc/self/exe").string() << "' --gtest_filter=LauncherChild.Run > '" << name
                 << ".out' 2>&1";
-        const ChildGameEnd end = runChildGame(command.str());
-        EXPECT_FALSE(end.timedOut) << name << " (seed " << kStartSeed << ", " << setup.str()
-                                   << ") did not end within " << kChildGameLimit.count() << " s";
-        fs::rename(folder / "log.txt", folder / (name + ".log"));
-        return end.status;
+        return runTestGame(folder, command.str(), name, "seed " + std::to_string(kStartSeed) + ", " + setup.str());
     }
     std::string out(const std::string& name) { return readText(folder / (name + ".out")); }
     std::string log(const std::string& name) { return readText(folder / (name + ".log")); }
