@@ -78,11 +78,16 @@ void closeQuietly(QTcpSocket* socket) {
 
 // Every connection of a network game, never the mail's, which keeps its own
 // limits: probed when silent, and given up by the system only long after
-// this machine has judged it (qt_sockets.h).
+// this machine has judged it (qt_sockets.h). Each message goes onto the
+// wire as it is written, not held back until the peer has answered the
+// one before: a host writes its go-ahead first to the machine that would
+// take over, which must not be the one to miss it when the host's network
+// goes while another joiner has it.
 void noticeLostPeer(QTcpSocket& socket) {
     const int fd = int(socket.socketDescriptor());
     const int on = 1;
     bool set = ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on) == 0;
+    set = ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) == 0 && set;
     set = ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &kProbeIdleSeconds, sizeof kProbeIdleSeconds) == 0 && set;
     set = ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &kProbeGapSeconds, sizeof kProbeGapSeconds) == 0 && set;
     set = ::setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &kSystemLimitMs, sizeof kSystemLimitMs) == 0 && set;

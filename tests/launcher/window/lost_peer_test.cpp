@@ -43,6 +43,7 @@ constexpr quint16 kGamePort = 60422;
 struct Limits {
     int keepAlive = 0, silent = 0, interval = 0;
     unsigned unanswered = 0;
+    int noDelay = 0;   // each write goes out at once
 };
 
 Limits limitsOf(int fd) {
@@ -55,6 +56,7 @@ Limits limitsOf(int fd) {
     read(IPPROTO_TCP, TCP_KEEPIDLE, limits.silent);
     read(IPPROTO_TCP, TCP_KEEPINTVL, limits.interval);
     read(IPPROTO_TCP, TCP_USER_TIMEOUT, limits.unanswered);
+    read(IPPROTO_TCP, TCP_NODELAY, limits.noDelay);
     return limits;
 }
 
@@ -101,6 +103,9 @@ Recovery recoveryAfter(const Limits& limits, double heal, double resend, double 
 void expectGameLimits(const Limits& limits, const std::string& end) {
     SCOPED_TRACE(end);
     EXPECT_EQ(limits.keepAlive, 1);
+    // A go-ahead written first to the machine that would take over leaves
+    // first, not after the other joiners' copies.
+    EXPECT_EQ(limits.noDelay, 1);
     ASSERT_GT(limits.silent, 0);
     ASSERT_GT(limits.interval, 0);
     constexpr double kBreak = 20, kStep = 0.1;
