@@ -291,15 +291,18 @@ bool receiveGameMessage(std::span<const uint8_t> payload, int32_t connection, st
 // the connection goes by. It is sent nothing of the game until it claims its
 // seats by their names; then it gets this host's last go-ahead, as it may
 // have missed it, and this phase's play messages again, as the departed host
-// may not have passed them all on, and what it knows already it lets be.
+// may not have passed them all on, and what it knows already it lets be;
+// among them, where it fell, the word of each machine that left meanwhile.
 bool acceptInGame(int32_t connection);
 // A joiner connected to the host again after a hand-over claims its seats.
 // Its messages of play and its report wait until it knows where the new host
-// stands: from the new host's last go-ahead, which answers the claim and
-// which the joiner applies when it missed it, or, where the joiner applied
-// no go-ahead yet, from the new host's greeting. Then the play messages of
-// this phase it sent or had and a report the departed host never answered
-// go to the new one; a go-ahead it missed drops them instead.
+// stands, from the answer to its claim alone, which follows the greeting
+// every admitted machine gets: the new host's last go-ahead, which the
+// joiner applies when it missed it, or a second greeting from a new host
+// that never went ahead. Then the play messages of this phase it sent or
+// had and a report the departed host never answered go to the new one; a
+// go-ahead it missed drops them instead. A joiner that stands apart from
+// the new host ends its play with a box that says why, and says goodbye.
 void rejoinedHost();
 
 // Leaving a game before it is decided: the host names its first joiner the

@@ -50,6 +50,9 @@ struct NetState {
     // A joiner connected to a new host that has not yet said where it stands:
     // its messages of play and its report wait until it has.
     uint8_t rejoining = 0;
+    // The new host's greeting on admitting it came: the next says where the
+    // new host stands, as the answer to its claim.
+    uint8_t admissionGreeted = 0;
     uint8_t reportOwed = 0;   // and the report it owes the new host then
     char bindAddress[kNetTextSize] = {};  // where to listen and connect from; empty: any
     int32_t smtpPort = 25;
@@ -73,7 +76,9 @@ struct NetCheckState {
     bool hostReported = false;   // the host's own part of the phase is over
     // The play messages this machine sent or applied since the go-ahead: a
     // machine coming back after a hand-over gets them again, and gives its
-    // own again, as the departed host may not have passed them on.
+    // own again, as the departed host may not have passed them on. A new
+    // host keeps among them, where they fell, the word of each machine that
+    // left while it awaited the others: one that claims later learns it too.
     std::vector<std::vector<uint8_t>> phaseMessages;
 };
 inline NetCheckState netCheckState;

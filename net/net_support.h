@@ -110,7 +110,8 @@ std::vector<uint8_t> seatClaim();
 // A machine back with this new host claims its seats: the awaited seats it
 // names become its connection's, whatever name the connection goes by here,
 // and it gets this host's last go-ahead (its greeting where there is none)
-// and this phase's play messages again. False when it gets none.
+// and this phase's play messages again, with the word of each machine that
+// left meanwhile. False when it gets none.
 bool claimSeats(int32_t connection, const std::vector<std::string>& names);
 // A machine left: its seats become computer seats, played here when this
 // machine is the host.
@@ -137,6 +138,9 @@ int32_t partOver(int32_t mode);
 // The host leaves: what has arrived from its joiners is read now, and of it,
 // and of all that comes later, only goodbyes are taken.
 void readGoodbyes();
+// A joiner leaves its host's game for good: what came from the host and is
+// not handled yet is dropped, and the connection closed, with no hand-over.
+void closeHostConnection();
 
 // A go-ahead this machine sends or applies, kept with the one before it.
 void keepGoAhead(std::span<const uint8_t> payload);
@@ -146,9 +150,10 @@ void keepGoAhead(std::span<const uint8_t> payload);
 // messages and report go, or when the two stand apart and play has ended
 // here.
 bool goAheadMissed(std::span<const uint8_t> payload);
-// The new host's greeting (its "your name") came, before its last go-ahead
-// and this phase's play messages, which the new host gives only once this
-// joiner has claimed its seats. A joiner that applied no go-ahead yet now
-// gives it its own messages of this phase and its report; one that did
-// waits for the go-ahead.
+// The new host's greeting (its "your name") came. The first on a connection
+// greets the admission, before the claim is read, and says nothing; a second
+// answers the claim in place of a go-ahead, as the new host never went
+// ahead. A joiner that applied none either then gives it its own messages of
+// this phase and its report; one that did stands apart, and play ends here
+// with a box that says why.
 void newHostGreeted();

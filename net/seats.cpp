@@ -58,7 +58,8 @@ bool claimSeats(int32_t connection, const std::vector<std::string>& names) {
     }
     if (claimed == 0) return false;
     // Where this host stands first, as the machine may have missed it; a
-    // host that never went ahead greets it instead, which says as much.
+    // host that never went ahead greets it a second time instead, which
+    // says as much. Then this phase's messages, and who left meanwhile.
     if (!netState.lastGoAhead.empty()) sendMessage(connection, netState.lastGoAhead);
     else sendMessage(connection, textMessage(kLobbyYourName, connectionName(connection)));
     for (const std::vector<uint8_t>& payload : netCheckState.phaseMessages) sendMessage(connection, payload);

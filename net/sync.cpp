@@ -160,8 +160,12 @@ void continueAsHost(bool newHost, uint8_t taken) {
 void machineGone(const std::string& name, uint8_t seats, int32_t connection) {
     const std::string line = name + " " + interfaceTextOf(63);
     addChatHistory(line.c_str());
-    sendToOtherJoiners(textMessage(kMsgChat, line), connection);
-    sendToOtherJoiners(std::vector<uint8_t>{kMsgJoinerLeaves, seats}, connection);
+    const std::vector<uint8_t> words[] = {textMessage(kMsgChat, line), {kMsgJoinerLeaves, seats}};
+    for (const std::vector<uint8_t>& word : words) {
+        sendToOtherJoiners(word, connection);
+        // A machine still to come back is told with the answer to its claim.
+        if (netState.awaitingJoiners) netCheckState.phaseMessages.push_back(word);
+    }
     takeOverSeats(seats);
     continueAsHost(false, seats);
 }
@@ -178,11 +182,13 @@ void standLevel() {
 
 // A joiner that stands at another phase than the host it came back to: the
 // two cannot be brought level, and play ends here with a word why rather
-// than apart.
+// than apart. It leaves the new host's game at once, not once its person
+// has read why, and hears nothing more of it.
 void endGameApart() {
     netState.rejoining = 0;
-    endGameHere("Der neue Server steht in einer anderen Phase: Spiel beendet\n", kTextStandApart);
     sendLeaving();
+    closeHostConnection();
+    endGameHere("Der neue Server steht in einer anderen Phase: Spiel beendet\n", kTextStandApart);
 }
 
 }  // namespace
@@ -339,6 +345,7 @@ void hostLeft(const std::string& departed, const std::string& newHost) {
     const uint8_t seats = netState.hostSeats;
     netState.handedOver = 1;
     netState.rejoining = 0;
+    netState.admissionGreeted = 0;
     netState.reportOwed = 0;
     const bool becomeHost = takesOverAs(newHost);
     if (becomeHost) {
@@ -415,6 +422,7 @@ void rejoinedHost() {
     if (!netState.inGame) return;
     sendToHost(seatClaim());
     netState.rejoining = 1;
+    netState.admissionGreeted = 0;
     netState.reportOwed = seatState.netzMode == 0 ? 1 : 0;
 }
 
@@ -441,10 +449,17 @@ bool goAheadMissed(std::span<const uint8_t> payload) {
 }
 
 void newHostGreeted() {
-    // A joiner that applied a go-ahead waits for the new host's last, which
-    // says where the two stand; one that applied none stands where a new
-    // host with none does.
+    if (!netState.rejoining) return;
+    // The new host greets every machine it admits before it reads the
+    // claim: that greeting says nothing of where it stands.
+    if (!netState.admissionGreeted) {
+        netState.admissionGreeted = 1;
+        return;
+    }
+    // Greeted again in answer to the claim: the new host never went ahead.
+    // A joiner that did cannot be brought back to the game's start.
     if (netState.lastGoAhead.empty()) standLevel();
+    else endGameApart();
 }
 
 void sendLeaving() {

@@ -148,10 +148,9 @@ void dispatch(int32_t connection, const std::vector<uint8_t>& payload) {
             return;
         }
         if (netState.inGame) {
-            // The new host's greeting, before the go-ahead and this phase's
-            // messages that answer this machine's claim. This machine keeps
-            // the name its seats carry, whatever name the new host knows it
-            // by.
+            // The new host's greeting: on admitting this machine, or in
+            // answer to its claim. This machine keeps the name its seats
+            // carry, whatever name the new host knows it by.
             newHostGreeted();
             return;
         }
@@ -347,6 +346,13 @@ void readGoodbyes() {
 
 void netConnectionLost(int32_t connection) { lose(connection, {}); }
 
+void closeHostConnection() {
+    const int32_t host = netSockets.hostConnection ? netSockets.hostConnection() : -1;
+    if (host < 0) return;
+    forget(host);
+    if (netSockets.close) netSockets.close(host);
+}
+
 void netGameLoaded() {
     transport.gameLoaded = true;
     drain();
@@ -358,6 +364,7 @@ void resetNetConnections() {
     netState.lastGoAhead.clear();
     netState.goAheadBefore.clear();
     netState.rejoining = 0;
+    netState.admissionGreeted = 0;
     netState.reportOwed = 0;
     netState.awaitingJoiners = 0;
 }

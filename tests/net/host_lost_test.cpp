@@ -30,6 +30,7 @@ protected:
     // Beta, at seat 2, takes over from a host that left while alpha's units
     // are gone: alpha plays no seat of the order and watches.
     void betaTakesOverWhileAlphaWatches();
+    static void greetOnAdmission();
     static inline std::vector<std::string> boxes;
     MessageBoxHandler previousBoxes;
 };
@@ -65,11 +66,23 @@ Bytes goAheadInto(int32_t mode, int32_t zuffi) {
     return payload;
 }
 
-// Where the joiner stands as it comes back (it applied go-aheads 0 and 1;
-// waiting for the next, or playing the phase of 1), and which go-ahead the
-// new host gives first: 0, 1, or 2, which the joiner never had.
+// What a new host sends every machine it admits, before it reads the claim:
+// its "your name", the map data and the limits.
+void HostLost::greetOnAdmission() {
+    receiveFrom(kHostConnection, text({kLobbyYourName}, "alpha"));
+    receiveFrom(kHostConnection, bytesOf({text(text(text({kLobbyMapData}, "Am See"), "4"), "24x18"), {1, 1, 1, 1}}));
+    Bytes grid{kLobbyLimitGrid};
+    for (int32_t i = 0; i < 20; ++i) grid = text(grid, "0");
+    receiveFrom(kHostConnection, grid);
+}
+
+// Where the joiner stands as it comes back (it applied the first `had` of
+// the go-aheads 0 to 2; waiting for the next, or playing the phase of the
+// last), and how the new host answers its claim: with go-ahead `given`, or,
+// at -1, never having gone ahead, with a second greeting.
 struct Standing {
     const char* what;
+    int32_t had;
     int32_t netzMode;
     int32_t given;
     bool applied;
@@ -79,47 +92,66 @@ struct Standing {
 TEST_F(HostLost, AJoinerComingBackIsBroughtLevelOrToldWhyNot) {
     static int32_t applied = 0;
     const Standing cases[] = {
-        {"level, waiting", 0, 1, false, false},
-        {"level, playing", 1, 1, false, false},
-        {"one go-ahead behind", 0, 2, true, false},
-        {"one go-ahead ahead", 0, 0, false, true},
-        {"playing a phase the new host never reached", 1, 2, false, true},
+        {"level, waiting", 2, 0, 1, false, false},
+        {"level, playing", 2, 1, 1, false, false},
+        {"one go-ahead behind", 2, 0, 2, true, false},
+        {"one go-ahead ahead", 2, 0, 0, false, true},
+        {"playing a phase the new host never reached", 2, 1, 2, false, true},
+        {"at the game's start, the new host went ahead", 0, 0, 0, true, false},
+        {"both at the game's start", 0, 0, -1, false, false},
+        {"playing the first phase, the new host at the game's start", 1, 1, -1, false, true},
+        {"its part of the first phase over, the new host at the game's start", 1, 0, -1, false, true},
     };
     for (const Standing& c : cases) {
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
         beJoiner();
-        const Bytes goAheads[3] = {goAheadInto(kModeMovement, 10), goAheadInto(kModeReaction, 11),
-                                   goAheadInto(kModeWeaponDeclaration, 12)};
-        for (int32_t i = 0; i < 2; ++i) {
+        const int32_t phases[3] = {kModeMovement, kModeReaction, kModeWeaponDeclaration};
+        Bytes goAheads[3];
+        for (int32_t i = 0; i < 3; ++i) goAheads[i] = goAheadInto(phases[i], 10 + i);
+        for (int32_t i = 0; i < c.had; ++i) {
             seatState.netzMode = 0;
             receiveFrom(kHostConnection, goAheads[i]);
         }
         netWatchCalls.goAheadDone = [] { ++applied; };
         applied = 0;
-        phaseState.GameMode = c.netzMode == 0 ? kModeReactionDone : kModeReaction;
+        if (c.had > 0) phaseState.GameMode = c.netzMode == 0 ? partOver(phases[c.had - 1]) : phases[c.had - 1];
         seatState.netzMode = c.netzMode;
+        // Its report of the part it ended went to the host that was lost.
+        if (c.netzMode == 0) EXPECT_FALSE(syncPlayers(kMsgPhaseReport, kMsgGoAhead, c.had == 0 ? 0 : 1));
         fakeSockets.sent.clear();
         netState.handedOver = 1;
         rejoinedHost();
-        receiveFrom(kHostConnection, goAheads[c.given]);
-        EXPECT_TRUE(fakeSockets.closed.empty()) << log();
+        greetOnAdmission();
+        EXPECT_EQ(fakeSockets.sent[kHostConnection].size(), 1u) << "its claim alone, before the answer";
+        EXPECT_TRUE(boxes.empty());
+        // The answer, and a message of the new host's phase behind it.
+        const Bytes hostsTwist = bytesOf({{kMsgTorsoTwist, 0}, be(6), be(101), {3}});
+        const Bytes answer = c.given < 0 ? text({kLobbyYourName}, "alpha") : goAheads[c.given];
+        netBytesRead(kHostConnection, bytesOf({encodeFrame(answer), encodeFrame(hostsTwist)}));
         EXPECT_EQ(applied, c.applied ? 1 : 0);
         EXPECT_EQ(seatState.netzMode, c.applied ? 1 : c.netzMode);
-        ASSERT_EQ(boxes.size(), c.apart ? 1u : 0u);
+        ASSERT_EQ(boxes.size(), c.apart ? 1u : 0u) << log();
         if (c.apart) {
             EXPECT_EQ(boxes[0], "text 578") << "the words of the game's language";
             EXPECT_EQ(phaseState.GameMode, kModeGameOver);
             EXPECT_EQ(interfaceState.gameLoopActive, 0);
-            EXPECT_EQ(sentWithId(kHostConnection, 51).size(), 1u) << "the new host learns that this machine left";
+            EXPECT_EQ(sentWithId(kHostConnection, kMsgJoinerLeaves).size(), 1u)
+                << "the new host learns that this machine left";
+            EXPECT_TRUE(sentWithId(kHostConnection, kMsgPhaseReport).empty());
+            EXPECT_EQ(fakeSockets.closed, std::vector<int32_t>{kHostConnection}) << "and hears no more of its game";
+            EXPECT_EQ(findUnitById(101, 0)->torsoFacing, 0) << "nor applies what it had of it";
             continue;
         }
-        // The go-ahead said where the new host stands: the report it owes
-        // goes out, and the greeting adds nothing.
-        EXPECT_EQ(sentWithId(kHostConnection, 34).size(), seatState.netzMode == 0 ? 1u : 0u);
-        receiveFrom(kHostConnection, text({10}, "alpha"));
-        EXPECT_EQ(sentWithId(kHostConnection, 34).size(), seatState.netzMode == 0 ? 1u : 0u);
+        EXPECT_TRUE(fakeSockets.closed.empty()) << log();
+        // The answer said where the new host stands: the report it owes
+        // goes out, and a later greeting adds nothing.
+        const std::size_t reports = seatState.netzMode == 0 ? 1u : 0u;
+        EXPECT_EQ(sentWithId(kHostConnection, kMsgPhaseReport).size(), reports);
+        receiveFrom(kHostConnection, text({kLobbyYourName}, "alpha"));
+        EXPECT_EQ(sentWithId(kHostConnection, kMsgPhaseReport).size(), reports);
+        EXPECT_TRUE(boxes.empty());
     }
 }
 
@@ -142,7 +174,7 @@ TEST_F(HostLost, AJoinerComingBackWaitsForTheNewHostsGoAheadWithItsMessages) {
     const Bytes twist = bytesOf({{36, 1}, be(5), be(201), {2}});
     sendInGame(twist);
     EXPECT_FALSE(syncPlayers(34, 35, 1));
-    receiveFrom(kHostConnection, text({10}, "alpha"));
+    greetOnAdmission();
     EXPECT_EQ(fakeSockets.sent[kHostConnection].size(), 1u) << "its claim alone";
     receiveFrom(kHostConnection, last);
     ASSERT_EQ(fakeSockets.sent[kHostConnection].size(), 3u) << log();
@@ -160,6 +192,7 @@ TEST_F(HostLost, AJoinerThatMissedTheGoAheadPlaysOnAtOnce) {
     seatState.netzMode = 0;
     netState.handedOver = 1;
     rejoinedHost();
+    greetOnAdmission();
     receiveFrom(kHostConnection, goAheadInto(kModeReaction, 11));
     ASSERT_EQ(seatState.netzMode, 1) << log();
     const Bytes twist = bytesOf({{36, 1}, be(5), be(201), {2}});
@@ -329,6 +362,30 @@ TEST_F(HostLost, NothingOfTheGameGoesToAConnectionBeforeItsClaimSeatsIt) {
     EXPECT_TRUE(fakeSockets.sent[stranger].empty()) << "not even who did not come back";
     EXPECT_EQ(sentWithId(1, kMsgJoinerLeaves), std::vector<Bytes>{Bytes({kMsgJoinerLeaves, 0b1000})});
     EXPECT_EQ(fakeSockets.joiners, (std::vector<int32_t>{1, 2}));
+}
+
+// A machine that claims its seats after another came back and left again
+// in the new host's minute learns who left with the answer to its claim,
+// where it fell among the phase's messages, as the others learned it then:
+// the seats the computer plays now.
+TEST_F(HostLost, AMachineThatClaimsLateLearnsWhoLeftMeanwhile) {
+    beHost();
+    tookOver();
+    phaseState.GameMode = kModeMovement;
+    sendServerOk(kMsgGoAhead);
+    const Bytes goAhead = netState.lastGoAhead;
+    for (int32_t& connection : netState.seatConnections) connection = -1;
+    receiveFrom(1, claim("alpha: Bert"));
+    receiveFrom(2, claim("beta: Cora"));
+    const Bytes alphasTwist = bytesOf({{kMsgTorsoTwist, 1}, be(7), be(201), {2}});
+    receiveFrom(1, alphasTwist);
+    fakeSockets.sent.clear();
+    netConnectionLost(2);
+    const Bytes gone = text({kMsgChat}, "beta " + std::string(interfaceTextOf(63)));
+    const Bytes leaves{kMsgJoinerLeaves, 0b0100};
+    EXPECT_EQ(fakeSockets.sent[1], (std::vector<Bytes>{gone, leaves})) << log();
+    receiveFrom(3, claim("gamma: Dirk"));
+    EXPECT_EQ(fakeSockets.sent[3], (std::vector<Bytes>{goAhead, alphasTwist, gone, leaves})) << log();
 }
 
 // A new host whose only machine still to come is a watcher's, which never

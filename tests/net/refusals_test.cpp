@@ -453,9 +453,9 @@ TEST_F(HandOver, TheGoAheadOnTakingOverNeverCarriesTheSeedOne) {
 
 // Messages the departed host may not have passed on are given again after
 // a hand-over: a joiner coming back gives the messages of the phase it sent
-// or had once the new host has greeted it, and gets the new host's; what a
-// machine knows already it lets be, and the new host still passes it on to
-// the others.
+// or had once the new host has answered its claim, and gets the new host's;
+// what a machine knows already it lets be, and the new host still passes it
+// on to the others.
 TEST_F(HandOver, APhasesMessagesAreGivenAgainOnAReconnection) {
     beJoiner();
     const Bytes fromAlpha = bytesOf({{36, 1}, be(5), be(201), {2}});
@@ -467,6 +467,10 @@ TEST_F(HandOver, APhasesMessagesAreGivenAgainOnAReconnection) {
     rejoinedHost();
     EXPECT_EQ(fakeSockets.sent[kHostConnection], std::vector<Bytes>{text({2, 1}, "alpha: Bert")})
         << "nothing but its claim before the new host said where it stands";
+    // Greeted on admission, then again in answer to its claim: the new host
+    // never went ahead either.
+    receiveFrom(kHostConnection, text({10}, "alpha"));
+    EXPECT_TRUE(sentWithId(kHostConnection, 36).empty()) << "the greeting on admission says nothing";
     receiveFrom(kHostConnection, text({10}, "alpha"));
     EXPECT_EQ(sentWithId(kHostConnection, 36), (std::vector<Bytes>{fromAlpha, fromHost}));
     EXPECT_EQ(sentWithId(kHostConnection, 34).size(), 0u) << "its part is not over";
