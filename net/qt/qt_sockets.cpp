@@ -18,24 +18,24 @@
 
 #include "net/net.h"
 #include "net/net_state.h"
+#include "net/net_support.h"
 #include "rules/rules.h"
 #include "rules/rules_state.h"
 
 namespace {
 
 constexpr quint16 kGamePort = 60422;
-constexpr int kLookupTimeout = 2000;   // a name not found by then is the address
 constexpr int kConnectTimeout = 10000;
 // A joiner may learn of a hand-over before the new host does: a refused
 // connection to the new host is tried again until it listens.
 constexpr int kHandOverRetry = 250;
-constexpr int kHandOverPatience = 30000;
-// A host that took over waits longer for its joiners than they try it, so
-// that every joiner that can come back does.
-constexpr int kRejoinPatience = 2 * kHandOverPatience;
+// A machine's claim to its seats follows its naming at once, unless it is
+// sent again; it is awaited as long as a naming may take.
+constexpr int kClaimPatience = kLookupTimeout;
 struct Joiner {
     QPointer<QTcpSocket> socket;
     std::string name;
+    QElapsedTimer admitted;
 };
 
 // A connection whose names are still looked up: the peer's, and this
@@ -180,7 +180,8 @@ void joinNamed(int32_t number) {
         socket->deleteLater();
         return;
     }
-    layer.joiners[number] = Joiner{socket, named.remote};
+    layer.joiners[number] = Joiner{socket, named.remote, {}};
+    layer.joiners[number].admitted.start();
     QObject::connect(socket, &QTcpSocket::readyRead, socket, [number] { readJoiner(number); });
     if (!acceptInGame(number)) {
         logFormat("Verbindung von %s abgelehnt: spielt keinen Platz\n", named.remote.c_str());
@@ -228,13 +229,22 @@ void acceptJoiner() {
     }
 }
 
+// A connection whose claim to its seats may still come: one being named, or
+// one admitted a moment ago that has claimed none yet.
+bool claimMayCome(int32_t number) {
+    if (layer.naming.count(number)) return true;
+    const auto found = layer.joiners.find(number);
+    return found != layer.joiners.end() && seatsOfConnection(number) == 0 &&
+           !found->second.admitted.hasExpired(kClaimPatience);
+}
+
 // The minute for the joiners to come back is up. A machine that came in its
-// last seconds is not given to the computer while its name is looked up:
-// the time is up for good once each connection being named at that moment
-// has joined, with what it sent meanwhile read (a returning machine's claim
-// to its seats among it), or was refused.
+// last seconds is not given to the computer while its name is looked up or
+// its claim is on its way: the time is up for good once each connection
+// being named or admitted at that moment has claimed its seats, was
+// refused, or has been admitted for as long as a naming may take.
 void rejoinTimeUp(std::vector<int32_t> coming) {
-    std::erase_if(coming, [](int32_t number) { return !layer.naming.count(number); });
+    std::erase_if(coming, [](int32_t number) { return !claimMayCome(number); });
     if (!coming.empty()) {
         QTimer::singleShot(kHandOverRetry, layer.server, [coming] { rejoinTimeUp(coming); });
         return;
@@ -359,8 +369,8 @@ void installNetSockets(QTcpServer& server, QTcpSocket& client, NetSocketEvents e
         closeQuietly(layer.client);
         if (!listenForJoiners()) logFormat("Server: Port %d nicht frei\n", kGamePort);
         if (layer.server)
-            QTimer::singleShot(kRejoinPatience, layer.server, [] {
-                std::vector<int32_t> coming;
+            QTimer::singleShot(kRejoinPatience, Qt::PreciseTimer, layer.server, [] {
+                std::vector<int32_t> coming = joinerNumbers();
                 for (const auto& [number, naming] : layer.naming) coming.push_back(number);
                 rejoinTimeUp(coming);
             });

@@ -19,15 +19,18 @@
 #include <QEventLoop>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "net/net.h"
 #include "net/net_state.h"
 #include "net/qt/qt_sockets.h"
+#include "datafiles/datafiles_state.h"
 #include "platform/clock.h"
 #include "rules/rules_state.h"
 
@@ -174,6 +177,9 @@ protected:
         netSockets = NetSocketCalls{};
         seatState = SeatState{};
         netState = NetState{};
+        netRole = NetRoleState{};
+        phaseState = PhaseState{};
+        gameSetupNames = GameSetupNames{};
         resetNetConnections();
         fs::remove(logFile);
         std::snprintf(logState.path, sizeof logState.path, "log.txt");
@@ -189,6 +195,11 @@ protected:
             if (up() && hostEnd(client.localPort()) >= 0) return true;
         }
         return false;
+    }
+
+    std::string readLog() const {
+        std::ifstream in(logFile, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
     QTcpServer server;
@@ -275,6 +286,59 @@ TEST_F(LostPeer, ReadingWhatHasArrivedTakesItWithoutAnError) {
     ::ioctl(fd, FIONREAD, &held);
     EXPECT_EQ(held, 0);
     EXPECT_EQ(joiner->error(), QAbstractSocket::UnknownSocketError) << joiner->errorString().toStdString();
+}
+
+// A machine that reaches a new host in the last moments of its minute for
+// the machines to come back, and whose claim to its seats comes only after
+// the minute (sent late, or sent again), keeps its seats: the new host
+// waits for the claim of a machine it has just admitted as long as a naming
+// may take.
+TEST_F(LostPeer, ANewHostWaitsForTheClaimOfAMachineAdmittedAsItsMinuteEnds) {
+    // This machine took over at seat 1, its game loaded; the machine of
+    // seat 2 is still to come.
+    netGameLoaded();
+    netState.inGame = 1;
+    netState.handedOver = 1;
+    netState.awaitingJoiners = 1;
+    netRole.isServer = 1;
+    seatState.localPlayers[0] = 1;
+    seatState.netzMode = 1;
+    phaseState.playerCount = 2;
+    for (int32_t p = 0; p < 4; ++p) phaseState.playerOrder[p] = p;
+    const char* names[4] = {"alpha: Bert", "beta: Cora", "", ""};
+    for (int32_t p = 0; p < 4; ++p) std::snprintf(gameSetupNames.playerNames[p], kPlayerNameSize, "%s", names[p]);
+    QElapsedTimer since;
+    since.start();
+    netSockets.becomeHost();
+    // The events, sleeping between them, until the condition holds or the
+    // clock reaches `at`.
+    auto pumpUntil = [&since](qint64 at, auto done) {
+        while (!done() && since.elapsed() < at) {
+            QEventLoop loop;
+            QTimer::singleShot(20, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+    };
+    const auto never = [] { return false; };
+    pumpUntil(kRejoinPatience - 1000, never);
+    QTcpSocket beta;
+    beta.connectToHost(QStringLiteral("127.0.0.1"), kGamePort);
+    const qint64 limit = kRejoinPatience + 2 * kLookupTimeout;
+    pumpUntil(limit, [] { return !netSockets.joiners().empty(); });
+    ASSERT_FALSE(netSockets.joiners().empty()) << "never admitted";
+    // After the minute, and soon after the admission.
+    pumpUntil(std::max<qint64>(kRejoinPatience + 100, since.elapsed() + 100), never);
+    const uint8_t claim[] = {kLobbyClaimedNames, 1, 'b', 'e', 't', 'a', ':', ' ', 'C', 'o', 'r', 'a', 0};
+    const std::vector<uint8_t> frame = encodeFrame(claim);
+    ASSERT_EQ(beta.write(reinterpret_cast<const char*>(frame.data()), qint64(frame.size())), qint64(frame.size()));
+    pumpUntil(limit + 1000, [] { return netState.awaitingJoiners == 0; });
+    const std::string log = readLog();
+    EXPECT_EQ(netState.awaitingJoiners, 0) << "the minute was never over";
+    ASSERT_EQ(netSockets.joiners().size(), 1u) << log;
+    EXPECT_EQ(netState.seatConnections[1], netSockets.joiners()[0]) << log;
+    EXPECT_EQ(seatState.computerPlayers[1], 0);
+    EXPECT_EQ(log.find("hat keinen Platz beansprucht"), std::string::npos) << log;
+    EXPECT_EQ(beta.state(), QAbstractSocket::ConnectedState);
 }
 
 TEST_F(LostPeer, TheMailConnectionKeepsTheSystemsLimits) {
