@@ -15,6 +15,7 @@ struct Moment {
     std::string what;
     int32_t turn = 0;
     int32_t goAheadMode = -1;   // the phase of a go-ahead moment
+    int32_t goAheadWrites = 0;  // of that go-ahead so far
     int32_t (*write)(int32_t, const uint8_t*, int32_t) = nullptr;
     void (*goAheadDone)() = nullptr;
     void (*connect)(const char*) = nullptr;
@@ -43,11 +44,17 @@ bool relaying(const uint8_t* frame, int32_t length, uint8_t id) { return hosting
 int32_t writeThenMaybeEnd(int32_t connection, const uint8_t* frame, int32_t length) {
     const bool goAhead = length > 4 && frame[4] == kMsgGoAhead && netRole.isServer;
     if (due() && moment.what == "unrelayed-end" && relaying(frame, length, kMsgRoundEnd)) endHere();
+    // The first joiner's copy is lost as if the host's link to it had failed.
+    if (due() && moment.what.starts_with("other-go-ahead-") && goAhead && phaseState.GameMode == moment.goAheadMode &&
+        moment.goAheadWrites++ == 0)
+        return length;
     const int32_t written = moment.write(connection, frame, length);
     if (!due()) return written;
     if (moment.what == "relayed-move" && relaying(frame, length, kMsgMove)) endHere();
     if (moment.what == "relayed-attacks" && relaying(frame, length, kMsgAttacks)) endHere();
-    if (moment.what.starts_with("first-go-ahead-") && goAhead && phaseState.GameMode == moment.goAheadMode) endHere();
+    if ((moment.what.starts_with("first-go-ahead-") || moment.what.starts_with("other-go-ahead-")) && goAhead &&
+        phaseState.GameMode == moment.goAheadMode)
+        endHere();
     if (moment.what == "first-own-move" && hosting(frame, length, kMsgMove, true)) endHere();
     return written;
 }

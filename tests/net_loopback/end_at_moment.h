@@ -15,6 +15,9 @@
 // - "go-ahead-M": right after its go-ahead into phase M went to every joiner;
 // - "first-go-ahead-M": right after that go-ahead went to its first joiner,
 //   before the others have it;
+// - "other-go-ahead-M": right after that go-ahead went to its second
+//   joiner, its write to the first, the machine that would take over,
+//   lost;
 // - "first-own-move": right after a move of its own seat went to its first
 //   joiner, before the others have it;
 // - "taking-over": as it takes over as host, before it listens;

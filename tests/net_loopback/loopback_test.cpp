@@ -1154,6 +1154,79 @@ TEST_P(HostLost, TheOthersPlayOnAsOneGame) {
     EXPECT_GE(sameGameAtEachGoAhead({1, 2}, hostGoAheads + (partial ? 1 : 0)), 5);
 }
 
+namespace {
+
+// The host's machine ends inside the game's first go-ahead, which reached
+// one joiner alone: the machine that takes over, or the other.
+struct FirstGoAheadLost {
+    const char* moment;
+    bool reachedTheNewHost;
+};
+
+class HostLostAtTheStart : public Loopback, public ::testing::WithParamInterface<FirstGoAheadLost> {};
+
+}  // namespace
+
+// Three machines on the lake map, the host with the computer at seat 4; the
+// host's machine ends inside its first go-ahead, into the first turn. Where
+// the machine that takes over had it, the other gets it from the new host
+// and both play on as one game to the fifth turn. Where only the other had
+// it, that one stands a phase ahead of a new host that never went ahead and
+// cannot be brought back: it ends its play with a box that says why and
+// says goodbye, and the new host plays on with the computer at the other
+// seats until its person closes the game at the fifth turn. Nobody stands
+// still.
+TEST_P(HostLostAtTheStart, TheOthersPlayOnAsOneGameOrOneSaysWhyItEnds) {
+    const std::string moment = GetParam().moment;
+    const bool oneGame = GetParam().reachedTheNewHost;
+    MachineSetup hosting{"host", machineAddress(2), "schlacht.map", 2, "4"};
+    hosting.endAt = moment;
+    const pid_t host = startMachine(hosting);
+    endsItself(host);
+    pid_t pids[3] = {host};
+    for (std::size_t machine : {1u, 2u}) {
+        MachineSetup joining{"joiner", machineAddress(2 + int32_t(machine))};
+        joining.stopTurn = kAfterHostLostTurn;
+        // Alone it sends no go-aheads to stop at: its person closes the game.
+        if (!oneGame && machine == 1) joining.quitTurn = -kAfterHostLostTurn;
+        pids[machine] = startMachine(joining);
+    }
+    const int clientStatus = finished(pids[2]);
+    ASSERT_EQ(finished(pids[1]), 0) << out(1);
+    ASSERT_EQ(clientStatus, 0) << out(2);
+    finished(host);
+    EXPECT_NE(out(0).find("ended without a goodbye at " + moment + " in turn 0"), std::string::npos) << out(0);
+    EXPECT_NE(log(1).find("Ich werde neuer Server!"), std::string::npos) << logEnd(1);
+    EXPECT_NE(log(2).find("Ich bleibe Client!"), std::string::npos) << logEnd(2);
+    EXPECT_EQ(outLine(1, "turn"), "turn " + std::to_string(kAfterHostLostTurn)) << out(1);
+    const std::string apart = "Der neue Server steht in einer anderen Phase";
+    if (!oneGame) {
+        EXPECT_NE(log(2).find(apart), std::string::npos) << logEnd(2);
+        EXPECT_NE(out(2).find("message box Gorvantide 3D: "), std::string::npos) << out(2);
+        EXPECT_NE(log(1).find("Client hat disconnected"), std::string::npos) << logEnd(1);
+        EXPECT_NE(log(1).find("Server schliesst Socket, da er allein spielt"), std::string::npos) << logEnd(1);
+        return;
+    }
+    EXPECT_EQ(outLine(2, "turn"), outLine(1, "turn"));
+    EXPECT_NE(log(2).find("verpasst, hole sie nach"), std::string::npos) << logEnd(2);
+    for (std::size_t machine : {1u, 2u}) {
+        for (const std::string& word : {std::string("abgelehnt"), std::string("allein spielt"), apart})
+            EXPECT_EQ(playLog(machine).find(word), std::string::npos) << machine << ": " << word << "\n" << logEnd(machine);
+    }
+    // The new host saved that go-ahead before the loss, the other from the
+    // new host after it, with the lost host's seats the computer's.
+    EXPECT_GE(sameGameAtEachGoAhead({1, 2}, 1), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstGoAhead, HostLostAtTheStart,
+                         ::testing::Values(FirstGoAheadLost{"first-go-ahead-80", true},
+                                           FirstGoAheadLost{"other-go-ahead-80", false}),
+                         [](const ::testing::TestParamInfo<FirstGoAheadLost>& info) {
+                             std::string name = info.param.moment;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
 INSTANTIATE_TEST_SUITE_P(
     Moments, HostLost,
     ::testing::Values(LostHostMoment{"relayed-move"}, LostHostMoment{"relayed-attacks"},
