@@ -69,7 +69,9 @@ void briefingLoop() {
 
 void gameLoop() {
     while (interfaceState.gameLoopActive) {
-        if (quitArrived()) break;
+        // A game the events ended (another machine's word) takes no step
+        // more: that step's input could leave it short of its end screen.
+        if (quitArrived() || !interfaceState.gameLoopActive) break;
         if (presentationHooks.drawFrame) presentationHooks.drawFrame();
         const int32_t net = seatState.netzMode;
         // While the network waits, nothing polls the mouse: a click then is not kept for later.

@@ -308,6 +308,9 @@ void rejoinedHost();
 // Leaving a game before it is decided: the host names its first joiner the
 // new host, a joiner says goodbye.
 void sendLeaving();
+// A joiner leaves its host's game for good: what came from the host and is
+// not handled yet is dropped, and the connection closed, with no hand-over.
+void closeHostConnection();
 
 // ---- E-mail turn files and the mail client's texts ----
 

@@ -138,9 +138,6 @@ int32_t partOver(int32_t mode);
 // The host leaves: what has arrived from its joiners is read now, and of it,
 // and of all that comes later, only goodbyes are taken.
 void readGoodbyes();
-// A joiner leaves its host's game for good: what came from the host and is
-// not handled yet is dropped, and the connection closed, with no hand-over.
-void closeHostConnection();
 
 // A go-ahead this machine sends or applies, kept with the one before it.
 void keepGoAhead(std::span<const uint8_t> payload);

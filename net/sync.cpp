@@ -107,9 +107,11 @@ bool gameOver() {
     return true;
 }
 
-// Play ends here, with a box and a log line that say why.
+// Play ends here, with a box and a log line that say why. Nothing the
+// person presses acts on the game after it.
 void endGameHere(const char* logLine, int32_t text) {
     writeLog(logLine);
+    deleteAllButtons();
     showMessageBox("Gorvantide 3D", interfaceTextOf(text));
     phaseState.GameMode = kModeGameOver;
     interfaceState.gameLoopActive = 0;

@@ -317,8 +317,7 @@ void TForm1::waitForUnitLists() {
 
 void TForm1::leaveJoin() {
     netRole.isClient = 0;
-    const int32_t host = netSockets.hostConnection ? netSockets.hostConnection() : -1;
-    if (host >= 0 && netSockets.close) netSockets.close(host);
+    closeHostConnection();
 }
 
 void TForm1::Button5Click() {

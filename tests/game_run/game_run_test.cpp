@@ -26,6 +26,7 @@
 #include "platform/clock.h"
 #include "platform/messagebox.h"
 #include "platform/random.h"
+#include "rules/game_modes.h"
 #include "rules/rules.h"
 #include "rules/rules_state.h"
 #include "tests/game_run/child_run.h"
@@ -47,6 +48,9 @@ struct ChildRun {
     int32_t computerSeats = 0;   // a mask of players; -1: every seat the map defines
     int32_t seed = 20261212;
     int32_t turnLimit = 0;       // the game fails past this turn; 0: no limit
+    // From this turn's movement phase on, the events end the game, as
+    // another machine's word does in a network game; 0: never.
+    int32_t endedTurn = 0;
 };
 
 uint32_t fakeClock = 100000;
@@ -62,6 +66,10 @@ int32_t envNumber(const char* name, int32_t fallback) {
 void scriptStep() {
     fakeClock += uint32_t(frameMs);
     static const int32_t turnLimit = envNumber("GORV_TURN_LIMIT", 0);
+    if (envNumber("GORV_ENDED_TURN", 0) > 0 && phaseState.GameMode == kModeGameOver) {
+        std::fprintf(stderr, "A step of the game after its end.\n");
+        std::exit(5);
+    }
     if (turnLimit > 0 && phaseState.turnNumber > turnLimit) {
         std::fprintf(stderr, "The game passed turn %d: turn %d, GameMode %d.\n", turnLimit, phaseState.turnNumber,
                      phaseState.GameMode);
@@ -102,7 +110,8 @@ std::string readText(const fs::path& path) {
 int runChild(const fs::path& folder, const ChildRun& run, const std::string& name) {
     std::ostringstream command;
     command << "cd '" << folder.string() << "' && GORV_COMPUTER_SEATS=" << run.computerSeats
-            << " GORV_START_SEED=" << run.seed << " GORV_TURN_LIMIT=" << run.turnLimit << " GORV_SCRIPTED_RUN='"
+            << " GORV_START_SEED=" << run.seed << " GORV_TURN_LIMIT=" << run.turnLimit
+            << " GORV_ENDED_TURN=" << run.endedTurn << " GORV_SCRIPTED_RUN='"
             << run.frameMs << ' ' << run.saveTurn << ' ' << run.savePath << ' ' << run.loadPath << "' exec '"
             << fs::read_symlink("/proc/self/exe").string()
             << "' --gtest_filter=ScriptedRun.Child > '" << name << ".out' 2>&1";
@@ -175,6 +184,14 @@ TEST(ScriptedRun, Child) {
     ScriptPlayer script(run.saveTurn);
     player = &script;
     gameLoopUpCalls.scriptStep = scriptStep;
+    if (envNumber("GORV_ENDED_TURN", 0) > 0)
+        gameWindowCalls.pumpEvents = [] {
+            if (phaseState.turnNumber < envNumber("GORV_ENDED_TURN", 0) || phaseState.GameMode != kModeMovement ||
+                !interfaceState.gameLoopActive)
+                return;
+            phaseState.GameMode = kModeGameOver;
+            interfaceState.gameLoopActive = 0;
+        };
     loadStartData();
     const bool map = run.loadPath.size() > 4 && run.loadPath.compare(run.loadPath.size() - 4, 4, ".map") == 0;
     if (run.loadPath.empty() || map) {
@@ -280,6 +297,17 @@ TEST_F(GameRun, ClosingTheWindowEndsTheGameAsTheQuitCommandDoes) {
     const std::string log = readText(folder / "closed.log");
     EXPECT_EQ(log.find("go to Menu"), log.rfind("go to Menu"));
     EXPECT_NE(readText(folder / "closed.out").find("turn 2"), std::string::npos);
+}
+
+// A game that the events end, as another machine's word ends it in a
+// network game, takes no step after: its end screen comes, and the run ends.
+TEST_F(GameRun, AGameTheEventsEndTakesNoStepMoreAndShowsItsEndScreen) {
+    ChildRun run{35, 0, "maps/unused.sav", ""};
+    run.endedTurn = 2;
+    ASSERT_EQ(runChild(folder, run, "ended"), 0) << readText(folder / "ended.out");
+    const std::string out = readText(folder / "ended.out");
+    EXPECT_NE(out.find("mode 61 "), std::string::npos) << out;
+    EXPECT_NE(out.find("turn 2"), std::string::npos) << out;
 }
 
 // The duel map with an empty unit list.

@@ -122,6 +122,8 @@ TEST_F(HostLost, AJoinerComingBackIsBroughtLevelOrToldWhyNot) {
         if (c.netzMode == 0) EXPECT_FALSE(syncPlayers(kMsgPhaseReport, kMsgGoAhead, c.had == 0 ? 0 : 1));
         fakeSockets.sent.clear();
         netState.handedOver = 1;
+        // A button of the phase it plays, as a person would press it.
+        addScreenButton(0, 0, 1, 1, 0, 1, 7);
         rejoinedHost();
         greetOnAdmission();
         EXPECT_EQ(fakeSockets.sent[kHostConnection].size(), 1u) << "its claim alone, before the answer";
@@ -142,6 +144,7 @@ TEST_F(HostLost, AJoinerComingBackIsBroughtLevelOrToldWhyNot) {
             EXPECT_TRUE(sentWithId(kHostConnection, kMsgPhaseReport).empty());
             EXPECT_EQ(fakeSockets.closed, std::vector<int32_t>{kHostConnection}) << "and hears no more of its game";
             EXPECT_EQ(findUnitById(101, 0)->torsoFacing, 0) << "nor applies what it had of it";
+            EXPECT_FALSE(findScreenButton(7)) << "nothing pressed acts on the ended game";
             continue;
         }
         EXPECT_TRUE(fakeSockets.closed.empty()) << log();
