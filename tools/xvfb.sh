@@ -13,7 +13,9 @@ start_xvfb() {
       return 1
     fi
     while [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ]; do n=$((n + 1)); done
-    Xvfb ":${n}" -screen 0 "$screen" -nolisten tcp >/dev/null 2>&1 &
+    # It keeps running as it is when its last client goes: a test starting
+    # in that moment would find it resetting and be turned away.
+    Xvfb ":${n}" -screen 0 "$screen" -nolisten tcp -noreset >/dev/null 2>&1 &
     XVFB_PID=$!
     local tries=0
     # The display is ours once its lock names our server.

@@ -16,15 +16,17 @@ namespace {
 
 // The virtual X server, busy beside a loaded machine's other tests, now and
 // then turns a connection away; the platform plugin would abort on it.
-// Waits up to ten seconds for one it takes.
-void waitForTheDisplay() {
+// Waits up to ten seconds for one it takes, and keeps it open: a server
+// that resets as its last client goes would otherwise reset between this
+// connection and the application's own.
+xcb_connection_t* waitForTheDisplay() {
     for (int tries = 0; tries < 100; ++tries) {
         xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-        const bool taken = xcb_connection_has_error(connection) == 0;
+        if (xcb_connection_has_error(connection) == 0) return connection;
         xcb_disconnect(connection);
-        if (taken) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+    return nullptr;
 }
 
 }  // namespace
@@ -33,12 +35,13 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
     qputenv("QT_QPA_PLATFORM", "xcb");
-    waitForTheDisplay();
+    xcb_connection_t* held = waitForTheDisplay();
     // The application and the window stay to the end: tearing them down
     // unloads the platform plugin and the GL driver, whose leftovers could
     // then not be told from our own.
     static int applicationArgc = argc;
     static QGuiApplication* application = new QGuiApplication(applicationArgc, argv);
     (void)application;
+    if (held) xcb_disconnect(held);
     return RUN_ALL_TESTS();
 }
