@@ -63,10 +63,21 @@ int32_t envNumber(const char* name, int32_t fallback) {
     return text && *text ? std::atoi(text) : fallback;
 }
 
+// From this turn's movement phase on, a child run's events end its game;
+// 0: never.
+int32_t endedTurn = 0;
+
+void endFromTheEvents() {
+    if (phaseState.turnNumber < endedTurn || phaseState.GameMode != kModeMovement || !interfaceState.gameLoopActive)
+        return;
+    phaseState.GameMode = kModeGameOver;
+    interfaceState.gameLoopActive = 0;
+}
+
 void scriptStep() {
     fakeClock += uint32_t(frameMs);
     static const int32_t turnLimit = envNumber("GORV_TURN_LIMIT", 0);
-    if (envNumber("GORV_ENDED_TURN", 0) > 0 && phaseState.GameMode == kModeGameOver) {
+    if (endedTurn > 0 && phaseState.GameMode == kModeGameOver) {
         std::fprintf(stderr, "A step of the game after its end.\n");
         std::exit(5);
     }
@@ -184,14 +195,8 @@ TEST(ScriptedRun, Child) {
     ScriptPlayer script(run.saveTurn);
     player = &script;
     gameLoopUpCalls.scriptStep = scriptStep;
-    if (envNumber("GORV_ENDED_TURN", 0) > 0)
-        gameWindowCalls.pumpEvents = [] {
-            if (phaseState.turnNumber < envNumber("GORV_ENDED_TURN", 0) || phaseState.GameMode != kModeMovement ||
-                !interfaceState.gameLoopActive)
-                return;
-            phaseState.GameMode = kModeGameOver;
-            interfaceState.gameLoopActive = 0;
-        };
+    endedTurn = envNumber("GORV_ENDED_TURN", 0);
+    if (endedTurn > 0) gameWindowCalls.pumpEvents = endFromTheEvents;
     loadStartData();
     const bool map = run.loadPath.size() > 4 && run.loadPath.compare(run.loadPath.size() - 4, 4, ".map") == 0;
     if (run.loadPath.empty() || map) {
