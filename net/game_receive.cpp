@@ -306,9 +306,8 @@ void applyGameMessage(const GameMessage& m, int32_t connection) {
             joinerLeft(connection);
         } else {
             // The host plays them now: should it leave too, they go with it.
-            const uint8_t seats = uint8_t(m.player);
-            netState.hostSeats |= seats;
-            takeOverSeats(seats);
+            netState.hostSeats |= uint8_t(m.player);
+            seatsLeft(uint8_t(m.player));
         }
         return;
     default: return;

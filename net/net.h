@@ -291,8 +291,10 @@ bool receiveGameMessage(std::span<const uint8_t> payload, int32_t connection, st
 // the connection goes by. It is sent nothing of the game until it claims its
 // seats by their names; then it gets this host's last go-ahead, as it may
 // have missed it, and this phase's play messages again, as the departed host
-// may not have passed them all on, and what it knows already it lets be;
-// among them, where it fell, the word of each machine that left meanwhile.
+// may not have passed them all on, and what it knows already it lets be.
+// Who left it may have missed too: ahead of the go-ahead it hears whose
+// seats the computer played by then, and among the phase's messages, where
+// it fell, the word of each machine that left since.
 bool acceptInGame(int32_t connection);
 // A joiner connected to the host again after a hand-over claims its seats.
 // Its messages of play and its report wait until it knows where the new host

@@ -47,6 +47,11 @@ struct NetState {
     // last one whether the two stand at the same phase.
     std::vector<uint8_t> lastGoAhead;
     std::vector<uint8_t> goAheadBefore;
+    // The seats a person played at the game's start that the computer plays
+    // now, however they came to it, as bits; and those of them when the last
+    // go-ahead went out or came.
+    uint8_t seatsGone = 0;
+    uint8_t seatsGoneAtGoAhead = 0;
     // A joiner connected to a new host that has not yet said where it stands:
     // its messages of play and its report wait until it has.
     uint8_t rejoining = 0;
@@ -76,9 +81,9 @@ struct NetCheckState {
     bool hostReported = false;   // the host's own part of the phase is over
     // The play messages this machine sent or applied since the go-ahead: a
     // machine coming back after a hand-over gets them again, and gives its
-    // own again, as the departed host may not have passed them on. A new
-    // host keeps among them, where they fell, the word of each machine that
-    // left while it awaited the others: one that claims later learns it too.
+    // own again, as the departed host may not have passed them on. Among
+    // them, where it fell, the word of each machine that left, which a
+    // machine coming back to this one as host may have missed.
     std::vector<std::vector<uint8_t>> phaseMessages;
 };
 inline NetCheckState netCheckState;

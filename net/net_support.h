@@ -110,12 +110,19 @@ std::vector<uint8_t> seatClaim();
 // A machine back with this new host claims its seats: the awaited seats it
 // names become its connection's, whatever name the connection goes by here,
 // and it gets this host's last go-ahead (its greeting where there is none)
-// and this phase's play messages again, with the word of each machine that
-// left meanwhile. False when it gets none.
+// and this phase's play messages again, so that it plays the seats this host
+// plays: ahead of the go-ahead the word of the seats that had gone to the
+// computer by then, and among the phase's messages, where each fell, the
+// word of each machine that left since. False when it gets none.
 bool claimSeats(int32_t connection, const std::vector<std::string>& names);
 // A machine left: its seats become computer seats, played here when this
 // machine is the host.
 void takeOverSeats(uint8_t seats);
+// The word that a machine left came, or this host found it gone: those of
+// its seats that the computer does not play yet go to it, and the word of
+// them is kept where it fell among this phase's messages, for a machine
+// that comes back to this one as host and may have missed it.
+void seatsLeft(uint8_t seats);
 // The host's own handling of a departed joiner (message 51 or a lost
 // connection).
 void joinerLeft(int32_t connection);

@@ -59,9 +59,17 @@ bool claimSeats(int32_t connection, const std::vector<std::string>& names) {
     if (claimed == 0) return false;
     // Where this host stands first, as the machine may have missed it; a
     // host that never went ahead greets it a second time instead, which
-    // says as much. Then this phase's messages, and who left meanwhile.
-    if (!netState.lastGoAhead.empty()) sendMessage(connection, netState.lastGoAhead);
-    else sendMessage(connection, textMessage(kLobbyYourName, connectionName(connection)));
+    // says as much. Ahead of the go-ahead, whose seats the computer played
+    // by then: a machine that missed a departure and the go-ahead after it
+    // would play the new phase with a person at those seats. Then this
+    // phase's messages, with who left since.
+    if (!netState.lastGoAhead.empty()) {
+        if (netState.seatsGoneAtGoAhead)
+            sendMessage(connection, std::vector<uint8_t>{kMsgJoinerLeaves, netState.seatsGoneAtGoAhead});
+        sendMessage(connection, netState.lastGoAhead);
+    } else {
+        sendMessage(connection, textMessage(kLobbyYourName, connectionName(connection)));
+    }
     for (const std::vector<uint8_t>& payload : netCheckState.phaseMessages) sendMessage(connection, payload);
     return true;
 }

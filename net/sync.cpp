@@ -162,13 +162,9 @@ void continueAsHost(bool newHost, uint8_t taken) {
 void machineGone(const std::string& name, uint8_t seats, int32_t connection) {
     const std::string line = name + " " + interfaceTextOf(63);
     addChatHistory(line.c_str());
-    const std::vector<uint8_t> words[] = {textMessage(kMsgChat, line), {kMsgJoinerLeaves, seats}};
-    for (const std::vector<uint8_t>& word : words) {
-        sendToOtherJoiners(word, connection);
-        // A machine still to come back is told with the answer to its claim.
-        if (netState.awaitingJoiners) netCheckState.phaseMessages.push_back(word);
-    }
-    takeOverSeats(seats);
+    sendToOtherJoiners(textMessage(kMsgChat, line), connection);
+    sendToOtherJoiners(std::vector<uint8_t>{kMsgJoinerLeaves, seats}, connection);
+    seatsLeft(seats);
     continueAsHost(false, seats);
 }
 
@@ -177,7 +173,10 @@ void machineGone(const std::string& name, uint8_t seats, int32_t connection) {
 void standLevel() {
     if (!netState.rejoining) return;
     netState.rejoining = 0;
-    for (const std::vector<uint8_t>& payload : netCheckState.phaseMessages) sendToHost(payload);
+    // Who left it learnt from the lost host: the new host knew it too, or
+    // gives the seats to the computer when their machine does not come back.
+    for (const std::vector<uint8_t>& payload : netCheckState.phaseMessages)
+        if (payload[0] != kMsgJoinerLeaves) sendToHost(payload);
     if (netState.reportOwed && seatState.netzMode == 0) reportToHost(kMsgPhaseReport, 1);
     netState.reportOwed = 0;
 }
@@ -224,6 +223,7 @@ void takeOverSeats(uint8_t seats) {
     const int32_t counter = netState.syncCounters[first];
     for (int32_t p = 0; p < kMaxPlayers; ++p) {
         if (!(seats >> p & 1)) continue;
+        if (!seatState.computerPlayers[p]) netState.seatsGone |= uint8_t(1 << p);
         seatState.computerPlayers[p] = 1;
         if (netRole.isServer) {
             seatState.localPlayers[p] = 1;
@@ -232,6 +232,16 @@ void takeOverSeats(uint8_t seats) {
         logFormat("%s %d %s\n", interfaceTextOf(3), p + 1, interfaceTextOf(65));
     }
     endTakenSeatsParts(seats);
+}
+
+void seatsLeft(uint8_t seats) {
+    // One this machine knows as the computer's already stays as it is.
+    uint8_t news = 0;
+    for (int32_t p = 0; p < kMaxPlayers; ++p)
+        if ((seats >> p & 1) && !seatState.computerPlayers[p]) news |= uint8_t(1 << p);
+    if (news == 0) return;
+    netCheckState.phaseMessages.push_back({kMsgJoinerLeaves, news});
+    takeOverSeats(news);
 }
 
 bool everyoneReported() {
@@ -382,6 +392,7 @@ std::string successorOf(const std::string& lostHost) {
 void keepGoAhead(std::span<const uint8_t> payload) {
     netState.goAheadBefore = std::move(netState.lastGoAhead);
     netState.lastGoAhead.assign(payload.begin(), payload.end());
+    netState.seatsGoneAtGoAhead = netState.seatsGone;
 }
 
 bool acceptInGame(int32_t) {

@@ -363,6 +363,7 @@ void resetNetConnections() {
     netCheckState = {};
     netState.lastGoAhead.clear();
     netState.goAheadBefore.clear();
+    netState.seatsGone = netState.seatsGoneAtGoAhead = 0;
     netState.rejoining = 0;
     netState.admissionGreeted = 0;
     netState.reportOwed = 0;

@@ -29,8 +29,10 @@ constexpr int kConnectTimeout = 10000;
 // A joiner may learn of a hand-over before the new host does: a refused
 // connection to the new host is tried again until it listens.
 constexpr int kHandOverRetry = 250;
-// A machine's claim to its seats follows its naming at once, unless it is
-// sent again; it is awaited as long as a naming may take.
+// A returning machine sends its claim to its seats once, as soon as its
+// connection is made, so the claim has mostly come by the time the
+// connection is admitted; after that it is awaited as long as a naming may
+// take.
 constexpr int kClaimPatience = kLookupTimeout;
 struct Joiner {
     QPointer<QTcpSocket> socket;

@@ -16,17 +16,19 @@ protected:
         NetGame::SetUp();
         boxes.clear();
         previousBoxes = setMessageBoxHandler([](const std::string&, const std::string& text) { boxes.push_back(text); });
-        // The boxes' words come from the interface texts of the game's language.
-        for (int32_t number : {kTextStandApart, kTextNoOneLeft})
+        // The boxes' words come from the interface texts of the game's
+        // language, and so do those of the log line of a seat taken over.
+        for (int32_t number : kTexts)
             std::snprintf(textTables.interfaceTexts[number], kInterfaceTextSize, "text %d", number);
     }
     void TearDown() override {
         setMessageBoxHandler(previousBoxes);
-        for (int32_t number : {kTextStandApart, kTextNoOneLeft}) textTables.interfaceTexts[number][0] = '\0';
+        for (int32_t number : kTexts) textTables.interfaceTexts[number][0] = '\0';
         NetGame::TearDown();
     }
     static constexpr int32_t kTextStandApart = 578;
     static constexpr int32_t kTextNoOneLeft = 579;
+    static constexpr int32_t kTexts[] = {kTextStandApart, kTextNoOneLeft, 3, 65};
     // Beta, at seat 2, takes over from a host that left while alpha's units
     // are gone: alpha plays no seat of the order and watches.
     void betaTakesOverWhileAlphaWatches();
@@ -369,8 +371,8 @@ TEST_F(HostLost, NothingOfTheGameGoesToAConnectionBeforeItsClaimSeatsIt) {
 
 // A machine that claims its seats after another came back and left again
 // in the new host's minute learns who left with the answer to its claim,
-// where it fell among the phase's messages, as the others learned it then:
-// the seats the computer plays now.
+// where it fell among the phase's messages: the seats the computer plays
+// now. The chat line that told the others is not given again.
 TEST_F(HostLost, AMachineThatClaimsLateLearnsWhoLeftMeanwhile) {
     beHost();
     tookOver();
@@ -388,7 +390,129 @@ TEST_F(HostLost, AMachineThatClaimsLateLearnsWhoLeftMeanwhile) {
     const Bytes leaves{kMsgJoinerLeaves, 0b0100};
     EXPECT_EQ(fakeSockets.sent[1], (std::vector<Bytes>{gone, leaves})) << log();
     receiveFrom(3, claim("gamma: Dirk"));
-    EXPECT_EQ(fakeSockets.sent[3], (std::vector<Bytes>{goAhead, alphasTwist, gone, leaves})) << log();
+    EXPECT_EQ(fakeSockets.sent[3], (std::vector<Bytes>{goAhead, alphasTwist, leaves})) << log();
+}
+
+// Where the departure of gamma (seat 3) fell for alpha, which learnt of it
+// from the host before it took over: in the phase of the last go-ahead, in
+// an earlier one, or before any go-ahead.
+struct DepartureHeard {
+    const char* what;
+    bool goAheadBefore;
+    bool goAheadAfter;
+};
+
+// Alpha takes over from a host lost after telling it, and not beta, that
+// gamma left. Beta's claim is answered so that beta plays the seats alpha
+// plays: the word of gamma's seat comes where alpha learnt it, ahead of the
+// go-ahead that followed it, or among the phase's messages.
+TEST_F(HostLost, AMachineBackWithANewHostLearnsWhoLeftBeforeTheHandOver) {
+    const DepartureHeard cases[] = {
+        {"in the phase of the last go-ahead", true, false},
+        {"before the last go-ahead", false, true},
+        {"before any go-ahead", false, false},
+    };
+    const Bytes leaves{kMsgJoinerLeaves, 0b1000};
+    for (const DepartureHeard& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        beJoiner();
+        phaseState.GameMode = kModeMovementDone;
+        const Bytes goAhead = goAheadInto(kModeReaction, 11);
+        seatState.netzMode = 0;
+        if (c.goAheadBefore) receiveFrom(kHostConnection, goAhead);
+        const Bytes alphasTwist = bytesOf({{kMsgTorsoTwist, 1}, be(7), be(201), {2}});
+        if (c.goAheadBefore) sendInGame(alphasTwist);
+        receiveFrom(kHostConnection, text({kMsgChat}, "gamma " + std::string(interfaceTextOf(63))));
+        receiveFrom(kHostConnection, leaves);
+        ASSERT_EQ(seatState.computerPlayers[3], 1) << log();
+        if (c.goAheadAfter) {
+            seatState.netzMode = 0;
+            receiveFrom(kHostConnection, goAhead);
+        }
+        seatState.netzMode = 1;
+        netConnectionLost(kHostConnection);
+        ASSERT_EQ(netRole.isServer, 1) << log();
+        const int32_t beta = 5;
+        fakeSockets.joiners = {beta};
+        fakeSockets.names[beta] = "beta";
+        fakeSockets.sent.clear();
+        receiveFrom(beta, claim("beta: Cora"));
+        std::vector<Bytes> answer;
+        if (c.goAheadBefore) answer = {goAhead, alphasTwist, leaves};
+        else if (c.goAheadAfter) answer = {leaves, goAhead};
+        else answer = {text({kLobbyYourName}, "beta"), leaves};
+        EXPECT_EQ(fakeSockets.sent[beta], answer) << log();
+    }
+}
+
+// The returning side: beta, back with alpha after the host was lost, plays
+// the seats alpha plays, whether it had missed gamma's departure in the
+// phase, missed it with the go-ahead after it, or knew it. A seat it knew as
+// the computer's stays as it is, and it gives the new host no word of a
+// departure: that would be taken for beta's own goodbye.
+struct DepartureMissed {
+    const char* what;
+    bool knew;
+    bool goAheadMissed;
+};
+
+TEST_F(HostLost, AMachineBackWithANewHostPlaysTheSeatsItPlays) {
+    static int32_t computerAtGoAhead = -1;
+    const DepartureMissed cases[] = {
+        {"missed in the phase", false, false},
+        {"missed with the go-ahead after it", false, true},
+        {"knew it", true, false},
+    };
+    const Bytes leaves{kMsgJoinerLeaves, 0b1000};
+    const std::string takenLine = "text 3 4 text 65\n";
+    for (const DepartureMissed& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        beJoiner();
+        std::snprintf(netState.ownAddress, sizeof netState.ownAddress, "beta");
+        seatState.localPlayers[1] = 0;
+        seatState.localPlayers[2] = 1;
+        phaseState.GameMode = kModeMovementDone;
+        seatState.netzMode = 0;
+        const Bytes first = goAheadInto(kModeMovement, 10), next = goAheadInto(kModeReaction, 11);
+        receiveFrom(kHostConnection, first);
+        phaseState.GameMode = kModeMovement;
+        if (c.knew) receiveFrom(kHostConnection, leaves);
+        if (c.goAheadMissed) {
+            phaseState.GameMode = kModeMovementDone;
+            EXPECT_FALSE(syncPlayers(kMsgPhaseReport, kMsgGoAhead, 1));
+        }
+        netConnectionLost(kHostConnection);
+        ASSERT_EQ(fakeSockets.connectedTo, "alpha") << log();
+        netWatchCalls.goAheadDone = [] { computerAtGoAhead = seatState.computerPlayers[3]; };
+        computerAtGoAhead = -1;
+        fakeSockets.sent.clear();
+        const std::size_t logBefore = log().size();
+        rejoinedHost();
+        const Bytes betasTwist = bytesOf({{kMsgTorsoTwist, 2}, be(5), be(301), {2}});
+        if (!c.goAheadMissed) sendInGame(betasTwist);
+        greetOnAdmission();
+        if (c.goAheadMissed) {
+            receiveFrom(kHostConnection, leaves);
+            receiveFrom(kHostConnection, next);
+            EXPECT_EQ(computerAtGoAhead, 1) << "the go-ahead's phase starts with the seat the computer's";
+        } else {
+            receiveFrom(kHostConnection, first);
+            receiveFrom(kHostConnection, leaves);
+            EXPECT_EQ(sentWithId(kHostConnection, kMsgTorsoTwist), std::vector<Bytes>{betasTwist});
+        }
+        EXPECT_EQ(seatState.computerPlayers[3], 1) << log();
+        EXPECT_EQ(netState.hostSeats & 0b1000, 0b1000);
+        EXPECT_TRUE(sentWithId(kHostConnection, kMsgJoinerLeaves).empty());
+        EXPECT_TRUE(fakeSockets.closed.empty()) << log();
+        const std::string back = log().substr(logBefore);
+        std::size_t taken = 0;
+        for (std::size_t at = back.find(takenLine); at != std::string::npos; at = back.find(takenLine, at + 1)) ++taken;
+        EXPECT_EQ(taken, c.knew ? 0u : 1u) << back;
+    }
 }
 
 // A new host whose only machine still to come is a watcher's, which never

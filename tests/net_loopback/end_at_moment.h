@@ -12,12 +12,15 @@
 // - "relayed-attacks": once it passed a joiner's attack declaration on;
 // - "unrelayed-end": when a joiner's end of part has arrived and been
 //   applied here, before it is passed on;
-// - "go-ahead-M": right after its go-ahead into phase M went to every joiner;
+// - "go-ahead-M": right after its go-ahead into phase M went to every joiner,
+//   or, on a joiner, was applied;
 // - "first-go-ahead-M": right after that go-ahead went to its first joiner,
 //   before the others have it;
 // - "other-go-ahead-M": right after that go-ahead went to its second
 //   joiner, its write to the first, the machine that would take over,
 //   lost;
+// - "first-departure", "other-departure": likewise with the word of a
+//   joiner's departure, the seats it leaves, that goes to the others;
 // - "first-own-move": right after a move of its own seat went to its first
 //   joiner, before the others have it;
 // - "taking-over": as it takes over as host, before it listens;

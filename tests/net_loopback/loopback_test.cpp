@@ -1051,14 +1051,17 @@ struct LostHostMoment {
     int32_t watcherSeat = 0;
 };
 
+// A test's name from the words of its moment.
+std::string testName(std::string words) {
+    std::replace(words.begin(), words.end(), '-', '_');
+    return words;
+}
+
 std::string momentName(const ::testing::TestParamInfo<LostHostMoment>& info) {
-    std::string name = std::string(info.param.moment) + (info.param.newHostLost ? "-then-new-host" : "") +
-                       (info.param.seatsBackwards ? "-seats-backwards" : "") +
-                       (info.param.oneAddress ? "-one-address" : "") +
-                       (info.param.joinerLost ? "-then-joiner" : "") +
-                       (info.param.watcherSeat ? "-watcher-at-" + std::to_string(info.param.watcherSeat) : "");
-    std::replace(name.begin(), name.end(), '-', '_');
-    return name;
+    return testName(std::string(info.param.moment) + (info.param.newHostLost ? "-then-new-host" : "") +
+                    (info.param.seatsBackwards ? "-seats-backwards" : "") +
+                    (info.param.oneAddress ? "-one-address" : "") + (info.param.joinerLost ? "-then-joiner" : "") +
+                    (info.param.watcherSeat ? "-watcher-at-" + std::to_string(info.param.watcherSeat) : ""));
 }
 
 constexpr int32_t kHostLostTurn = 2;
@@ -1218,13 +1221,89 @@ TEST_P(HostLostAtTheStart, TheOthersPlayOnAsOneGameOrOneSaysWhyItEnds) {
     EXPECT_GE(sameGameAtEachGoAhead({1, 2}, 1), 5);
 }
 
+namespace {
+
+// The host's machine ends between its writes of a departure's word to its
+// two joiners: the machine that takes over had it, or only the other. The
+// one that leaves quits through the game menu as the second turn begins,
+// or its machine ends without a goodbye at a moment of that turn.
+struct DepartureHalfTold {
+    const char* moment;
+    bool newHostKnew;
+    const char* leaverEnds = "-";
+};
+
+class HostLostAfterADeparture : public Loopback, public ::testing::WithParamInterface<DepartureHalfTold> {};
+
+}  // namespace
+
+// Four machines on the lake map, the host with the computer at seat 1; the
+// person at seat 4 leaves in the second turn, and the host's machine ends
+// as it tells the others, its word of the departure reaching one of them
+// alone. The joiner at seat 2 takes over, the one at seat 3 comes back to
+// it, and the two play on to the fifth turn with the same seats the
+// computer's: the same game at every go-ahead after the loss, nobody
+// standing still. A new host that missed the word waits its minute for the
+// seat's machine, then gives the seat to the computer.
+TEST_P(HostLostAfterADeparture, TheTwoLeftPlayTheSameSeatsAsOneGame) {
+    const std::string moment = GetParam().moment;
+    const std::string leaverEnds = GetParam().leaverEnds;
+    MachineSetup hosting{"host", machineAddress(2), "schlacht.map", 3, "1"};
+    hosting.endAt = moment;
+    const pid_t host = startMachine(hosting);
+    endsItself(host);
+    pid_t pids[4] = {host};
+    for (std::size_t machine : {1u, 2u, 3u}) {
+        MachineSetup joining{"joiner", machineAddress(2 + int32_t(machine))};
+        joining.stopTurn = kAfterHostLostTurn;
+        if (machine == 3 && leaverEnds == "-") joining.quitTurn = kHostLostTurn;
+        if (machine == 3) joining.endAt = leaverEnds;
+        joining.endTurn = kHostLostTurn;
+        pids[machine] = startMachine(joining);
+    }
+    if (leaverEnds != "-") endsItself(pids[3]);
+    const int leftStatus = finished(pids[3]);
+    const int clientStatus = finished(pids[2]);
+    ASSERT_EQ(finished(pids[1]), 0) << out(1);
+    ASSERT_EQ(clientStatus, 0) << out(2);
+    if (leaverEnds == "-") EXPECT_EQ(leftStatus, 0) << out(3);
+    else EXPECT_NE(out(3).find("ended without a goodbye at " + leaverEnds), std::string::npos) << out(3);
+    finished(host);
+    EXPECT_NE(out(0).find("ended without a goodbye at " + moment), std::string::npos) << out(0);
+    EXPECT_NE(log(1).find("Ich werde neuer Server!"), std::string::npos) << logEnd(1);
+    EXPECT_NE(log(2).find("Ich bleibe Client!"), std::string::npos) << logEnd(2);
+    const std::string notBack = machineAddress(5) + " ist nicht zur\xfc" "ckgekommen";
+    EXPECT_EQ(log(1).find(notBack) != std::string::npos, !GetParam().newHostKnew) << logEnd(1);
+    for (std::size_t machine : {1u, 2u}) {
+        EXPECT_EQ(outLine(machine, "turn"), "turn " + std::to_string(kAfterHostLostTurn)) << out(machine);
+        for (const char* word : {"abgelehnt", "allein spielt", "anderen Phase"})
+            EXPECT_EQ(playLog(machine).find(word), std::string::npos) << machine << ": " << word << "\n" << logEnd(machine);
+    }
+    int32_t hostGoAheads = 0;
+    for (const auto& entry : fs::directory_iterator(folders[0] / "sync"))
+        hostGoAheads += entry.path().extension() == ".sav" ? 1 : 0;
+    EXPECT_GE(sameGameAtEachGoAhead({1, 2}, hostGoAheads), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(DepartureHalfTold, HostLostAfterADeparture,
+                         ::testing::Values(DepartureHalfTold{"first-departure", true},
+                                           DepartureHalfTold{"other-departure", false},
+                                           DepartureHalfTold{"first-departure", true, "go-ahead-2"},
+                                           DepartureHalfTold{"first-departure", true, "go-ahead-3"},
+                                           DepartureHalfTold{"first-departure", true, "go-ahead-30"},
+                                           DepartureHalfTold{"first-departure", true, "go-ahead-49"},
+                                           DepartureHalfTold{"first-departure", true, "go-ahead-80"},
+                                           DepartureHalfTold{"other-departure", false, "go-ahead-2"}),
+                         [](const ::testing::TestParamInfo<DepartureHalfTold>& info) {
+                             const std::string leaver = info.param.leaverEnds;
+                             return testName(info.param.moment + (leaver == "-" ? "" : "-leaver-at-" + leaver));
+                         });
+
 INSTANTIATE_TEST_SUITE_P(FirstGoAhead, HostLostAtTheStart,
                          ::testing::Values(FirstGoAheadLost{"first-go-ahead-80", true},
                                            FirstGoAheadLost{"other-go-ahead-80", false}),
                          [](const ::testing::TestParamInfo<FirstGoAheadLost>& info) {
-                             std::string name = info.param.moment;
-                             std::replace(name.begin(), name.end(), '-', '_');
-                             return name;
+                             return testName(info.param.moment);
                          });
 
 INSTANTIATE_TEST_SUITE_P(
