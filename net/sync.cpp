@@ -34,12 +34,15 @@ void logCounters(const char* format, const int32_t* c) { logFormat(format, c[0],
 
 int32_t orderCount() { return std::clamp(phaseState.playerCount, 0, kMaxPlayers); }
 
-// The seats played at this machine, as bits.
-uint8_t localSeats() {
+// The seats whose flag is set, as bits.
+uint8_t seatBits(const uint8_t (&flags)[kMaxPlayers]) {
     uint8_t seats = 0;
-    for (int32_t p = 0; p < kMaxPlayers; ++p) seats |= uint8_t((seatState.localPlayers[p] ? 1 : 0) << p);
+    for (int32_t p = 0; p < kMaxPlayers; ++p) seats |= uint8_t((flags[p] ? 1 : 0) << p);
     return seats;
 }
+
+// The seats played at this machine.
+uint8_t localSeats() { return seatBits(seatState.localPlayers); }
 
 // This machine's report to the host that its seats' parts are over. Back
 // with a new host that has not said where it stands, it waits for that.
@@ -236,9 +239,7 @@ void takeOverSeats(uint8_t seats) {
 
 void seatsLeft(uint8_t seats) {
     // One this machine knows as the computer's already stays as it is.
-    uint8_t news = 0;
-    for (int32_t p = 0; p < kMaxPlayers; ++p)
-        if ((seats >> p & 1) && !seatState.computerPlayers[p]) news |= uint8_t(1 << p);
+    const uint8_t news = uint8_t(seats & ~seatBits(seatState.computerPlayers));
     if (news == 0) return;
     netCheckState.phaseMessages.push_back({kMsgJoinerLeaves, news});
     takeOverSeats(news);
