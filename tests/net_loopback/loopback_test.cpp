@@ -1241,13 +1241,15 @@ class HostLostAfterADeparture : public Loopback, public ::testing::WithParamInte
 // person at seat 4 leaves in the second turn, and the host's machine ends
 // as it tells the others, its word of the departure reaching one of them
 // alone. The joiner at seat 2 takes over, the one at seat 3 comes back to
-// it, and the two play on to the fifth turn with the same seats the
-// computer's: the same game at every go-ahead after the loss, nobody
-// standing still. A new host that missed the word waits its minute for the
-// seat's machine, then gives the seat to the computer.
+// it, and the two play on with the same seats the computer's, to the end
+// of the game where the person quit, else to the fifth turn: the same game
+// at every go-ahead after the loss, nobody standing still. A new host that
+// missed the word waits its minute for the seat's machine, then gives the
+// seat to the computer.
 TEST_P(HostLostAfterADeparture, TheTwoLeftPlayTheSameSeatsAsOneGame) {
     const std::string moment = GetParam().moment;
     const std::string leaverEnds = GetParam().leaverEnds;
+    const bool toTheEnd = leaverEnds == "-";
     MachineSetup hosting{"host", machineAddress(2), "schlacht.map", 3, "1"};
     hosting.endAt = moment;
     const pid_t host = startMachine(hosting);
@@ -1255,18 +1257,18 @@ TEST_P(HostLostAfterADeparture, TheTwoLeftPlayTheSameSeatsAsOneGame) {
     pid_t pids[4] = {host};
     for (std::size_t machine : {1u, 2u, 3u}) {
         MachineSetup joining{"joiner", machineAddress(2 + int32_t(machine))};
-        joining.stopTurn = kAfterHostLostTurn;
-        if (machine == 3 && leaverEnds == "-") joining.quitTurn = kHostLostTurn;
+        joining.stopTurn = toTheEnd ? kLastTurnOfAnyGame : kAfterHostLostTurn;
+        if (machine == 3 && toTheEnd) joining.quitTurn = kHostLostTurn;
         if (machine == 3) joining.endAt = leaverEnds;
         joining.endTurn = kHostLostTurn;
         pids[machine] = startMachine(joining);
     }
-    if (leaverEnds != "-") endsItself(pids[3]);
+    if (!toTheEnd) endsItself(pids[3]);
     const int leftStatus = finished(pids[3]);
     const int clientStatus = finished(pids[2]);
     ASSERT_EQ(finished(pids[1]), 0) << out(1);
     ASSERT_EQ(clientStatus, 0) << out(2);
-    if (leaverEnds == "-") EXPECT_EQ(leftStatus, 0) << out(3);
+    if (toTheEnd) EXPECT_EQ(leftStatus, 0) << out(3);
     else EXPECT_NE(out(3).find("ended without a goodbye at " + leaverEnds), std::string::npos) << out(3);
     finished(host);
     EXPECT_NE(out(0).find("ended without a goodbye at " + moment), std::string::npos) << out(0);
@@ -1274,8 +1276,9 @@ TEST_P(HostLostAfterADeparture, TheTwoLeftPlayTheSameSeatsAsOneGame) {
     EXPECT_NE(log(2).find("Ich bleibe Client!"), std::string::npos) << logEnd(2);
     const std::string notBack = machineAddress(5) + " ist nicht zur\xfc" "ckgekommen";
     EXPECT_EQ(log(1).find(notBack) != std::string::npos, !GetParam().newHostKnew) << logEnd(1);
+    if (toTheEnd) oneEndOn({1, 2});
     for (std::size_t machine : {1u, 2u}) {
-        EXPECT_EQ(outLine(machine, "turn"), "turn " + std::to_string(kAfterHostLostTurn)) << out(machine);
+        if (!toTheEnd) EXPECT_EQ(outLine(machine, "turn"), "turn " + std::to_string(kAfterHostLostTurn)) << out(machine);
         for (const char* word : {"abgelehnt", "allein spielt", "anderen Phase"})
             EXPECT_EQ(playLog(machine).find(word), std::string::npos) << machine << ": " << word << "\n" << logEnd(machine);
     }
